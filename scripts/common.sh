@@ -1,0 +1,36 @@
+# Shared by scripts/run and scripts/test: installs what is missing, then configures and builds.
+# Sourced, not run.
+
+DROPVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+DROPVANE_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsodium-dev googletest libgtest-dev
+libgmock-dev python3-pyftpdlib vsftpd fonts-liberation xvfb xauth"
+
+install_missing_packages() {
+    missing=""
+    for package in $DROPVANE_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing="$missing $package"
+    done
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+            sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+            return
+        fi
+        echo "Dropvane needs these Debian packages, which are not installed:$missing" >&2
+        echo "Install them as root with:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y$missing" >&2
+        exit 1
+    fi
+    echo "Installing:$missing"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+}
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+    build_dir=$1
+    shift
+    cmake -S "$DROPVANE_ROOT" -B "$build_dir" -G Ninja "$@" >/dev/null
+    cmake --build "$build_dir" --parallel "$(nproc)"
+}

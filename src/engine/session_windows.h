@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// What the engine asks of the windows that it cannot reach directly (they live above it). The windows
+// layer implements it and registers the implementation when the main window loads.
+class SessionWindows
+{
+public:
+    virtual ~SessionWindows() = default;
+
+    virtual void FocusMainWindow() = 0;
+    // Unloads the status window; nothing happens when it is not loaded.
+    virtual void UnloadStatusWindow() = 0;
+    virtual void SetMainWindowNormal() = 0;
+    // The error window: shown not modal (its load steps run when it was not open), placed over the
+    // main window, and given its message.
+    virtual void ShowErrorWindow() = 0;
+    virtual void PlaceErrorWindow() = 0;
+    virtual void SetErrorMessage(const QString& message) = 0;
+};
+
+SessionWindows* CurrentSessionWindows();
+void SetCurrentSessionWindows(SessionWindows* windows);

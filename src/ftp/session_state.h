@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// The engine's one process-wide record. It is declared here, in the lowest layer that writes it: the
+// control channel keeps its log and the upload counts its files, and the engine above reads and resets
+// it. Counters are 64-bit so that no drop or session is too large to count.
+struct SessionStateRecord
+{
+    qint64 UploadedFileCount = 0; // files stored in this session
+    qint64 QueuedFileCount = 0; // plain files queued: dropped directly or found in dropped folders
+    qint64 UploadedByteTotal = 0; // bytes sent in this session
+    qint64 QueuedFolderCount = 0; // folders queued: dropped directly or found in dropped folders
+    int ConnectSecondsLeft = 0; // the connect countdown; not touched by the drop loop
+    QString SessionLog; // the dialogue and the session's notes, each entry CR LF then its text
+    QStringList FolderListing; // the expansion of one dropped folder; entry 0 is the folder itself
+    bool LogDialogue = true; // whether commands and reply lines go into SessionLog
+};
+
+extern SessionStateRecord SessionState;
+
+// Appends one entry to the session log: CR LF, then the text.
+void AppendLogLine(const QString& text);

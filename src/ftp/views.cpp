@@ -1,0 +1,27 @@
+#include "ftp/profile_editor_view.h"
+#include "ftp/status_view.h"
+
+namespace {
+StatusView* statusView = nullptr;
+ProfileEditorView* profileEditor = nullptr;
+} // namespace
+
+StatusView* CurrentStatusView()
+{
+    return statusView;
+}
+
+void SetCurrentStatusView(StatusView* view)
+{
+    statusView = view;
+}
+
+ProfileEditorView* CurrentProfileEditor()
+{
+    return profileEditor;
+}
+
+void SetCurrentProfileEditor(ProfileEditorView* editor)
+{
+    profileEditor = editor;
+}

@@ -1,0 +1,21 @@
+#include "engine/drop_loop.h"
+#include "platform/termination_request.h"
+#include "windows/frm_main.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dropvane"));
+    QApplication::setOrganizationName(QStringLiteral("Dropvane"));
+    QApplication::setApplicationVersion(QStringLiteral(DROPVANE_VERSION));
+    // The drop loop, not Qt, decides when the program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    frmMain mainWindow;
+    mainWindow.Load();
+    HandleTerminationRequests([&mainWindow] { mainWindow.close(); });
+    RunDropLoop();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#include "platform/unwind.h"
+
+#include "platform/wait.h"
+
+namespace {
+UnwindRequest pendingUnwind = UnwindRequest::None;
+int eventProcessingDepth = 0;
+} // namespace
+
+void MarkSessionAbandoned()
+{
+    if (pendingUnwind == UnwindRequest::None)
+        pendingUnwind = UnwindRequest::AbandonSession;
+    WakeWaits();
+}
+
+void MarkProgramExit()
+{
+    pendingUnwind = UnwindRequest::ExitProgram;
+    WakeWaits();
+}
+
+UnwindRequest PendingUnwind()
+{
+    return pendingUnwind;
+}
+
+bool ProgramExitRequested()
+{
+    return pendingUnwind == UnwindRequest::ExitProgram;
+}
+
+void ClearSessionAbandoned()
+{
+    if (pendingUnwind == UnwindRequest::AbandonSession)
+        pendingUnwind = UnwindRequest::None;
+}
+
+bool InsideEventHandler()
+{
+    return eventProcessingDepth > 0;
+}
+
+void ThrowIfUnwindPending()
+{
+    if (pendingUnwind != UnwindRequest::None && !InsideEventHandler())
+        throw SessionUnwind{};
+}
+
+EventHandlerScope::EventHandlerScope()
+{
+    ++eventProcessingDepth;
+}
+
+EventHandlerScope::~EventHandlerScope()
+{
+    --eventProcessingDepth;
+}

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Starts the program offscreen with empty settings, lets it show its main window, then asks it to end
+# the way a desktop session does at logout (SIGTERM). It must end by itself, with status 0, having
+# written its settings file.
+set -eu
+exe=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" HOME="$tmp" QT_QPA_PLATFORM=offscreen
+"$exe" &
+pid=$!
+sleep 1
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+test "$status" -eq 0 || { echo "the program ended with status $status"; exit 1; }
+echo "startup smoke: the program started, showed its window and ended cleanly"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// Points XDG_CONFIG_HOME and XDG_DATA_HOME (and HOME) at folders inside a temporary directory, so tests
+// never read or write the user's own settings. The directory and the old values go with the object.
+class TempXdg
+{
+public:
+    TempXdg();
+    ~TempXdg();
+    TempXdg(const TempXdg&) = delete;
+    TempXdg& operator=(const TempXdg&) = delete;
+
+    QString Root() const { return dir.path(); }
+    QString ConfigHome() const { return dir.path() + QStringLiteral("/config"); }
+    QString DataHome() const { return dir.path() + QStringLiteral("/data"); }
+    // The settings file as the program names it.
+    QString SettingsFile() const { return ConfigHome() + QStringLiteral("/Dropvane/Dropvane.ini"); }
+
+    // Used by the test main: one TempXdg for the whole process, kept until it ends.
+    static void InstallForProcess();
+    static TempXdg& ForProcess();
+
+private:
+    QTemporaryDir dir;
+    QByteArray oldConfig, oldData, oldHome;
+};

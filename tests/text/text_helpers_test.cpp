@@ -1,0 +1,63 @@
+#include "text/digit_grouping.h"
+#include "text/keep_printable.h"
+#include "text/leading_number.h"
+#include "text/rounding.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+TEST(KeepPrintable, KeepsBlankToTildeExceptTheDoubleQuote)
+{
+    struct Case
+    {
+        QString in, out;
+    } cases[] = {
+        {QStringLiteral("257 \"/pub\" created"), QStringLiteral("257 /pub created")},
+        {QStringLiteral("a\r\nb\tc"), QStringLiteral("abc")},
+        {QStringLiteral("  ~x~  "), QStringLiteral("  ~x~  ")},
+        {QStringLiteral("Caf\u00e9 \u00fcber"), QStringLiteral("Caf ber")},
+        {QStringLiteral("\r\n\u00e9"), QString()},
+        {QString(QChar(0)) + QStringLiteral("z"), QStringLiteral("z")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(KeepPrintable(c.in), c.out);
+    }
+}
+
+TEST(RoundHalfEven, TiesGoToTheEvenNeighbour)
+{
+    EXPECT_EQ(RoundHalfEven(274.5), 274);
+    EXPECT_EQ(RoundHalfEven(275.5), 276);
+    EXPECT_EQ(RoundHalfEven(242.33), 242);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(RoundHalfEven(0.56), 1);
+}
+
+TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
+{
+    struct Case
+    {
+        const char* in;
+        qint64 whole;
+    } cases[] = {
+        {"30", 30}, {"45abc", 45}, {"abc", 0}, {"", 0}, {" 12 ", 12}, {"2.5", 2},
+        {"3.5x", 4}, {"-7", -7}, {"+8", 8}, {".5", 0}, {"1.", 1}, {"-", 0}, {"99999999999999999999", INT64_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(LeadingWholeNumber(QString::fromLatin1(c.in)), c.whole);
+    }
+    EXPECT_DOUBLE_EQ(LeadingNumber(QStringLiteral("2.75s")), 2.75);
+}
+
+TEST(GroupedDigits, GroupsInThreesWithTheLocaleSeparatorAndShowsNothingForZero)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(GroupedDigits(1234567), QStringLiteral("1,234,567"));
+    EXPECT_EQ(GroupedDigits(999), QStringLiteral("999"));
+    EXPECT_EQ(GroupedDigits(0), QString());
+    EXPECT_EQ(GroupedDigits(5368709120LL), QStringLiteral("5,368,709,120"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(GroupedDigits(1234567), QStringLiteral("1.234.567"));
+}
