@@ -1,0 +1,18 @@
+#pragma once
+
+#include "settings/transfer_mode.h"
+
+#include <QString>
+
+// One configured server. The description names the profile's section and its key in "ServerNames";
+// the password is plain here and kept in the store only in its stored form.
+struct ServerProfile
+{
+    QString description;
+    QString hostname;
+    QString port;
+    QString username;
+    QString password;
+    QString startdir;
+    TransferMode transferMode = TransferMode::Auto;
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// Initialises libsodium on first use; false when it cannot be used, in which case nothing may be
+// encrypted or decrypted.
+bool SodiumReady();
