@@ -9,6 +9,8 @@ class SessionWindows
 public:
     virtual ~SessionWindows() = default;
 
+    // Shows the status window (not modal) for the session that is starting.
+    virtual void ShowStatusWindow() = 0;
     virtual void FocusMainWindow() = 0;
     // Unloads the status window; nothing happens when it is not loaded.
     virtual void UnloadStatusWindow() = 0;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Appends the full path of every subfolder and plain file inside folder to SessionState.FolderListing
+// and counts them into SessionState.QueuedFolderCount and QueuedFileCount. For each folder: its
+// subfolders first, then its files, then the trees of its subfolders one after the other, every name in
+// the order the file system lists it. The folder itself is not listed; the caller puts it first.
+//
+// Left out: names beginning with "." (hidden), symbolic links to folders (never followed, so a link
+// cycle cannot loop and nothing outside the tree is pulled in), links whose target is gone, and
+// anything that is neither a folder nor a regular file (pipes, sockets, devices: reading one could
+// block or never end). A symbolic link to a file is listed under its own name; its target's bytes are
+// what gets sent. A folder that cannot be listed adds nothing.
+//
+// Pending events are processed after every name, so the windows stay live during a long listing; an
+// abort or exit requested meanwhile throws SessionUnwind out of here.
+void ExpandFolder(const QString& folder);

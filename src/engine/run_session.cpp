@@ -1,0 +1,3 @@
+#include "engine/run_session.h"
+
+void RunSession(const UploadList& /*uploadList*/) { }

@@ -1,0 +1,15 @@
+#include "engine/session_sockets.h"
+
+#include "ftp/ftp_sockets.h"
+
+void SetSessionSocketsBlocking()
+{
+    Socket1().SetBlocking(true);
+    Socket2().SetBlocking(true);
+}
+
+void DisconnectSessionSockets()
+{
+    Socket1().Disconnect();
+    Socket2().Disconnect();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/upload_list.h"
+
+#include <QStringList>
+
+// Takes one drop: empties the session log, gives the main window the focus, resets the four session
+// counters (not the connect countdown) and builds the upload list from the dropped paths in their
+// order, each dropped folder followed by its expansion.
+//
+// Paths are taken whole, exactly as the drop names them: no length limit, no characters removed and no
+// blanks trimmed at either end, since a file name may begin or end with a blank and a trimmed path can
+// name another file. An empty path names nothing and is passed over.
+UploadList TakeDrop(const QStringList& droppedPaths);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Ends a session that cannot go on: logs "Transfer aborted" and "Connection terminated", closes the
+// status window, restores the main window, shows the error window with message, disconnects both
+// sockets and throws SessionUnwind, which only the drop loop catches. Never returns. Called in the
+// session's own flow, never from inside an event handler. Without registered session windows (before
+// the windows load) the window steps are skipped.
+[[noreturn]] void TearDownSession(const QString& message);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// The ordered local paths of one session: the dropped items in the drop's order, each dropped folder
+// followed at once by its expansion. Entry 0 is an empty placeholder, so the entries proper are
+// numbered from 1. A folder entry stands for the remote directory that mirrors it. Paths are kept
+// exactly as the file system names them.
+class UploadList
+{
+public:
+    UploadList();
+
+    void Append(const QString& path);
+    // The number of entries proper (the placeholder not counted).
+    qsizetype EntryCount() const { return entries.size() - 1; }
+    bool IsEmpty() const { return EntryCount() == 0; }
+    // Entry k, for k from 1 to EntryCount(); entry 0 is the empty placeholder.
+    const QString& Entry(qsizetype k) const { return entries.at(k); }
+    // The entries proper, in order, without the placeholder.
+    QStringList Paths() const { return entries.mid(1); }
+
+private:
+    QStringList entries;
+};

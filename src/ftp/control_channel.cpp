@@ -1,0 +1,70 @@
+#include "ftp/control_channel.h"
+
+#include "ftp/ftp_sockets.h"
+#include "ftp/session_state.h"
+#include "text/keep_printable.h"
+
+#include <QByteArray>
+
+namespace {
+qsizetype BlankTrimmedLength(const QString& line)
+{
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && line.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && line.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return end - start;
+}
+
+bool IsPasswordCommand(const QString& command)
+{
+    return command.compare(QLatin1String("PASS"), Qt::CaseInsensitive) == 0
+        || command.startsWith(QLatin1String("PASS "), Qt::CaseInsensitive);
+}
+} // namespace
+
+QString ReplyLineLogEntry(const QString& line)
+{
+    const qsizetype n = BlankTrimmedLength(line);
+    if (n < 2)
+        return {};
+    return KeepPrintable(line.left(n - 2));
+}
+
+QString CommandLogEntry(const QString& command)
+{
+    return IsPasswordCommand(command) ? QStringLiteral("PASS ********") : command;
+}
+
+bool SendCommand(const QString& command)
+{
+    if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n')) || command.contains(QChar(u'\0'))) {
+        AppendLogLine(QStringLiteral("Command not sent: it holds a line break or a NUL character"));
+        return false;
+    }
+    if (SessionState.LogDialogue)
+        AppendLogLine(CommandLogEntry(command));
+    const QByteArray line = command.toUtf8() + "\r\n";
+    qint64 length = line.size();
+    return Socket1().Send(line, length) != -1;
+}
+
+int ReadReply(QString& text)
+{
+    SocketControl& socket = Socket1();
+    ReplyReader& reader = socket.Replies();
+    while (true) {
+        ReplyProgress progress = reader.Next();
+        if (SessionState.LogDialogue) {
+            for (const QString& line : progress.linesToLog)
+                AppendLogLine(ReplyLineLogEntry(line));
+        }
+        if (progress.reply) {
+            text = progress.reply->text;
+            return progress.reply->code;
+        }
+        reader.Feed(socket.ReadSome());
+    }
+}

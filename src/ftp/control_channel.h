@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ftp/socket_error.h"
+
+#include <QString>
+
+// The only way commands go out and replies come in, on Socket1's control connection. Both keep the
+// session log while SessionState.LogDialogue is true.
+
+// What a failed read raises; ReadReply passes it on to its caller.
+using ControlChannelError = SocketError;
+
+// Sends the command followed by CR LF. False when it was not handed to the connection, and also for a
+// command that holds CR, LF or NUL: those would let the text end the line early and slip a second
+// command in, so such a command is not sent and only a note (never the text) goes into the log. The
+// argument of PASS is never logged.
+bool SendCommand(const QString& command);
+
+// Reads one complete reply: returns its code, and text receives what follows the first blank of its
+// last line, CR LF included. Raises ControlChannelError when a read fails, times out or is cancelled.
+int ReadReply(QString& text);
+
+// The log entry of one reply line (with its CR LF): with n its length once blanks are trimmed at both
+// ends, the first n - 2 characters through KeepPrintable, so a leading blank costs one character at the
+// end. A line that is shorter than two characters once trimmed gives an empty entry.
+QString ReplyLineLogEntry(const QString& line);
+
+// What the log shows for a command: the command itself, or "PASS ********" for a password.
+QString CommandLogEntry(const QString& command);

@@ -1,0 +1,421 @@
+#include "ftp/socket_control.h"
+
+#include "ftp/port_argument.h"
+#include "ftp/socket_error.h"
+#include "platform/wait.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
+#include <limits>
+#include <sys/ioctl.h>
+#include <utility>
+
+namespace {
+constexpr int kIPv4Family = 2;
+constexpr int kStreamSocket = 1;
+constexpr int kAnyProtocol = 0;
+constexpr int kTcpProtocol = 6;
+
+// The socket stops taking data from the system once this much is unread, so a peer that floods the
+// control connection is held back by TCP instead of filling memory.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+// A closed connection may still be sending what was queued; after this long it is dropped.
+constexpr int kLingerMs = 10000;
+// More data connections than this waiting at once are left to the system's backlog.
+constexpr int kMaxPendingDataConnections = 8;
+
+// The remote port text as typed: digits only (blanks around them allowed), 1 to 65535.
+int ParsePortText(const QString& text)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 5)
+        return 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    const int port = digits.toInt();
+    return port <= 65535 ? port : 0;
+}
+
+QString DottedAddress(const QHostAddress& address)
+{
+    if (address.isNull())
+        return {};
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+} // namespace
+
+SocketControl::SocketControl(QObject* parent)
+    : QObject(parent)
+{
+    connect(&timer, &QTimer::timeout, this, &SocketControl::Timer);
+}
+
+SocketControl::~SocketControl()
+{
+    timer.stop();
+    DropConnection(false);
+    CloseListener();
+}
+
+void SocketControl::SetTimerInterval(int milliseconds)
+{
+    if (milliseconds <= 0)
+        timer.stop();
+    else
+        timer.start(milliseconds);
+}
+
+void SocketControl::SetAction(int action)
+{
+    switch (action) {
+    case 4:
+        Accept();
+        break;
+    case 5:
+        Cancel();
+        break;
+    case 6:
+        DropConnection(false);
+        break;
+    case 7:
+        Disconnect();
+        break;
+    default:
+        break;
+    }
+}
+
+bool SocketControl::Readable() const
+{
+    if (replies.HasBufferedInput())
+        return true;
+    if (!connection)
+        return false;
+    if (connection->bytesAvailable() > 0)
+        return true;
+    // Data that has reached the system but not yet the socket's buffer (the event loop has not run
+    // since it came) is waiting too.
+    const qintptr descriptor = connection->socketDescriptor();
+    int waiting = 0;
+    return descriptor >= 0 && ::ioctl(static_cast<int>(descriptor), FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+bool SocketControl::Active() const
+{
+    return (connection && connection->state() == QAbstractSocket::ConnectedState)
+        || (listener && listener->isListening());
+}
+
+QString SocketControl::LocalAddress() const
+{
+    return connection ? DottedAddress(connection->localAddress()) : QString();
+}
+
+QHostAddress SocketControl::PeerAddress() const
+{
+    return connection ? connection->peerAddress() : QHostAddress();
+}
+
+QString SocketControl::PortArgument() const
+{
+    if (!listener || !listener->isListening())
+        return {};
+    return PortArgumentFor(QHostAddress(reportedAddress.trimmed()), listener->serverPort());
+}
+
+quint16 SocketControl::ListeningPort() const
+{
+    return listener && listener->isListening() ? listener->serverPort() : 0;
+}
+
+int SocketControl::Connect()
+{
+    DropConnection(false);
+    CloseListener();
+    if (!StreamSettingsValid())
+        return Fail(kSocketBadSettings, QStringLiteral("Only TCP stream sockets can be opened."));
+    const int port = ParsePortText(remotePort);
+    if (port == 0)
+        return Fail(kSocketBadSettings, QStringLiteral("The port is not a number from 1 to 65535."));
+    const QString host = remoteHost.trimmed();
+    if (host.isEmpty())
+        return Fail(kSocketBadSettings, QStringLiteral("No host name was given."));
+
+    auto* socket = new QTcpSocket(this);
+    socket->setReadBufferSize(kReadBufferBytes);
+    if (localPort != 0 || !bindAddress.trimmed().isEmpty()) {
+        const QHostAddress local = bindAddress.trimmed().isEmpty()
+            ? (addressFamily == kIPv4Family ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::Any))
+            : QHostAddress(bindAddress.trimmed());
+        if (local.isNull() || localPort < 0 || localPort > 65535) {
+            delete socket;
+            return Fail(kSocketBadSettings, QStringLiteral("The local address or port is not valid."));
+        }
+        if (!socket->bind(local, static_cast<quint16>(localPort))) {
+            const QString reason = socket->errorString();
+            delete socket;
+            return Fail(kSocketFailed, reason);
+        }
+    }
+    Adopt(socket);
+    socket->connectToHost(host, static_cast<quint16>(port), QIODevice::ReadWrite,
+                          addressFamily == kIPv4Family ? QAbstractSocket::IPv4Protocol
+                                                       : QAbstractSocket::AnyIPProtocol);
+    const WaitEnd end = Wait(
+        [this] { return !connection || connectionFailed || connection->state() == QAbstractSocket::ConnectedState; });
+    if (end == WaitEnd::Done && connection && connection->state() == QAbstractSocket::ConnectedState)
+        return kSocketOk;
+
+    const QString reason = connection && connectionFailed ? connection->errorString() : QString();
+    DropConnection(false);
+    switch (end) {
+    case WaitEnd::TimedOut:
+        return Fail(kSocketTimedOut, QStringLiteral("The connection attempt timed out."));
+    case WaitEnd::Cancelled:
+    case WaitEnd::Unwound:
+        return Fail(kSocketCancelled, QStringLiteral("The connection attempt was cancelled."));
+    case WaitEnd::Done:
+        break;
+    }
+    return Fail(kSocketFailed, reason.isEmpty() ? QStringLiteral("The connection was closed.") : reason);
+}
+
+int SocketControl::Listen()
+{
+    DropConnection(false);
+    CloseListener();
+    if (!StreamSettingsValid())
+        return Fail(kSocketBadSettings, QStringLiteral("Only TCP stream sockets can be opened."));
+    const QString bindText = bindAddress.trimmed();
+    const QHostAddress local = bindText.isEmpty()
+        ? (addressFamily == kIPv4Family ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::Any))
+        : QHostAddress(bindText);
+    if (local.isNull() || localPort < 0 || localPort > 65535)
+        return Fail(kSocketBadSettings, QStringLiteral("The bind address or local port is not valid."));
+
+    listener = new QTcpServer(this);
+    listener->setMaxPendingConnections(kMaxPendingDataConnections);
+    connect(listener, &QTcpServer::newConnection, this, [] { WakeWaits(); });
+    if (!listener->listen(local, static_cast<quint16>(localPort))) {
+        const QString reason = listener->errorString();
+        CloseListener();
+        return Fail(kSocketFailed, reason);
+    }
+    return kSocketOk;
+}
+
+QByteArray SocketControl::ReadSome(qint64 maxBytes)
+{
+    if (!connection)
+        throw SocketError(QStringLiteral("The socket is not connected."));
+    if (connection->bytesAvailable() == 0) {
+        const WaitEnd end = Wait([this] {
+            return !connection || connection->bytesAvailable() > 0
+                || connection->state() != QAbstractSocket::ConnectedState;
+        });
+        switch (end) {
+        case WaitEnd::TimedOut:
+            throw SocketError(QStringLiteral("The server did not answer in time."));
+        case WaitEnd::Cancelled:
+            throw SocketError(QStringLiteral("The read was cancelled."));
+        case WaitEnd::Unwound:
+            throw SocketError(QStringLiteral("The session was abandoned."));
+        case WaitEnd::Done:
+            break;
+        }
+        if (!connection || connection->bytesAvailable() == 0)
+            throw SocketError(QStringLiteral("The connection was closed."));
+    }
+    return connection->read(std::max<qint64>(maxBytes, 1));
+}
+
+int SocketControl::Send(const QByteArray& data, qint64& length)
+{
+    const qint64 wanted = std::clamp<qint64>(length, 0, data.size());
+    length = 0;
+    if (!connection || connection->state() != QAbstractSocket::ConnectedState) {
+        lastError = QStringLiteral("The socket is not connected.");
+        return -1;
+    }
+    if (wanted == 0)
+        return 0;
+    bytesWrittenSinceSend = 0;
+    if (connection->write(data.constData(), wanted) != wanted) {
+        lastError = connection->errorString();
+        return -1;
+    }
+    const WaitEnd end = Wait([this] {
+        return !connection || connection->state() != QAbstractSocket::ConnectedState || connection->bytesToWrite() == 0;
+    });
+    if (end == WaitEnd::Done && connection && connection->state() == QAbstractSocket::ConnectedState
+        && connection->bytesToWrite() == 0) {
+        length = wanted;
+        return static_cast<int>(std::min<qint64>(wanted, std::numeric_limits<int>::max()));
+    }
+    length = std::min(bytesWrittenSinceSend, wanted);
+    lastError = end == WaitEnd::TimedOut ? QStringLiteral("The send timed out.")
+                                         : QStringLiteral("The send did not complete.");
+    return -1;
+}
+
+void SocketControl::Cancel()
+{
+    ++cancelGeneration;
+    WakeWaits();
+}
+
+void SocketControl::Disconnect()
+{
+    CloseListener();
+    DropConnection(true);
+}
+
+SocketControl::WaitEnd SocketControl::Wait(const std::function<bool()>& done)
+{
+    const quint64 generation = cancelGeneration;
+    struct BusyScope
+    {
+        int& depth;
+        explicit BusyScope(int& depth)
+            : depth(depth)
+        {
+            ++depth;
+        }
+        ~BusyScope() { --depth; }
+    } busy(waitDepth);
+    const WaitOutcome outcome
+        = WaitUntil([&] { return cancelGeneration != generation || done(); }, std::max(timeoutMs, 0));
+    if (outcome == WaitOutcome::Unwound)
+        return WaitEnd::Unwound;
+    if (cancelGeneration != generation)
+        return WaitEnd::Cancelled;
+    return outcome == WaitOutcome::TimedOut ? WaitEnd::TimedOut : WaitEnd::Done;
+}
+
+void SocketControl::Adopt(QTcpSocket* socket)
+{
+    DropConnection(false);
+    replies.Clear();
+    connection = socket;
+    connectionFailed = false;
+    socket->setParent(this);
+    socket->setReadBufferSize(kReadBufferBytes);
+    connect(socket, &QTcpSocket::readyRead, this, [] { WakeWaits(); });
+    connect(socket, &QTcpSocket::stateChanged, this, [] { WakeWaits(); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 count) {
+        bytesWrittenSinceSend += count;
+        WakeWaits();
+    });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        connectionFailed = true;
+        WakeWaits();
+    });
+}
+
+void SocketControl::DropConnection(bool sendQueued)
+{
+    replies.Clear();
+    QTcpSocket* socket = std::exchange(connection, nullptr);
+    if (!socket)
+        return;
+    socket->disconnect(this);
+    if (sendQueued && socket->state() == QAbstractSocket::ConnectedState) {
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState) {
+            // It goes once the system has taken what is queued, or after the linger time.
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(kLingerMs, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+            WakeWaits();
+            return;
+        }
+    }
+    socket->abort();
+    socket->deleteLater();
+    WakeWaits();
+}
+
+void SocketControl::CloseListener()
+{
+    QTcpServer* server = std::exchange(listener, nullptr);
+    if (!server)
+        return;
+    server->disconnect(this);
+    server->close();
+    server->deleteLater();
+    WakeWaits();
+}
+
+void SocketControl::Accept()
+{
+    if (!listener || !listener->isListening()) {
+        lastError = QStringLiteral("The socket is not listening.");
+        return;
+    }
+    refusedPeers.clear();
+    if (TakeAllowedPendingConnection())
+        return;
+    const WaitEnd end = Wait([this] { return !listener || TakeAllowedPendingConnection(); });
+    if (end == WaitEnd::Done && connection)
+        return;
+    CloseListener();
+    if (end == WaitEnd::TimedOut)
+        lastError = QStringLiteral("The server did not open the data connection in time.");
+    else if (end == WaitEnd::Done)
+        lastError = QStringLiteral("The listener was closed.");
+    else
+        lastError = QStringLiteral("Waiting for the data connection was cancelled.");
+    if (!refusedPeers.isEmpty())
+        lastError
+            += QStringLiteral(" Data connections from %1 were refused.").arg(refusedPeers.join(QStringLiteral(", ")));
+}
+
+// Only the server we are talking to may open the data connection: anyone else who reaches the
+// listening port first would otherwise receive the file.
+bool SocketControl::TakeAllowedPendingConnection()
+{
+    while (listener && listener->hasPendingConnections()) {
+        QTcpSocket* socket = listener->nextPendingConnection();
+        if (!socket)
+            break;
+        const QHostAddress expected = ExpectedDataPeer();
+        if (!expected.isNull() && socket->peerAddress().isEqual(expected, QHostAddress::TolerantConversion)) {
+            Adopt(socket);
+            CloseListener();
+            return true;
+        }
+        const QString peer = DottedAddress(socket->peerAddress());
+        if (!refusedPeers.contains(peer))
+            refusedPeers << peer;
+        socket->abort();
+        socket->deleteLater();
+    }
+    return false;
+}
+
+QHostAddress SocketControl::ExpectedDataPeer() const
+{
+    if (!expectedPeer.isNull())
+        return expectedPeer;
+    if (controlConnection)
+        return controlConnection->PeerAddress();
+    return {};
+}
+
+bool SocketControl::StreamSettingsValid()
+{
+    return socketType == kStreamSocket && (protocol == kAnyProtocol || protocol == kTcpProtocol);
+}
+
+int SocketControl::Fail(int result, const QString& message)
+{
+    lastError = message;
+    return result;
+}

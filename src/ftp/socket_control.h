@@ -1,0 +1,168 @@
+#pragma once
+
+#include "ftp/reply_reader.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// Results of Connect and Listen: 0 is success, every other value a failure. LastError() says more.
+enum SocketResult : int
+{
+    kSocketOk = 0,
+    kSocketBadSettings = 1, // the settings cannot describe a TCP connection (port text, host, type)
+    kSocketTimedOut = 2,
+    kSocketCancelled = 3, // Cancel or the abort sequence ended the wait
+    kSocketFailed = 4, // refused, unreachable, address in use, the connection closed
+};
+
+// One TCP socket with the settings, values, operations and Timer event the FTP client relies on: a
+// control connection (Connect), or a listener that accepts one data connection (Listen, action 4).
+//
+// Every blocking operation waits in WaitUntil, so window events, clicks and the Timer signal keep being
+// handled meanwhile, and Busy() is true exactly while such a wait runs. The Timeout setting is the
+// deadline of Connect, reads, Send and the accept; 0 means none. A wait ends early when Cancel,
+// Disconnect or the abort sequence (actions 5, 6, 7) is used on the socket, from a handler that runs
+// inside the wait. When the session is being abandoned, WaitUntil throws SessionUnwind and it passes
+// through these operations untouched.
+//
+// Failures: Connect and Listen return a SocketResult, Send returns -1, a failed accept leaves the
+// socket inactive; only the reads raise SocketError. Blocking mode is kept as a setting, but every
+// operation waits: the program uses no other mode.
+class SocketControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SocketControl(QObject* parent = nullptr);
+    ~SocketControl() override;
+
+    // Settings. Address family 2 is IPv4 (the control connection's local address is then an IPv4
+    // address that PORT can announce); any other family lets the host name decide. Only stream sockets
+    // (type 1) with protocol 0 or 6 (TCP) can be opened.
+    void SetAddressFamily(int family) { addressFamily = family; }
+    void SetSocketType(int type) { socketType = type; }
+    void SetProtocol(int protocol) { this->protocol = protocol; }
+    void SetLocalPort(int port) { localPort = port; }
+    void SetRemoteHost(const QString& host) { remoteHost = host; }
+    // The port box's text, as typed; Connect fails unless it is a whole number from 1 to 65535.
+    void SetRemotePort(const QString& port) { remotePort = port; }
+    void SetBindAddress(const QString& address) { bindAddress = address; }
+    // The address PortArgument announces.
+    void SetReportedAddress(const QString& address) { reportedAddress = address; }
+    void SetBufferSize(int size) { bufferSize = size; }
+    void SetBlocking(bool blocking) { this->blocking = blocking; }
+    void SetTimeout(int milliseconds) { timeoutMs = milliseconds; }
+    // Timer() is raised every interval; 0 stops it.
+    void SetTimerInterval(int milliseconds);
+    void SetOptionA(bool on) { optionA = on; }
+    void SetOptionB(bool on) { optionB = on; }
+    // 4: accept the pending data connection on the listener and carry it from then on. 5, 6, 7 (the
+    // abort sequence): 5 cancels the waiting operation, 6 drops the connection without sending what is
+    // left, 7 closes connection and listener. Each ends a waiting operation at once. Other values do
+    // nothing.
+    void SetAction(int action);
+
+    // The only address a data connection is accepted from. Without one, the peer of the linked control
+    // connection is expected; with neither, every data connection is refused.
+    void SetExpectedPeer(const QHostAddress& address) { expectedPeer = address; }
+    void SetControlConnection(const SocketControl* control) { controlConnection = control; }
+
+    int AddressFamily() const { return addressFamily; }
+    int Timeout() const { return timeoutMs; }
+    int TimerInterval() const { return timer.isActive() ? timer.interval() : 0; }
+    bool Blocking() const { return blocking; }
+    int BufferSize() const { return bufferSize; }
+    bool OptionA() const { return optionA; }
+    bool OptionB() const { return optionB; }
+
+    // Values.
+    bool Busy() const { return waitDepth > 0; }
+    // Received data is waiting: in the system, in the socket, or held by the reply reader.
+    bool Readable() const;
+    // A connection or a listener is open.
+    bool Active() const;
+    // Dotted IPv4 address of the connection's local end (IPv6 text for an IPv6 connection); empty when
+    // not connected.
+    QString LocalAddress() const;
+    QHostAddress PeerAddress() const;
+    // "a,b,c,d,hi,lo" of the reported address and the listening port; empty when not listening or when
+    // the reported address is not IPv4.
+    QString PortArgument() const;
+    quint16 ListeningPort() const;
+    QString LastError() const { return lastError; }
+
+    // Operations.
+    int Connect();
+    int Listen();
+    // Waits until received data is there and returns up to maxBytes of it. Raises SocketError when the
+    // wait times out, is cancelled, or the connection is closed or fails with nothing left to read.
+    QByteArray ReadSome(qint64 maxBytes = ReplyReader::kMaxLineBytes);
+    // The reply reader of this connection: what was received and not yet taken as a reply. It lives
+    // with the connection, so Readable() sees it and a new connection starts it empty.
+    ReplyReader& Replies() { return replies; }
+    // Sends the first length bytes of data and waits until they are written. Returns -1 on failure,
+    // otherwise the count sent; length is left holding the count sent either way.
+    int Send(const QByteArray& data, qint64& length);
+    // Ends the waiting operation with a failure.
+    void Cancel();
+    // Closes the connection (what is queued is still sent) and the listener; harmless when closed.
+    void Disconnect();
+
+signals:
+    void Timer();
+
+private:
+    enum class WaitEnd
+    {
+        Done,
+        TimedOut,
+        Cancelled,
+        Unwound,
+    };
+
+    WaitEnd Wait(const std::function<bool()>& done);
+    void Adopt(QTcpSocket* socket);
+    void DropConnection(bool sendQueued);
+    void CloseListener();
+    void Accept();
+    bool TakeAllowedPendingConnection();
+    QHostAddress ExpectedDataPeer() const;
+    bool StreamSettingsValid();
+    int Fail(int result, const QString& message);
+
+    int addressFamily = 2;
+    int socketType = 1;
+    int protocol = 0;
+    int localPort = 0;
+    QString remoteHost;
+    QString remotePort;
+    QString bindAddress;
+    QString reportedAddress;
+    int bufferSize = 0;
+    bool blocking = true;
+    int timeoutMs = 0;
+    bool optionA = false;
+    bool optionB = false;
+    QHostAddress expectedPeer;
+    QPointer<const SocketControl> controlConnection;
+
+    QTimer timer;
+    QTcpSocket* connection = nullptr;
+    QTcpServer* listener = nullptr;
+    ReplyReader replies;
+    QString lastError;
+    QStringList refusedPeers;
+    int waitDepth = 0;
+    quint64 cancelGeneration = 0;
+    bool connectionFailed = false;
+    qint64 bytesWrittenSinceSend = 0;
+};

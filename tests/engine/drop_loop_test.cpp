@@ -1,0 +1,181 @@
+#include "engine/drop_loop.h"
+#include "engine/tear_down_session.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/session_state.h"
+#include "platform/drop_queue.h"
+#include "platform/unwind.h"
+#include "platform/wait.h"
+#include "support/temp_tree.h"
+#include "widget_session_windows.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+// What a session runner saw each time the loop handed it a list.
+struct SessionCall
+{
+    const void* frame;
+    int activeWaits;
+    QStringList paths;
+};
+
+#define RECORD_CALL(calls, list) (calls).push_back({__builtin_frame_address(0), ActiveWaitCount(), (list).Paths()})
+
+class DropLoop : public ::testing::Test
+{
+protected:
+    void SetUp() override { DropQueue::Instance().Clear(); }
+
+    QStringList QueueFileDrops(int count)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i) {
+            files << tree.AddFile(QStringLiteral("drop%1.txt").arg(i), "x");
+            DropQueue::Instance().Push({files.last()});
+        }
+        return files;
+    }
+
+    static void ExpectOneDepth(const std::vector<SessionCall>& calls)
+    {
+        for (const SessionCall& call : calls) {
+            EXPECT_EQ(call.frame, calls.front().frame);
+            EXPECT_EQ(call.activeWaits, 0);
+        }
+    }
+
+    TempTree tree;
+};
+} // namespace
+
+TEST_F(DropLoop, RunsDropAfterDropAtOneDepthWithFreshCounters)
+{
+    const QStringList files = QueueFileDrops(10);
+    SessionState.ConnectSecondsLeft = 9;
+    std::vector<SessionCall> calls;
+    RunDropLoop([&](const UploadList& list) {
+        RECORD_CALL(calls, list);
+        EXPECT_EQ(SessionState.SessionLog, QString());
+        EXPECT_EQ(SessionState.QueuedFileCount, 1);
+        EXPECT_EQ(SessionState.UploadedFileCount, 0);
+        EXPECT_EQ(SessionState.UploadedByteTotal, 0);
+        EXPECT_EQ(SessionState.ConnectSecondsLeft, 9);
+        // What a session leaves behind for the next drop to reset.
+        AppendLogLine(QStringLiteral("226 Transfer complete"));
+        SessionState.UploadedFileCount = 1;
+        SessionState.UploadedByteTotal = 1;
+        if (calls.size() == 10)
+            MarkProgramExit();
+    });
+    ASSERT_EQ(calls.size(), 10u);
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].paths, QStringList{files[i]});
+    ExpectOneDepth(calls);
+}
+
+TEST_F(DropLoop, AnEmptyDropEndsThroughTeardownAndTheLoopGoesOn)
+{
+    WidgetSessionWindows windows;
+    const QString file = tree.AddFile(QStringLiteral("next.txt"));
+    DropQueue::Instance().Push({});
+    DropQueue::Instance().Push({file});
+    std::vector<SessionCall> calls;
+    RunDropLoop([&](const UploadList& list) {
+        RECORD_CALL(calls, list);
+        MarkProgramExit();
+    });
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].paths, QStringList{file});
+    EXPECT_EQ(windows.LogAtMessage, QStringList{QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")});
+    EXPECT_EQ(windows.errorLabel->text(), QStringLiteral("No files dragged to transfer!"));
+    EXPECT_EQ(windows.Steps,
+              (QStringList{QStringLiteral("FocusMainWindow"), QStringLiteral("UnloadStatusWindow"),
+                           QStringLiteral("SetMainWindowNormal"), QStringLiteral("ShowErrorWindow"),
+                           QStringLiteral("PlaceErrorWindow"), QStringLiteral("SetErrorMessage"),
+                           QStringLiteral("FocusMainWindow")}));
+}
+
+// Each teardown unwinds to the loop, which runs its entry steps again: the dialogue is logged and the
+// sockets block again, whatever the failed session had switched off.
+TEST_F(DropLoop, TeardownsInARowLeaveTheLoopAtOneDepth)
+{
+    QueueFileDrops(20);
+    Socket1().SetBlocking(false);
+    Socket2().SetBlocking(false);
+    std::vector<SessionCall> calls;
+    std::vector<bool> entryStepsDone;
+    RunDropLoop([&](const UploadList& list) {
+        RECORD_CALL(calls, list);
+        entryStepsDone.push_back(SessionState.LogDialogue && Socket1().Blocking() && Socket2().Blocking());
+        SessionState.LogDialogue = false;
+        Socket1().SetBlocking(false);
+        Socket2().SetBlocking(false);
+        if (calls.size() == 20)
+            MarkProgramExit();
+        TearDownSession(QStringLiteral("Invalid Username or Password!"));
+    });
+    ASSERT_EQ(calls.size(), 20u);
+    ExpectOneDepth(calls);
+    EXPECT_EQ(entryStepsDone, std::vector<bool>(20, true));
+    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nTransfer aborted\r\nConnection terminated"));
+}
+
+// An abort marks the session abandoned from inside an event handler; the wait the session was in
+// unwinds to the loop, and nothing after it in the session runs.
+TEST_F(DropLoop, ASessionAbandonedWhileItWaitsUnwindsToTheLoop)
+{
+    QueueFileDrops(3);
+    std::vector<SessionCall> calls;
+    int stepsAfterTheWait = 0;
+    RunDropLoop([&](const UploadList& list) {
+        RECORD_CALL(calls, list);
+        EXPECT_EQ(PendingUnwind(), UnwindRequest::None);
+        if (calls.size() == 3) {
+            MarkProgramExit();
+            return;
+        }
+        QTimer::singleShot(0, [] { MarkSessionAbandoned(); });
+        WaitUntil([] { return false; });
+        ++stepsAfterTheWait;
+    });
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(stepsAfterTheWait, 0);
+    ExpectOneDepth(calls);
+}
+
+TEST_F(DropLoop, ReturnsWhenExitIsRequestedWhileIdle)
+{
+    int sessions = 0;
+    QTimer::singleShot(20, [] { MarkProgramExit(); });
+    RunDropLoop([&](const UploadList&) { ++sessions; });
+    EXPECT_EQ(sessions, 0);
+    EXPECT_TRUE(ProgramExitRequested());
+    EXPECT_EQ(ActiveWaitCount(), 0);
+}
+
+// Drops come from the main window's drop handler, which runs while the loop sleeps.
+TEST_F(DropLoop, TakesADropThatArrivesWhileIdle)
+{
+    const QString file = tree.AddFile(QStringLiteral("late.txt"));
+    QTimer::singleShot(20, [file] { DropQueue::Instance().Push({file}); });
+    std::vector<SessionCall> calls;
+    RunDropLoop([&](const UploadList& list) {
+        RECORD_CALL(calls, list);
+        MarkProgramExit();
+    });
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].paths, QStringList{file});
+}
+
+// The program's own loop, with the session step it runs today: the drop is taken and let go.
+TEST_F(DropLoop, TheProgramsLoopTakesADropAndPollsOn)
+{
+    const QString file = tree.AddFile(QStringLiteral("taken.txt"));
+    DropQueue::Instance().Push({file});
+    QTimer::singleShot(20, [] { MarkProgramExit(); });
+    RunDropLoop();
+    EXPECT_TRUE(DropQueue::Instance().IsEmpty());
+    EXPECT_EQ(SessionState.QueuedFileCount, 1);
+}

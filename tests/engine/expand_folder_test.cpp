@@ -1,0 +1,182 @@
+#include "engine/expand_folder.h"
+#include "engine/take_drop.h"
+#include "ftp/session_state.h"
+#include "listed_names.h"
+#include "platform/unwind.h"
+#include "support/temp_tree.h"
+
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QStringList Expanded(const QString& folder)
+{
+    SessionState.FolderListing = QStringList{folder};
+    ExpandFolder(folder);
+    return SessionState.FolderListing;
+}
+} // namespace
+
+// D holds the files a and b and the subfolders S (with s1) and T (with U, which holds u1), plus hidden
+// entries that must be left out.
+TEST(ExpandFolder, ListsSubfoldersThenFilesThenDescendsDepthFirst)
+{
+    TempTree tree;
+    const QString d = tree.AddFolder(QStringLiteral("D"));
+    tree.AddFile(QStringLiteral("D/a"), "a");
+    tree.AddFile(QStringLiteral("D/b"), "b");
+    tree.AddFile(QStringLiteral("D/S/s1"), "s1");
+    tree.AddFile(QStringLiteral("D/T/U/u1"), "u1");
+    tree.AddFile(QStringLiteral("D/.hidden"), "h");
+    tree.AddFile(QStringLiteral("D/.hiddenfolder/inner"), "i");
+    tree.AddFile(QStringLiteral("D/S/.profile"), "p");
+
+    QStringList expected{d};
+    const QStringList subfolders = InListedOrder(d, {QStringLiteral("S"), QStringLiteral("T")});
+    for (const QString& name : subfolders)
+        expected << d + QLatin1Char('/') + name;
+    for (const QString& name : InListedOrder(d, {QStringLiteral("a"), QStringLiteral("b")}))
+        expected << d + QLatin1Char('/') + name;
+    for (const QString& name : subfolders) {
+        if (name == QLatin1String("S"))
+            expected << d + QStringLiteral("/S/s1");
+        else
+            expected << d + QStringLiteral("/T/U") << d + QStringLiteral("/T/U/u1");
+    }
+
+    SessionState.QueuedFolderCount = 0;
+    SessionState.QueuedFileCount = 0;
+    EXPECT_EQ(Expanded(d), expected);
+    EXPECT_EQ(SessionState.QueuedFolderCount, 3); // S, T, U: the dropped folder is the caller's to count
+    EXPECT_EQ(SessionState.QueuedFileCount, 4);
+    EXPECT_EQ(Expanded(d), expected) << "a second run over the same tree keeps the order";
+}
+
+TEST(ExpandFolder, AFolderWithNothingVisibleAddsNothing)
+{
+    TempTree tree;
+    const QString empty = tree.AddFolder(QStringLiteral("empty"));
+    const QString onlyHidden = tree.AddFolder(QStringLiteral("onlyHidden"));
+    tree.AddFile(QStringLiteral("onlyHidden/.a"));
+    tree.AddFile(QStringLiteral("onlyHidden/.b/c"));
+    for (const QString& folder : {empty, onlyHidden}) {
+        SCOPED_TRACE(folder.toStdString());
+        SessionState.QueuedFolderCount = 0;
+        SessionState.QueuedFileCount = 0;
+        EXPECT_EQ(Expanded(folder), QStringList{folder});
+        EXPECT_EQ(SessionState.QueuedFolderCount, 0);
+        EXPECT_EQ(SessionState.QueuedFileCount, 0);
+    }
+}
+
+TEST(ExpandFolder, ExpandsEveryOneOfManySubfolders)
+{
+    TempTree tree;
+    const QString d = tree.AddFolder(QStringLiteral("many"));
+    for (int i = 0; i < 150; ++i)
+        tree.AddFile(QStringLiteral("many/sub%1/f").arg(i, 3, 10, QLatin1Char('0')), "x");
+
+    QStringList expected{d};
+    const QStringList subfolders = ListedNames(d);
+    ASSERT_EQ(subfolders.size(), 150);
+    for (const QString& name : subfolders)
+        expected << d + QLatin1Char('/') + name;
+    for (const QString& name : subfolders)
+        expected << d + QLatin1Char('/') + name + QStringLiteral("/f");
+
+    SessionState.QueuedFolderCount = 0;
+    SessionState.QueuedFileCount = 0;
+    EXPECT_EQ(Expanded(d), expected);
+    EXPECT_EQ(SessionState.QueuedFolderCount, 150);
+    EXPECT_EQ(SessionState.QueuedFileCount, 150);
+}
+
+// Links to folders are never followed (a cycle ends, nothing outside the tree comes in), a link to a
+// file is listed as that file, and a link whose target is gone is left out.
+TEST(ExpandFolder, FollowsLinksToFilesButNotToFolders)
+{
+    TempTree tree;
+    const QString d = tree.AddFolder(QStringLiteral("D"));
+    const QString target = tree.AddFile(QStringLiteral("D/file.txt"), "bytes");
+    tree.AddFile(QStringLiteral("D/real/r"), "r");
+    tree.AddFile(QStringLiteral("elsewhere/secret"), "s");
+    tree.AddSymlink(QStringLiteral("D/loop"), d);
+    tree.AddSymlink(QStringLiteral("D/real/back"), QStringLiteral(".."));
+    tree.AddSymlink(QStringLiteral("D/outside"), tree.Path(QStringLiteral("elsewhere")));
+    tree.AddSymlink(QStringLiteral("D/tofile"), target);
+    tree.AddSymlink(QStringLiteral("D/dangling"), tree.Path(QStringLiteral("D/missing")));
+
+    QStringList expected{d, d + QStringLiteral("/real")};
+    for (const QString& name : InListedOrder(d, {QStringLiteral("file.txt"), QStringLiteral("tofile")}))
+        expected << d + QLatin1Char('/') + name;
+    expected << d + QStringLiteral("/real/r");
+
+    SessionState.QueuedFolderCount = 0;
+    SessionState.QueuedFileCount = 0;
+    EXPECT_EQ(Expanded(d), expected);
+    EXPECT_EQ(SessionState.QueuedFolderCount, 1);
+    EXPECT_EQ(SessionState.QueuedFileCount, 3);
+}
+
+// Reading a pipe would wait for a writer that never comes.
+TEST(ExpandFolder, LeavesOutWhatIsNeitherFolderNorRegularFile)
+{
+    TempTree tree;
+    const QString d = tree.AddFolder(QStringLiteral("D"));
+    const QString file = tree.AddFile(QStringLiteral("D/plain"), "p");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.Path(QStringLiteral("D/pipe"))).constData(), 0600), 0);
+
+    SessionState.QueuedFileCount = 0;
+    EXPECT_EQ(Expanded(d), (QStringList{d, file}));
+    EXPECT_EQ(SessionState.QueuedFileCount, 1);
+}
+
+TEST(ExpandFolder, AFolderThatIsGoneAddsNothing)
+{
+    TempTree tree;
+    SessionState.QueuedFolderCount = 0;
+    SessionState.QueuedFileCount = 0;
+    const QString gone = tree.Path(QStringLiteral("gone"));
+    EXPECT_EQ(Expanded(gone), QStringList{gone});
+    EXPECT_EQ(SessionState.QueuedFolderCount, 0);
+    EXPECT_EQ(SessionState.QueuedFileCount, 0);
+}
+
+TEST(ExpandFolder, AFolderWithoutReadPermissionIsListedButAddsNothing)
+{
+    TempTree tree;
+    SessionState.QueuedFolderCount = 0;
+    SessionState.QueuedFileCount = 0;
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not keep root out of a folder";
+    const QString d = tree.AddFolder(QStringLiteral("D"));
+    const QString locked = tree.AddFolder(QStringLiteral("D/locked"));
+    tree.AddFile(QStringLiteral("D/locked/inside"));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    EXPECT_EQ(Expanded(d), (QStringList{d, locked}));
+    EXPECT_EQ(SessionState.QueuedFolderCount, 1);
+    EXPECT_EQ(SessionState.QueuedFileCount, 0);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The windows stay live while a tree is listed, and an abort requested meanwhile ends the listing.
+TEST(ExpandFolder, LetsEventsRunAndStopsWhenTheSessionIsAbandoned)
+{
+    TempTree tree;
+    const QString d = tree.AddFolder(QStringLiteral("D"));
+    for (int i = 0; i < 20; ++i)
+        tree.AddFile(QStringLiteral("D/sub/f%1").arg(i));
+    bool handlerRan = false;
+    QTimer::singleShot(0, [&] {
+        handlerRan = true;
+        MarkSessionAbandoned();
+    });
+    SessionState.FolderListing = QStringList{d};
+    EXPECT_THROW(ExpandFolder(d), SessionUnwind);
+    EXPECT_TRUE(handlerRan);
+    EXPECT_LT(SessionState.FolderListing.size(), 22) << "the listing went on after the abort";
+    ClearSessionAbandoned();
+}

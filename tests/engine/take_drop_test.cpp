@@ -1,0 +1,143 @@
+#include "engine/take_drop.h"
+#include "ftp/session_state.h"
+#include "listed_names.h"
+#include "support/temp_tree.h"
+#include "widget_session_windows.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(TakeDrop, KeepsTheDropsOrderWithEachFolderFollowedByItsTree)
+{
+    TempTree tree;
+    const QString file = tree.AddFile(QStringLiteral("a.txt"), "a");
+    const QString docs = tree.AddFolder(QStringLiteral("Docs"));
+    const QString inner = tree.AddFile(QStringLiteral("Docs/inner.txt"), "i");
+    const QString sub = tree.AddFolder(QStringLiteral("Docs/Sub"));
+    const QString deeper = tree.AddFile(QStringLiteral("Docs/Sub/deeper.txt"), "d");
+
+    const UploadList list = TakeDrop({file, docs});
+    EXPECT_EQ(list.Entry(0), QString());
+    EXPECT_EQ(list.Paths(), (QStringList{file, docs, sub, inner, deeper}));
+    EXPECT_EQ(SessionState.QueuedFileCount, 3);
+    EXPECT_EQ(SessionState.QueuedFolderCount, 2);
+}
+
+TEST(TakeDrop, AnEmptyFolderIsTakenAlone)
+{
+    TempTree tree;
+    const QString empty = tree.AddFolder(QStringLiteral("empty"));
+    const UploadList list = TakeDrop({empty});
+    EXPECT_EQ(list.Paths(), QStringList{empty});
+    EXPECT_EQ(SessionState.QueuedFolderCount, 1);
+    EXPECT_EQ(SessionState.QueuedFileCount, 0);
+}
+
+// Names are taken whole: any length, any character the file system allows, blanks at either end.
+TEST(TakeDrop, TakesLongAndUnusualPathsWhole)
+{
+    TempTree tree;
+    QString deep = QStringLiteral("deep");
+    for (int level = 0; level < 6; ++level)
+        deep += QStringLiteral("/level %1 with a long name, to make the whole path long").arg(level);
+    const QString names[] = {
+        deep + QStringLiteral("/Caf\u00e9 \u00fcber \"quoted\" it's.txt"),
+        QStringLiteral("  two leading blanks.txt"),
+        QStringLiteral("two trailing blanks.txt  "),
+        QStringLiteral("tab\there & #%;[]=~$.txt"),
+        QStringLiteral("\u65e5\u672c\u8a9e \u00e6\u00f8\u00e5.txt"),
+        QStringLiteral("back\\slash.txt"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = tree.AddFile(name, name.toUtf8());
+        const UploadList list = TakeDrop({path});
+        ASSERT_EQ(list.EntryCount(), 1);
+        EXPECT_EQ(list.Entry(1), path);
+        EXPECT_EQ(Contents(list.Entry(1)), name.toUtf8());
+    }
+    const QString deepFile = tree.Path(names[0]);
+    EXPECT_GT(deepFile.size(), 300);
+
+    const UploadList expanded = TakeDrop({tree.Path(QStringLiteral("deep"))});
+    EXPECT_EQ(expanded.Paths().last(), deepFile);
+    EXPECT_EQ(expanded.EntryCount(), 8); // deep, its six levels, the file
+}
+
+// Trimming "report.txt " would send the neighbouring file.
+TEST(TakeDrop, DoesNotTrimAPathThatEndsInABlank)
+{
+    TempTree tree;
+    tree.AddFile(QStringLiteral("report.txt"), "the other file");
+    const QString withBlank = tree.AddFile(QStringLiteral("report.txt "), "the dropped file");
+    const UploadList list = TakeDrop({withBlank});
+    ASSERT_EQ(list.EntryCount(), 1);
+    EXPECT_EQ(list.Entry(1), withBlank);
+    EXPECT_EQ(Contents(list.Entry(1)), "the dropped file");
+}
+
+TEST(TakeDrop, ResetsTheCountersAndTheLogButNotTheConnectCountdown)
+{
+    TempTree tree;
+    const QString file = tree.AddFile(QStringLiteral("f"), "f");
+    const QString folder = tree.AddFolder(QStringLiteral("D"));
+    tree.AddFile(QStringLiteral("D/g"), "g");
+    for (int drop = 0; drop < 2; ++drop) {
+        SCOPED_TRACE(drop);
+        SessionState.UploadedFileCount = 5;
+        SessionState.QueuedFileCount = 6;
+        SessionState.UploadedByteTotal = qint64(1) << 40;
+        SessionState.QueuedFolderCount = 8;
+        SessionState.ConnectSecondsLeft = 17;
+        AppendLogLine(QStringLiteral("from the last session"));
+        TakeDrop({file, folder});
+        EXPECT_EQ(SessionState.UploadedFileCount, 0);
+        EXPECT_EQ(SessionState.QueuedFileCount, 2);
+        EXPECT_EQ(SessionState.UploadedByteTotal, 0);
+        EXPECT_EQ(SessionState.QueuedFolderCount, 1);
+        EXPECT_EQ(SessionState.ConnectSecondsLeft, 17);
+        EXPECT_EQ(SessionState.SessionLog, QString());
+    }
+}
+
+TEST(TakeDrop, GivesTheMainWindowTheFocus)
+{
+    TempTree tree;
+    WidgetSessionWindows windows;
+    TakeDrop({tree.AddFile(QStringLiteral("f"))});
+    EXPECT_EQ(windows.Steps, QStringList{QStringLiteral("FocusMainWindow")});
+}
+
+// A hidden item dropped on purpose is sent; only hidden entries inside a dropped folder are left out.
+// A dropped link to a folder stands for the folder.
+TEST(TakeDrop, TakesHiddenItemsAndLinkedFoldersDroppedDirectly)
+{
+    TempTree tree;
+    const QString hiddenFile = tree.AddFile(QStringLiteral(".env"), "e");
+    const QString hiddenFolder = tree.AddFolder(QStringLiteral(".config"));
+    const QString inHidden = tree.AddFile(QStringLiteral(".config/app.ini"), "i");
+    tree.AddFile(QStringLiteral("target/t"), "t");
+    const QString link = tree.AddSymlink(QStringLiteral("link"), tree.Path(QStringLiteral("target")));
+
+    const UploadList list = TakeDrop({hiddenFile, hiddenFolder, link});
+    EXPECT_EQ(list.Paths(), (QStringList{hiddenFile, hiddenFolder, inHidden, link, link + QStringLiteral("/t")}));
+    EXPECT_EQ(SessionState.QueuedFolderCount, 2);
+    EXPECT_EQ(SessionState.QueuedFileCount, 3);
+}
+
+TEST(TakeDrop, PassesOverEmptyPaths)
+{
+    TempTree tree;
+    const QString file = tree.AddFile(QStringLiteral("f"));
+    EXPECT_TRUE(TakeDrop({QString()}).IsEmpty());
+    EXPECT_EQ(TakeDrop({QString(), file}).Paths(), QStringList{file});
+    EXPECT_EQ(SessionState.QueuedFileCount, 1);
+}

@@ -1,0 +1,119 @@
+#include "support/ftp_server_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+namespace {
+constexpr int kStartMs = 20000;
+constexpr int kStopMs = 5000;
+
+QString RecordFile(const QTemporaryDir& dir)
+{
+    return dir.filePath(QStringLiteral("commands.txt"));
+}
+
+QString ServerLogFile(const QTemporaryDir& dir)
+{
+    return dir.filePath(QStringLiteral("server.log"));
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+FtpServerFixture::FtpServerFixture(FtpServerOptions options)
+    : options(std::move(options))
+{
+}
+
+FtpServerFixture::~FtpServerFixture()
+{
+    Stop();
+}
+
+bool FtpServerFixture::Start()
+{
+    Stop();
+    if (!rootDir.isValid() || !workDir.isValid()) {
+        errorText = QStringLiteral("no temporary folder");
+        return false;
+    }
+    QFile::remove(RecordFile(workDir));
+    QStringList arguments{QStringLiteral(DROPVANE_FIXTURES_DIR "/ftp_server.py"),
+                          QStringLiteral("--root"),
+                          rootDir.path(),
+                          QStringLiteral("--record"),
+                          RecordFile(workDir),
+                          QStringLiteral("--user"),
+                          options.user,
+                          QStringLiteral("--password"),
+                          options.password};
+    if (options.anonymous)
+        arguments << QStringLiteral("--anonymous");
+    for (auto it = options.replies.cbegin(); it != options.replies.cend(); ++it)
+        arguments << QStringLiteral("--reply") << it.key() + QLatin1Char('=') + it.value();
+    for (const QString& command : options.dropOn)
+        arguments << QStringLiteral("--drop-on") << command;
+    if (options.noDataConnection)
+        arguments << QStringLiteral("--no-data-connection");
+
+    // The server's own log goes to a file: an unread pipe would stall it once full.
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(ServerLogFile(workDir));
+    process.setReadChannel(QProcess::StandardOutput);
+    process.start(QStringLiteral("/usr/bin/python3"), arguments);
+    if (!process.waitForStarted(kStartMs)) {
+        errorText = process.errorString();
+        return false;
+    }
+    QDeadlineTimer deadline(kStartMs);
+    while (!process.canReadLine()) {
+        if (deadline.hasExpired() || process.state() != QProcess::Running
+            || !process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            if (!process.canReadLine()) {
+                errorText
+                    = QStringLiteral("the server did not start: ") + QString::fromUtf8(ReadAll(ServerLogFile(workDir)));
+                Stop();
+                return false;
+            }
+        }
+    }
+    const QByteArray line = process.readLine().trimmed();
+    bool ok = false;
+    if (line.startsWith("PORT "))
+        port = static_cast<quint16>(line.mid(5).toUInt(&ok));
+    if (!ok || port == 0) {
+        errorText = QStringLiteral("unexpected first line from the server: ") + QString::fromUtf8(line);
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void FtpServerFixture::Stop()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(kStopMs)) {
+            process.kill();
+            process.waitForFinished(kStopMs);
+        }
+    }
+    port = 0;
+}
+
+bool FtpServerFixture::Running() const
+{
+    return process.state() == QProcess::Running;
+}
+
+QStringList FtpServerFixture::Commands() const
+{
+    QStringList commands = QString::fromUtf8(ReadAll(RecordFile(workDir))).split(QLatin1Char('\n'));
+    if (!commands.isEmpty() && commands.last().isEmpty())
+        commands.removeLast();
+    return commands;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+// How the test FTP server behaves. The defaults give a plain server with one user; the fault helpers
+// below name the misbehaviours the tests need, and any command can be answered with exact reply text.
+struct FtpServerOptions
+{
+    QString user = QStringLiteral("tester");
+    QString password = QStringLiteral("secret");
+    bool anonymous = false;
+    // Command in upper case (PORT, STOR, USER...) or "GREETING" -> the exact reply, lines joined by
+    // "\n" (each goes out ended by CR LF). The command is recorded but not run.
+    QMap<QString, QString> replies;
+    // Commands on which the server closes the control connection (after recording them).
+    QStringList dropOn;
+    // PORT is accepted but the server never connects; STOR answers 150 and then waits.
+    bool noDataConnection = false;
+
+    FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
+    FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
+    FtpServerOptions& GreetWith120()
+    {
+        return Reply(QStringLiteral("GREETING"), QStringLiteral("120 Service ready in 5 minutes."));
+    }
+    FtpServerOptions& Reply(const QString& command, const QString& text)
+    {
+        replies.insert(command, text);
+        return *this;
+    }
+    FtpServerOptions& DropOn(const QString& command)
+    {
+        dropOn << command;
+        return *this;
+    }
+    FtpServerOptions& NoDataConnection()
+    {
+        noDataConnection = true;
+        return *this;
+    }
+};
+
+// A real FTP server (tests/fixtures/ftp_server.py, pyftpdlib run by /usr/bin/python3) on 127.0.0.1 at
+// a free port, serving a fresh temporary folder. It records every command line it receives, so a test
+// can compare the exact dialogue. Stopped by Stop() or the destructor.
+class FtpServerFixture
+{
+public:
+    explicit FtpServerFixture(FtpServerOptions options = {});
+    ~FtpServerFixture();
+    FtpServerFixture(const FtpServerFixture&) = delete;
+    FtpServerFixture& operator=(const FtpServerFixture&) = delete;
+
+    // Starts the server and waits until it listens. False, with ErrorText(), when it did not start.
+    bool Start();
+    void Stop();
+    bool Running() const;
+    QString ErrorText() const { return errorText; }
+
+    quint16 Port() const { return port; }
+    QString PortText() const { return QString::number(port); }
+    QString Host() const { return QStringLiteral("127.0.0.1"); }
+    QString User() const { return options.user; }
+    QString Password() const { return options.password; }
+    // The folder the server serves; files stored by the client arrive here.
+    QString Root() const { return rootDir.path(); }
+
+    // Every command line received so far, in order, without its line end. A command is recorded before
+    // the server answers it, so once the client has read a reply its command is here.
+    QStringList Commands() const;
+
+private:
+    FtpServerOptions options;
+    QTemporaryDir rootDir;
+    QTemporaryDir workDir;
+    QProcess process;
+    quint16 port = 0;
+    QString errorText;
+};
