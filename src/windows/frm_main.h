@@ -1,15 +1,120 @@
 #pragma once
 
+#include "ftp/profile_editor_view.h"
+#include "settings/settings_store.h"
+
 #include <QWidget>
 
-// The main window: drop target, profile list and editor. (Grows into the full window.)
-class frmMain : public QWidget
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The working copy of the selected profile: the description list and the editor fields.
+struct ProfileEditorControls
+{
+    QComboBox* server_list = nullptr;
+    QLineEdit* hostname = nullptr;
+    QLineEdit* port = nullptr;
+    QLineEdit* UserName = nullptr;
+    QLineEdit* password = nullptr;
+    QLineEdit* startdir = nullptr;
+    QRadioButton* BinaryMode = nullptr;
+    QRadioButton* ASCIIMode = nullptr;
+    QRadioButton* AutoMode = nullptr;
+};
+
+// The main window: the drop target, the profile list and editor, and the buttons that open the options,
+// About and help, and end the program. It stays on top of other programs' windows so that files can be
+// dragged onto it from anywhere. Other windows find it by its object name "frmMain" (SessionMainWindow)
+// and use it as a plain QWidget: setEnabled, setWindowState, setCursor/unsetCursor, and RepaintImage1.
+class frmMain : public QWidget, public ProfileEditorView
 {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Start-up: places and shows the window, fills the list and selects the profile used last.
     void Load();
+
+    // Repaints the drop picture at once.
+    void RepaintImage1();
+
+    // The profile routines between the editor and the store.
+    void LoadServerProfile(const QString& description);
+    // False when the password could not be protected; the stored password is then left as it was.
+    bool SaveServerProfile(const QString& description);
+    void RemoveServerProfile(const QString& description);
+    void SetEditorEnabled(bool on);
+
+    // ProfileEditorView: what a session reads, saved or not.
+    QString hostname() const override;
+    QString port() const override;
+    QString UserName() const override;
+    QString password() const override;
+    QString startdir() const override;
+    QString server_list() const override;
+    bool BinaryMode() const override;
+    bool ASCIIMode() const override;
+    bool AutoMode() const override;
+
+    QGroupBox* drag_area = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* OptionButton = nullptr;
+    QPushButton* about = nullptr;
+    QPushButton* Help = nullptr;
+    QPushButton* Exit = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QPushButton* LessMore = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QPushButton* add_button = nullptr;
+    QPushButton* save_button = nullptr;
+    QPushButton* delete_button = nullptr;
+    QPushButton* Rename = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label6 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    ProfileEditorControls editor;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildProfileArea();
+    void BuildEditorFields();
+    void ApplyLayout(bool full);
+
+    QStringList ListEntries() const;
+    int InsertSorted(const QString& description);
+    void SelectEntry(int index);
+    void ClearEditorFields();
+    QString AskText(const QString& prompt, const QString& title, const QString& defaultText);
+
+    void OnServerListSelectionChanged(int index);
+    void OnAddClick();
+    void OnSaveClick();
+    void OnDeleteClick();
+    void OnRenameClick();
+    void OnLessMoreClick();
+    void OnHelpClick();
+    void OnOptionButtonClick();
+    void OnAboutClick();
+    void OnUserNameLostFocus();
+
+    SettingsStore store;
+    bool exiting = false;
 };

@@ -14,4 +14,8 @@ kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 test "$status" -eq 0 || { echo "the program ended with status $status"; exit 1; }
+settings="$tmp/config/Dropvane/Dropvane.ini"
+test -f "$settings" || { echo "the program wrote no settings file at $settings"; exit 1; }
+grep -q '^dummy=server' "$settings" || { echo "the settings file lacks the ServerNames placeholder"; exit 1; }
+grep -q '^LastServer=' "$settings" || { echo "the program did not save LastServer when it ended"; exit 1; }
 echo "startup smoke: the program started, showed its window and ended cleanly"

@@ -1,0 +1,99 @@
+#include "windows/dropvane_message.h"
+
+#include "windows/form_font.h"
+#include "windows/form_geometry.h"
+#include "windows/place_window.h"
+#include "windows/program_icon.h"
+#include "windows/window_flags.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<DropvaneMessage>& LoadedInstance()
+{
+    static QPointer<DropvaneMessage> instance;
+    return instance;
+}
+
+} // namespace
+
+DropvaneMessage::DropvaneMessage()
+{
+    setObjectName(QStringLiteral("DropvaneMessage"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    MakeFixedDialogWindow(this, TwipsSize(4395, 1665));
+    setWindowTitle(QStringLiteral("Dropvane Message"));
+    setWindowIcon(ProgramIcon());
+    setFont(DefaultFormFont());
+    BuildControls();
+}
+
+void DropvaneMessage::BuildControls()
+{
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(TwipsRect(120, 0, 4215, 1160));
+
+    Image2 = new QLabel(Frame1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(TwipsRect(120, 360, 480, 480));
+    Image2->setPixmap(ProgramIcon().pixmap(32, 32));
+
+    TheMessage = new QPlainTextEdit(this);
+    TheMessage->setObjectName(QStringLiteral("TheMessage"));
+    TheMessage->setGeometry(TwipsRect(840, 240, 3375, 795));
+    TheMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TheMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TheMessage->setFont(DefaultFormFont(true));
+    QPalette palette = TheMessage->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    TheMessage->setPalette(palette);
+    TheMessage->setPlainText(QStringLiteral("Text1"));
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(TwipsRect(1560, 1200, 1215, 375));
+    connect(OKButton, &QPushButton::clicked, this, &DropvaneMessage::Unload);
+}
+
+void DropvaneMessage::Unload()
+{
+    close();
+}
+
+void DropvaneMessage::closeEvent(QCloseEvent* event)
+{
+    // From here on a new message loads a new window; this one is deleted once the event has been handled.
+    if (LoadedInstance() == this)
+        LoadedInstance() = nullptr;
+    event->accept();
+}
+
+DropvaneMessage* LoadedMessageWindow()
+{
+    return LoadedInstance().data();
+}
+
+void ShowMessage(const QString& message)
+{
+    DropvaneMessage* window = LoadedInstance();
+    if (window) {
+        window->raise();
+    } else {
+        window = new DropvaneMessage();
+        LoadedInstance() = window;
+    }
+    window->show();
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    window->TheMessage->setPlainText(text);
+    PlaceWindow(window);
+}

@@ -1,0 +1,13 @@
+#include "windows/form_geometry.h"
+
+#include "platform/twips.h"
+
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
+}
+
+QSize TwipsSize(int width, int height)
+{
+    return {TwipsToPixels(width), TwipsToPixels(height)};
+}

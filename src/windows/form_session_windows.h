@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/session_windows.h"
+
+// The engine's view of the session windows, over FTPStatus, FTPError and the main window.
+class FormSessionWindows : public SessionWindows
+{
+public:
+    void ShowStatusWindow() override;
+    void FocusMainWindow() override;
+    void UnloadStatusWindow() override;
+    void SetMainWindowNormal() override;
+    void ShowErrorWindow() override;
+    void PlaceErrorWindow() override;
+    void SetErrorMessage(const QString& message) override;
+};
+
+// Registers the one FormSessionWindows as the engine's session windows. The main window calls it when
+// it loads; calling it again changes nothing.
+void InstallSessionWindows();

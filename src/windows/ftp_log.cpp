@@ -1,0 +1,111 @@
+#include "windows/ftp_log.h"
+
+#include "ftp/session_state.h"
+#include "platform/twips.h"
+#include "widgets/picture_box.h"
+#include "windows/form_font.h"
+#include "windows/form_geometry.h"
+#include "windows/ftp_status.h"
+#include "windows/place_window.h"
+#include "windows/program_icon.h"
+#include "windows/session_main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+
+namespace {
+FTPLog* loadedLogWindow = nullptr;
+constexpr int kText1MarginTwips = 100;
+} // namespace
+
+FTPLog::FTPLog()
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("FTPLog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Dropvane - FTP Log"));
+    setWindowIcon(ProgramIcon());
+    setFont(DefaultFormFont());
+    resize(TwipsSize(4710, 3720));
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    // Both scroll bars: long lines scroll sideways instead of wrapping.
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setGeometry(TwipsRect(0, 120, 4695, 3495));
+}
+
+FTPLog::~FTPLog()
+{
+    if (loadedLogWindow == this)
+        loadedLogWindow = nullptr;
+}
+
+void FTPLog::Load()
+{
+    PlaceWindow(this);
+    RepaintDropPicture();
+}
+
+void FTPLog::FitText1()
+{
+    const double clientWidth = PixelsToTwips(width());
+    const double clientHeight = PixelsToTwips(height());
+    // A client area under twice the margin (a window shrunk that far) would give a negative size: the
+    // box then keeps its last good place.
+    if (clientWidth < 2 * kText1MarginTwips || clientHeight < 2 * kText1MarginTwips)
+        return;
+    Text1->setGeometry(TwipsToPixels(kText1MarginTwips), TwipsToPixels(kText1MarginTwips),
+                       TwipsToPixels(clientWidth - 2 * kText1MarginTwips),
+                       TwipsToPixels(clientHeight - 2 * kText1MarginTwips));
+}
+
+void FTPLog::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitText1();
+}
+
+void FTPLog::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (loadedLogWindow == this)
+        loadedLogWindow = nullptr;
+    // Through the list of open windows, so that this never loads the status window.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->objectName() != QLatin1String("FTPStatus"))
+            continue;
+        if (auto* statusWindow = qobject_cast<FTPStatus*>(window); statusWindow && statusWindow == LoadedStatusWindow())
+            statusWindow->Picture1->repaint();
+    }
+    RepaintDropPicture();
+}
+
+FTPLog* LoadedLogWindow()
+{
+    return loadedLogWindow;
+}
+
+FTPLog& ShowLogWindow()
+{
+    if (loadedLogWindow) {
+        loadedLogWindow->show();
+        loadedLogWindow->raise();
+        return *loadedLogWindow;
+    }
+    loadedLogWindow = new FTPLog;
+    loadedLogWindow->Load();
+    loadedLogWindow->show();
+    loadedLogWindow->raise();
+    return *loadedLogWindow;
+}
+
+void ShowSessionLog()
+{
+    FTPLog& logWindow = ShowLogWindow();
+    logWindow.Text1->setPlainText(SessionState.SessionLog);
+}

@@ -1,0 +1,320 @@
+#include "windows/ftp_status.h"
+
+#include "ftp/ftp_sockets.h"
+#include "ftp/session_state.h"
+#include "platform/unwind.h"
+#include "widgets/c_progress_bar.h"
+#include "widgets/picture_box.h"
+#include "windows/form_font.h"
+#include "windows/form_geometry.h"
+#include "windows/ftp_error.h"
+#include "windows/ftp_log.h"
+#include "windows/place_window.h"
+#include "windows/program_icon.h"
+#include "windows/session_main_window.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <memory>
+
+namespace {
+FTPStatus* loadedStatusWindow = nullptr;
+
+// Outlives every load of the window: a later session's bar starts from the previous one's last state.
+std::unique_ptr<CProgressBar>& ProcessProgressBar()
+{
+    static std::unique_ptr<CProgressBar> bar;
+    return bar;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, const QString& toolTip,
+                        const QRect& place)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(toolTip);
+    button->setGeometry(place);
+    return button;
+}
+
+void SetTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+} // namespace
+
+FTPStatus::FTPStatus()
+    : QWidget(nullptr,
+              // No close box: the window is closed with its Close button or by the engine. Listed in the
+              // task bar as a window of its own, so it stays visible while the main window is minimised.
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("FTPStatus"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Dropvane! - FTP Status"));
+    setWindowIcon(ProgramIcon());
+    setFont(DefaultFormFont());
+    resize(TwipsSize(6135, 2265));
+    BuildControls();
+}
+
+FTPStatus::~FTPStatus()
+{
+    if (CurrentStatusView() == this)
+        SetCurrentStatusView(nullptr);
+    if (loadedStatusWindow == this)
+        loadedStatusWindow = nullptr;
+}
+
+void FTPStatus::BuildControls()
+{
+    const QColor blue(0, 0, 255);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(TwipsRect(120, 0, 5895, 1335));
+
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
+    Label2 = MakeLabel(Frame1, "Label2", QStringLiteral("Current File:"), TwipsRect(120, 240, 1695, 255), right);
+    CurrentFile = MakeLabel(Frame1, "CurrentFile", QStringLiteral("None"), TwipsRect(1920, 240, 3855, 255));
+    SetTextColour(CurrentFile, blue);
+    Label5 = MakeLabel(Frame1, "Label5", QStringLiteral("Transfer Progress:"), TwipsRect(120, 600, 1695, 255), right);
+    Label6 = MakeLabel(Frame1, "Label6", QStringLiteral("Bytes Transferred:"), TwipsRect(120, 960, 1695, 255), right);
+    BytesNow = MakeLabel(Frame1, "BytesNow", QStringLiteral("0 Bytes"), TwipsRect(1920, 960, 3855, 255));
+    SetTextColour(BytesNow, blue);
+
+    // On the window itself, in line with the labels' text column (the frame's left edge plus 1920).
+    Picture1 = new PictureBox(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(TwipsRect(2040, 600, 3855, 255));
+    Picture1->SetForeColor(kBlueColour);
+
+    Status = MakeLabel(this, "Status", QString(), TwipsRect(120, 1440, 5895, 255), Qt::AlignHCenter | Qt::AlignTop);
+    Status->setFont(DefaultFormFont(true));
+    Status->setAutoFillBackground(true);
+    QPalette statusPalette = Status->palette();
+    statusPalette.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
+    statusPalette.setColor(QPalette::WindowText, Qt::white);
+    Status->setPalette(statusPalette);
+
+    Abort = MakeButton(this, "Abort", QStringLiteral("Abort"), QString(), TwipsRect(120, 1800, 1815, 375));
+    Close = MakeButton(this, "Close", QStringLiteral("Close"), QStringLiteral("Close This Dialog Box"),
+                       TwipsRect(2160, 1800, 1815, 375));
+    Close->setEnabled(false);
+    ViewLog
+        = MakeButton(this, "ViewLog", QStringLiteral("View Log"),
+                     QStringLiteral("View The Log File For This Transfer Session"), TwipsRect(4200, 1800, 1815, 375));
+
+    connect(Abort, &QPushButton::clicked, this, &FTPStatus::OnAbortClick);
+    connect(Close, &QPushButton::clicked, this, &FTPStatus::OnCloseClick);
+    connect(ViewLog, &QPushButton::clicked, this, &FTPStatus::OnViewLogClick);
+}
+
+void FTPStatus::Load()
+{
+    CurrentFile->setText(QStringLiteral("None"));
+    BytesNow->setText(QStringLiteral("0 Bytes"));
+
+    std::unique_ptr<CProgressBar>& bar = ProcessProgressBar();
+    if (!bar)
+        bar = std::make_unique<CProgressBar>();
+    pBar = bar.get();
+    pBar->SetCanvas(Picture1);
+    pBar->SetForeColor(0);
+
+    // Opens centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), frameGeometry().size());
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+    SetCurrentStatusView(this);
+}
+
+void FTPStatus::Unload()
+{
+    if (unloading_)
+        return;
+    unloading_ = true;
+    if (CurrentStatusView() == this)
+        SetCurrentStatusView(nullptr);
+    if (loadedStatusWindow == this)
+        loadedStatusWindow = nullptr;
+
+    if (QWidget* mainWindow = SessionMainWindow()) {
+        mainWindow->setWindowState(mainWindow->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        PlaceWindow(mainWindow);
+    }
+    // Closing deletes the window later, once the handler that may be running in it has returned.
+    close();
+}
+
+void FTPStatus::closeEvent(QCloseEvent* event)
+{
+    if (unloading_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FTPStatus::Show()
+{
+    if (!isVisible())
+        show();
+}
+
+void FTPStatus::Repaint()
+{
+    repaint();
+}
+
+bool FTPStatus::IsMinimized() const
+{
+    return isMinimized();
+}
+
+void FTPStatus::SetCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void FTPStatus::SetStatus(const QString& text)
+{
+    Status->setText(text);
+}
+
+void FTPStatus::SetCurrentFile(const QString& text)
+{
+    CurrentFile->setText(text);
+}
+
+void FTPStatus::SetBytesNow(const QString& text)
+{
+    BytesNow->setText(text);
+}
+
+void FTPStatus::SetAbortEnabled(bool enabled)
+{
+    Abort->setEnabled(enabled);
+}
+
+void FTPStatus::SetCloseEnabled(bool enabled)
+{
+    Close->setEnabled(enabled);
+}
+
+void FTPStatus::SetViewLogEnabled(bool enabled)
+{
+    ViewLog->setEnabled(enabled);
+}
+
+void FTPStatus::SetBarMin(qint64 value)
+{
+    pBar->SetMin(value);
+}
+
+void FTPStatus::SetBarMax(qint64 value)
+{
+    pBar->SetMax(value);
+}
+
+void FTPStatus::SetBarValue(qint64 value)
+{
+    pBar->SetValue(value);
+}
+
+qint64 FTPStatus::BarMax() const
+{
+    return pBar->Max();
+}
+
+void FTPStatus::RefreshBar()
+{
+    pBar->Refresh(false);
+}
+
+// Runs while the session waits (between two blocks, or inside a blocking socket operation). It must not
+// throw: it does its steps, marks the session abandoned, and the wait throws once it is back in the
+// session's own flow.
+void FTPStatus::OnAbortClick()
+{
+    if (QWidget* mainWindow = SessionMainWindow())
+        mainWindow->setEnabled(true);
+    Status->setText(QStringLiteral("Aborting transfer"));
+    AppendLogLine(QStringLiteral("Transfer aborted"));
+    for (SocketControl* socket : {&Socket1(), &Socket2()}) {
+        socket->SetAction(5);
+        socket->SetAction(6);
+        socket->SetAction(7);
+    }
+    AppendLogLine(QStringLiteral("Connection terminated"));
+    FinishAbort(QStringLiteral("The file transfer was aborted."));
+}
+
+void FTPStatus::FinishAbort(const QString& message)
+{
+    Unload();
+    FTPError& errorWindow = ShowErrorWindow();
+    errorWindow.SetMessage(message);
+    Socket1().Disconnect();
+    Socket2().Disconnect();
+    PlaceWindow(&errorWindow);
+    MarkSessionAbandoned();
+}
+
+void FTPStatus::OnCloseClick()
+{
+    if (QWidget* mainWindow = SessionMainWindow())
+        mainWindow->setEnabled(true);
+    Socket1().Disconnect();
+    Socket2().Disconnect();
+    Unload();
+    RepaintDropPicture();
+}
+
+void FTPStatus::OnViewLogClick()
+{
+    ShowSessionLog();
+}
+
+FTPStatus* LoadedStatusWindow()
+{
+    return loadedStatusWindow;
+}
+
+FTPStatus& ShowStatusWindow()
+{
+    if (loadedStatusWindow) {
+        loadedStatusWindow->Show();
+        return *loadedStatusWindow;
+    }
+    loadedStatusWindow = new FTPStatus;
+    loadedStatusWindow->Load();
+    loadedStatusWindow->show();
+    loadedStatusWindow->raise();
+    loadedStatusWindow->repaint();
+    return *loadedStatusWindow;
+}
+
+void UnloadStatusWindow()
+{
+    if (loadedStatusWindow)
+        loadedStatusWindow->Unload();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ftp/status_view.h"
+
+#include <QWidget>
+
+class CProgressBar;
+class PictureBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// The status window: the current step, file, progress bar and byte count of a session, and its summary
+// afterwards. It is loaded once per session and unloaded by `Close`, teardown or `Abort`; while loaded it
+// is the status view the engine writes to.
+class FTPStatus : public QWidget, public StatusView
+{
+    Q_OBJECT
+public:
+    ~FTPStatus() override;
+
+    // The progress bar: created at the first load and kept for the whole run, also while the window is
+    // unloaded, so each load attaches its new `Picture1` to the same bar.
+    CProgressBar* pBar = nullptr;
+
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* CurrentFile = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* BytesNow = nullptr;
+    PictureBox* Picture1 = nullptr;
+    QLabel* Status = nullptr;
+    QPushButton* Abort = nullptr;
+    QPushButton* Close = nullptr;
+    QPushButton* ViewLog = nullptr;
+
+    // StatusView
+    void Show() override;
+    void Repaint() override;
+    bool IsMinimized() const override;
+    void SetCaption(const QString& caption) override;
+    void SetStatus(const QString& text) override;
+    void SetCurrentFile(const QString& text) override;
+    void SetBytesNow(const QString& text) override;
+    void SetAbortEnabled(bool enabled) override;
+    void SetCloseEnabled(bool enabled) override;
+    void SetViewLogEnabled(bool enabled) override;
+    void SetBarMin(qint64 value) override;
+    void SetBarMax(qint64 value) override;
+    void SetBarValue(qint64 value) override;
+    qint64 BarMax() const override;
+    void RefreshBar() override;
+
+    // Whoever unloads the window (Close, teardown, Abort): restores and places the main window, stops
+    // being the status view, and closes once the handler that asked for it has returned.
+    void Unload();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend FTPStatus& ShowStatusWindow();
+    FTPStatus();
+    void BuildControls();
+    void Load();
+
+    void OnAbortClick();
+    void FinishAbort(const QString& message);
+    void OnCloseClick();
+    void OnViewLogClick();
+
+    bool unloading_ = false;
+};
+
+// The loaded status window, or nullptr; never loads it.
+FTPStatus* LoadedStatusWindow();
+// Shows the status window, not modal; loads it first when it is not loaded (once per session). A
+// second call while it is loaded leaves it as it is.
+FTPStatus& ShowStatusWindow();
+// Unloads the status window; nothing happens when it is not loaded.
+void UnloadStatusWindow();

@@ -1,0 +1,16 @@
+#include "windows/main_window_layout.h"
+
+MainWindowLayout FullMainWindowLayout()
+{
+    return {5070, 4455, 2295, 0, 2040, 2040, QStringLiteral("<<"), QStringLiteral("Show Less")};
+}
+
+MainWindowLayout CompactMainWindowLayout()
+{
+    return {2070, 1500, 1500, 480, 1140, 1200, QStringLiteral(">>"), QStringLiteral("Show More")};
+}
+
+MainWindowLayout LayoutAfterSwitch(const QString& lessMoreCaption)
+{
+    return lessMoreCaption == QLatin1String("<<") ? CompactMainWindowLayout() : FullMainWindowLayout();
+}

@@ -1,0 +1,215 @@
+#include "windows/option_form.h"
+
+#include "settings/connect_timeout.h"
+#include "settings/extension_list.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+#include "windows/form_font.h"
+#include "windows/form_geometry.h"
+#include "windows/place_window.h"
+#include "windows/program_icon.h"
+#include "windows/session_main_window.h"
+#include "windows/window_flags.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<OptionForm>& LoadedInstance()
+{
+    static QPointer<OptionForm> instance;
+    return instance;
+}
+
+template <typename Control>
+Control* Named(Control* control, const char* name, const QRect& place, const QString& toolTip = {})
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(place);
+    if (!toolTip.isEmpty())
+        control->setToolTip(toolTip);
+    return control;
+}
+
+} // namespace
+
+OptionForm::OptionForm()
+{
+    setObjectName(QStringLiteral("OptionForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    MakeFixedDialogWindow(this, TwipsSize(5070, 4110));
+    setWindowTitle(QStringLiteral("Dropvane Options"));
+    setWindowIcon(ProgramIcon());
+    setFont(DefaultFormFont());
+    BuildControls();
+}
+
+void OptionForm::BuildControls()
+{
+    // Every place is relative to the client area; each frame is drawn behind the controls it surrounds.
+    Frame2 = Named(new QGroupBox(QStringLiteral("ASCII Extensions"), this), "Frame2", TwipsRect(120, 120, 4815, 2415));
+    Frame1 = Named(new QGroupBox(QStringLiteral("Note"), this), "Frame1", TwipsRect(2880, 240, 1935, 2175));
+    Frame4 = Named(new QGroupBox(QStringLiteral("Anonymous Login EMail Address"), this), "Frame4",
+                   TwipsRect(120, 2640, 4815, 615));
+    Frame3 = Named(new QGroupBox(this), "Frame3", TwipsRect(120, 3360, 3135, 615));
+
+    ASCIIEntry = Named(new QLineEdit(this), "ASCIIEntry", TwipsRect(240, 360, 1695, 285),
+                       QStringLiteral("Selected Extension"));
+    ASCIIList = Named(new QListWidget(this), "ASCIIList", TwipsRect(240, 720, 1695, 1620),
+                      QStringLiteral("List of Extensions For ASCII Transfer"));
+    AddExtension = Named(new QPushButton(QStringLiteral("Add"), this), "AddExtension", TwipsRect(2040, 360, 735, 375),
+                         QStringLiteral("Add New Extension"));
+    DeleteExtension = Named(new QPushButton(QStringLiteral("Delete"), this), "DeleteExtension",
+                            TwipsRect(2040, 840, 735, 375), QStringLiteral("Delete Selected Extension"));
+    Save = Named(new QPushButton(QStringLiteral("Save"), this), "Save", TwipsRect(2040, 1320, 735, 375),
+                 QStringLiteral("Save List of ASCII Extensions"));
+    Label3 = Named(new QLabel(QStringLiteral("In Auto-Mode, all files are transferred in Binary unless the extension "
+                                             "is listed here."),
+                              this),
+                   "Label3", TwipsRect(3000, 480, 1695, 1815));
+    Label3->setWordWrap(true);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    AnonEmail = Named(new QLineEdit(kAnonymousEmailDefault, this), "AnonEmail", TwipsRect(240, 2880, 4575, 285),
+                      QStringLiteral("Enter The Default EMail Address To Use When Logging In Anonymously"));
+
+    Label1 = Named(new QLabel(QStringLiteral("Connection Timeout (Seconds)"), this), "Label1",
+                   TwipsRect(240, 3600, 2295, 285));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ConnectSecs = Named(new QLineEdit(kConnectTimeoutDefault, this), "ConnectSecs", TwipsRect(2640, 3600, 495, 285),
+                        QStringLiteral("Number of Seconds to Wait For a Server Connection"));
+    ConnectSecs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    ExitButton = Named(new QPushButton(QStringLiteral("Exit"), this), "ExitButton", TwipsRect(3360, 3480, 1575, 495),
+                       QStringLiteral("Save Settings and Exit"));
+
+    for (QGroupBox* frame : {Frame2, Frame1, Frame4, Frame3})
+        frame->lower();
+
+    // A click, or a new selection made with the keyboard; not the current row a focus change sets.
+    connect(ASCIIList, &QListWidget::itemClicked, this, &OptionForm::OnListClick);
+    connect(ASCIIList, &QListWidget::itemSelectionChanged, this, &OptionForm::OnListClick);
+    connect(AddExtension, &QPushButton::clicked, this, &OptionForm::OnAddExtensionClick);
+    connect(DeleteExtension, &QPushButton::clicked, this, &OptionForm::OnDeleteExtensionClick);
+    connect(Save, &QPushButton::clicked, this, &OptionForm::OnSaveClick);
+    connect(ExitButton, &QPushButton::clicked, this, &OptionForm::OnExitButtonClick);
+}
+
+void OptionForm::Load()
+{
+    const SettingsStore store;
+    const QString extensions = store.GetValue(kSetupSection, kAsciiExtensionsKey, kAsciiExtensionsDefault);
+    ConnectSecs->setText(store.GetValue(kSetupSection, kConnectTimeoutKey, kConnectTimeoutDefault));
+    AnonEmail->setText(store.GetValue(kSetupSection, kAnonymousEmailKey, kAnonymousEmailDefault));
+    for (const QString& extension : ReadExtensionList(extensions))
+        InsertSorted(extension);
+}
+
+int OptionForm::FindExtension(const QString& text) const
+{
+    for (int row = ASCIIList->count() - 1; row >= 0; --row) {
+        if (ASCIIList->item(row)->text() == text)
+            return row;
+    }
+    return -1;
+}
+
+void OptionForm::InsertSorted(const QString& text)
+{
+    int row = 0;
+    while (row < ASCIIList->count() && ASCIIList->item(row)->text().compare(text, Qt::CaseInsensitive) <= 0)
+        ++row;
+    ASCIIList->insertItem(row, text);
+}
+
+QStringList OptionForm::ListedExtensions() const
+{
+    QStringList entries;
+    for (int row = 0; row < ASCIIList->count(); ++row)
+        entries.append(ASCIIList->item(row)->text());
+    return entries;
+}
+
+void OptionForm::OnListClick()
+{
+    const QList<QListWidgetItem*> selected = ASCIIList->selectedItems();
+    if (!selected.isEmpty())
+        ASCIIEntry->setText(selected.first()->text());
+}
+
+void OptionForm::OnAddExtensionClick()
+{
+    // Not trimmed: a text of blanks becomes a blank entry, which Save leaves out.
+    const QString extension = ASCIIEntry->text().toLower();
+    if (FindExtension(extension) < 0 && !extension.isEmpty())
+        InsertSorted(extension);
+    ASCIIEntry->clear();
+    ASCIIEntry->setFocus();
+}
+
+void OptionForm::OnDeleteExtensionClick()
+{
+    const QString extension = ASCIIEntry->text().toLower();
+    if (!extension.trimmed().isEmpty()) {
+        const int row = FindExtension(extension);
+        if (row >= 0)
+            delete ASCIIList->takeItem(row);
+    }
+    ASCIIEntry->clear();
+    ASCIIEntry->setFocus();
+}
+
+void OptionForm::SaveExtensionList(SettingsStore& store)
+{
+    store.SaveValue(kSetupSection, kAsciiExtensionsKey, WriteExtensionList(ListedExtensions()));
+}
+
+void OptionForm::OnSaveClick()
+{
+    SettingsStore store;
+    SaveExtensionList(store);
+}
+
+void OptionForm::OnExitButtonClick()
+{
+    SettingsStore store;
+    SaveExtensionList(store);
+    store.SaveValue(kSetupSection, kConnectTimeoutKey, ConnectTimeoutText(ConnectSecs->text()));
+    store.SaveValue(kSetupSection, kAnonymousEmailKey, AnonEmail->text());
+    close();
+    RepaintDropPicture();
+}
+
+void OptionForm::closeEvent(QCloseEvent* event)
+{
+    // The close box stores nothing. A later Options press opens and loads a new window.
+    if (LoadedInstance() == this)
+        LoadedInstance() = nullptr;
+    event->accept();
+}
+
+OptionForm* LoadedOptionForm()
+{
+    return LoadedInstance().data();
+}
+
+void ShowOptionForm()
+{
+    OptionForm* form = LoadedInstance();
+    if (form) {
+        form->raise();
+        form->activateWindow();
+    } else {
+        form = new OptionForm();
+        LoadedInstance() = form;
+        form->Load();
+    }
+    form->show();
+    PlaceWindow(form);
+}

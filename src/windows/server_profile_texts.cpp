@@ -1,0 +1,38 @@
+#include "windows/server_profile_texts.h"
+
+QString RenamePrompt(const QString& description)
+{
+    return QStringLiteral("Type the new entry description for: \r\n\r\n") + description;
+}
+
+QString DeleteQuestion(const QString& description)
+{
+    return QStringLiteral("Delete Entry '") + description + QStringLiteral("'?");
+}
+
+QString AlreadyExistsMessage(const QString& text)
+{
+    return text + QStringLiteral(" Already Exists! Specify A Different Name.");
+}
+
+QString ReservedDescriptionMessage(const QString& text)
+{
+    return text + QStringLiteral(" Is Reserved! Specify A Different Name.");
+}
+
+QString EntrySavedMessage(const QString& description)
+{
+    return QStringLiteral("Entry '") + description + QStringLiteral("' Has Been Saved");
+}
+
+QString UnreadablePasswordMessage(const QString& description)
+{
+    return QStringLiteral("The Saved Password Of Entry '") + description
+        + QStringLiteral("' Could Not Be Read!  Please Type It Again And Save The Entry.");
+}
+
+QString PasswordNotProtectedMessage(const QString& description)
+{
+    return QStringLiteral("The Password Of Entry '") + description
+        + QStringLiteral("' Could Not Be Protected And Was Not Stored!  The Entry Keeps Its Previous Password.");
+}

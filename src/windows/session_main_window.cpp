@@ -1,0 +1,23 @@
+#include "windows/session_main_window.h"
+
+#include <QApplication>
+#include <QWidget>
+
+QWidget* SessionMainWindow()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->objectName() == QLatin1String("frmMain"))
+            return window;
+    }
+    return nullptr;
+}
+
+void RepaintDropPicture()
+{
+    QWidget* mainWindow = SessionMainWindow();
+    if (!mainWindow)
+        return;
+    if (QWidget* picture = mainWindow->findChild<QWidget*>(QStringLiteral("Image1")))
+        picture->repaint();
+}

@@ -1,0 +1,165 @@
+#include "support/dialog_answerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPollMilliseconds = 10;
+
+QString WithoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+QString IconKind(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Information:
+        return QStringLiteral("information");
+    case QMessageBox::Warning:
+        return QStringLiteral("warning");
+    case QMessageBox::Critical:
+        return QStringLiteral("critical");
+    case QMessageBox::Question:
+        return QStringLiteral("question");
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+QStringList ButtonTexts(const QList<QAbstractButton*>& buttons)
+{
+    QStringList texts;
+    for (const QAbstractButton* button : buttons)
+        texts.append(WithoutMnemonic(button->text()));
+    return texts;
+}
+
+SeenDialog Describe(QWidget* dialog)
+{
+    SeenDialog shown;
+    shown.title = dialog->windowTitle();
+    shown.geometry = dialog->frameGeometry();
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        shown.text = box->text();
+        shown.iconKind = IconKind(box->icon());
+        shown.buttons = ButtonTexts(box->buttons());
+    } else if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
+        shown.text = input->labelText();
+        shown.defaultText = input->textValue();
+        if (auto* buttonBox = input->findChild<QDialogButtonBox*>())
+            shown.buttons = ButtonTexts(buttonBox->buttons());
+    }
+    return shown;
+}
+
+void Reject(QWidget* dialog)
+{
+    if (auto* asDialog = qobject_cast<QDialog*>(dialog))
+        asDialog->reject();
+    else
+        dialog->close();
+}
+
+} // namespace
+
+DialogAnswerer::DialogAnswerer()
+{
+    timer.setSingleShot(true);
+    timer.setInterval(kPollMilliseconds);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [this] { Poll(); });
+    timer.start();
+}
+
+DialogAnswerer::~DialogAnswerer()
+{
+    timer.stop();
+    if (!planned.isEmpty())
+        ADD_FAILURE() << planned.size() << " planned dialog answer(s) never used";
+}
+
+void DialogAnswerer::Press(QMessageBox::StandardButton button)
+{
+    planned.append({AnswerKind::Press, button, {}});
+}
+
+void DialogAnswerer::Type(const QString& text)
+{
+    planned.append({AnswerKind::Type, QMessageBox::NoButton, text});
+}
+
+void DialogAnswerer::Cancel()
+{
+    planned.append({AnswerKind::Cancel, QMessageBox::NoButton, {}});
+}
+
+void DialogAnswerer::Poll()
+{
+    QWidget* dialog = QApplication::activeModalWidget();
+    // A dialog that was answered but has not gone yet is not answered twice.
+    if (dialog && dialog->isVisible() && dialog != lastAnswered.data() && qobject_cast<QDialog*>(dialog))
+        AnswerDialog(dialog);
+    timer.start();
+}
+
+void DialogAnswerer::AnswerDialog(QWidget* dialog)
+{
+    lastAnswered = dialog;
+    const SeenDialog shown = Describe(dialog);
+    if (planned.isEmpty()) {
+        ADD_FAILURE() << "unexpected dialog \"" << shown.title.toStdString() << "\": " << shown.text.toStdString();
+        Reject(dialog);
+        return;
+    }
+    seen.append(shown);
+    const Answer answer = planned.takeFirst();
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    auto* input = qobject_cast<QInputDialog*>(dialog);
+
+    switch (answer.kind) {
+    case AnswerKind::Press:
+        if (!box) {
+            ADD_FAILURE() << "expected a message box, got \"" << shown.title.toStdString() << "\"";
+            Reject(dialog);
+        } else if (QAbstractButton* button = box->button(answer.button)) {
+            button->click();
+        } else {
+            ADD_FAILURE() << "message box \"" << shown.title.toStdString() << "\" has no button "
+                          << static_cast<int>(answer.button);
+            Reject(dialog);
+        }
+        return;
+    case AnswerKind::Type:
+        if (!input) {
+            ADD_FAILURE() << "expected an input box, got \"" << shown.title.toStdString() << "\"";
+            Reject(dialog);
+            return;
+        }
+        input->setTextValue(answer.text);
+        input->accept();
+        return;
+    case AnswerKind::Cancel:
+        if (box) {
+            if (QAbstractButton* cancel = box->button(QMessageBox::Cancel))
+                cancel->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+            // A box without a button that Escape can press stays open: close it all the same.
+            if (box->isVisible())
+                Reject(box);
+        } else {
+            Reject(dialog);
+        }
+        return;
+    }
+}

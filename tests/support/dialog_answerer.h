@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+// What an answered dialog showed.
+struct SeenDialog
+{
+    QString title;
+    // The message box's text, or the input box's label.
+    QString text;
+    // The text an input box offered before it was answered; empty for a message box.
+    QString defaultText;
+    // Outer place on the screen, in pixels, while it was shown.
+    QRect geometry;
+    // "none", "information", "warning", "critical" or "question" for a message box; empty for an input box.
+    QString iconKind;
+    // Button texts without their mnemonic marks, in the button box's order.
+    QStringList buttons;
+};
+
+// Answers the real modal dialogs (QMessageBox, QInputDialog) that the code under test opens, in the order
+// they were planned: a short timer finds QApplication::activeModalWidget() while the dialog's own event
+// loop runs and presses a button or types a text, so dialogs opened one after another inside one handler
+// are answered in turn. A dialog that was not planned, or of the wrong kind, fails the test and is
+// rejected, so a test never hangs on it.
+class DialogAnswerer
+{
+public:
+    // Answers nothing until told.
+    DialogAnswerer();
+    // Fails the test when planned answers were never used.
+    ~DialogAnswerer();
+    DialogAnswerer(const DialogAnswerer&) = delete;
+    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+    // The next modal dialog is a message box: press this button.
+    void Press(QMessageBox::StandardButton button);
+    // The next modal dialog is an input box: type the text and press OK.
+    void Type(const QString& text);
+    // The next modal dialog: press Cancel, or close it as the Escape key does.
+    void Cancel();
+
+    // What each answered dialog showed, in order.
+    const QList<SeenDialog>& Seen() const { return seen; }
+    int Pending() const { return static_cast<int>(planned.size()); }
+
+private:
+    enum class AnswerKind
+    {
+        Press,
+        Type,
+        Cancel
+    };
+    struct Answer
+    {
+        AnswerKind kind;
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+        QString text;
+    };
+
+    void Poll();
+    void AnswerDialog(QWidget* dialog);
+
+    QList<Answer> planned;
+    QList<SeenDialog> seen;
+    QTimer timer;
+    QPointer<QWidget> lastAnswered;
+};

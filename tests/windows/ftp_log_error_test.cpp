@@ -1,0 +1,375 @@
+#include "ftp/control_channel.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/session_state.h"
+#include "platform/wait.h"
+#include "session_tcp_peer.h"
+#include "session_test_windows.h"
+#include "support/ftp_server_fixture.h"
+#include "widgets/picture_box.h"
+#include "windows/form_geometry.h"
+#include "windows/ftp_error.h"
+#include "windows/ftp_log.h"
+#include "windows/ftp_status.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+
+TEST(FTPLogWindow, LoadsPlacedWithItsTextBoxInsideTheMargins)
+{
+    auto mainWindow = ShowMainWindow();
+    PaintCounter dropPicture(mainWindow->findChild<QWidget*>(QStringLiteral("Image1")));
+    SessionState.SessionLog.clear();
+    ShowSessionLog();
+    FTPLog* logWindow = LoadedLogWindow();
+    ASSERT_NE(logWindow, nullptr);
+    EXPECT_EQ(logWindow->windowTitle(), QStringLiteral("Dropvane - FTP Log"));
+    EXPECT_EQ(logWindow->parentWidget(), nullptr);
+    EXPECT_TRUE(logWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(logWindow->size(), TwipsSize(4710, 3720));
+    EXPECT_GT(dropPicture.Count(), 0);
+    // The resize rule has run once on the first showing: 100 twips on every side of 4710 x 3720.
+    EXPECT_EQ(logWindow->Text1->geometry(), QRect(7, 7, 301, 235));
+    EXPECT_EQ(logWindow->Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(logWindow->Text1->toPlainText(), QString());
+}
+
+TEST(FTPLogWindow, KeepsItsTextBoxWhenTheClientAreaIsUnderTwiceTheMargin)
+{
+    auto mainWindow = ShowMainWindow();
+    ShowSessionLog();
+    FTPLog* logWindow = LoadedLogWindow();
+    ASSERT_NE(logWindow, nullptr);
+    struct Step
+    {
+        const char* name;
+        QSize client;
+        QRect text1; // empty: the box stays where the step before left it
+    };
+    const Step steps[] = {
+        {"larger", {400, 300}, {7, 7, 387, 287}},
+        {"13 pixels wide is under 200 twips", {13, 300}, {}},
+        {"10 pixels high", {300, 10}, {}},
+        {"both under", {5, 5}, {}},
+        {"14 pixels wide is 210 twips", {14, 300}, {7, 7, 1, 287}},
+        {"back to its loaded size", {314, 248}, {7, 7, 301, 235}},
+    };
+    QRect expected = logWindow->Text1->geometry();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        logWindow->resize(step.client);
+        QApplication::processEvents();
+        ASSERT_EQ(logWindow->size(), step.client);
+        if (!step.text1.isEmpty())
+            expected = step.text1;
+        EXPECT_EQ(logWindow->Text1->geometry(), expected);
+    }
+}
+
+TEST(FTPLogWindow, ClosingItWithoutAStatusWindowDoesNotLoadOne)
+{
+    auto mainWindow = ShowMainWindow();
+    ShowSessionLog();
+    FTPLog* logWindow = LoadedLogWindow();
+    ASSERT_NE(logWindow, nullptr);
+    PaintCounter dropPicture(mainWindow->findChild<QWidget*>(QStringLiteral("Image1")));
+    EXPECT_TRUE(logWindow->close());
+    FlushPostedEvents();
+    EXPECT_EQ(LoadedLogWindow(), nullptr);
+    EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPLog")), 0);
+    EXPECT_EQ(LoadedStatusWindow(), nullptr);
+    EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPStatus")), 0);
+    EXPECT_GT(dropPicture.Count(), 0);
+}
+
+// The bar's box keeps its image, so the repaint when the log window closes leaves the bar showing.
+TEST(FTPLogWindow, ClosingItRepaintsTheStatusWindowsBarWhichKeepsItsBlocks)
+{
+    auto mainWindow = ShowMainWindow();
+    FTPStatus& statusWindow = ShowStatusWindow();
+    statusWindow.SetBarMin(0);
+    statusWindow.SetBarMax(100);
+    statusWindow.SetBarValue(50);
+    QApplication::processEvents();
+    const int blueBefore = BluePixelCount(statusWindow.Picture1);
+    ASSERT_GT(blueBefore, 0);
+
+    QTest::mouseClick(statusWindow.ViewLog, Qt::LeftButton);
+    FTPLog* logWindow = LoadedLogWindow();
+    ASSERT_NE(logWindow, nullptr);
+    PaintCounter barBox(statusWindow.Picture1);
+    EXPECT_TRUE(logWindow->close());
+    FlushPostedEvents();
+    EXPECT_GT(barBox.Count(), 0);
+    EXPECT_EQ(BluePixelCount(statusWindow.Picture1), blueBefore);
+    EXPECT_EQ(LoadedStatusWindow(), &statusWindow);
+}
+
+TEST(FTPErrorWindow, LoadsWithItsControlsAndNoControlBox)
+{
+    auto mainWindow = ShowMainWindow();
+    FTPError& window = ShowErrorWindow();
+    EXPECT_EQ(window.objectName(), QStringLiteral("FTPError"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Dropvane Message"));
+    EXPECT_EQ(window.size(), TwipsSize(4935, 3330));
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    for (Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint}) {
+        SCOPED_TRACE(hint);
+        EXPECT_FALSE(flags & hint);
+    }
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    // Out of the task bar: transient for the main window.
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->transientParent(), mainWindow->windowHandle());
+    // ... and usable while the main window is disabled, as after a teardown that followed session start.
+    mainWindow->setEnabled(false);
+    EXPECT_TRUE(window.cmdOK->isEnabled());
+    mainWindow->setEnabled(true);
+
+    struct ControlCase
+    {
+        QWidget* control;
+        QString text;
+        QString toolTip;
+        QRect twips;
+    };
+    const ControlCase cases[] = {
+        {window.MsgType, QStringLiteral("Received This Message:"), QString(), {1200, 120, 3375, 255}},
+        {window.label1, QStringLiteral("Text1"), QString(), {1200, 480, 3615, 2055}},
+        {window.Image1, QString(), QStringLiteral("What's Wrong...?"), {120, 480, 975, 2055}},
+        {window.cmdOK, QStringLiteral("OK"), QStringLiteral("Close This Box"), {240, 2640, 2055, 615}},
+        {window.ViewLog, QStringLiteral("View Log"), QString(), {2640, 2640, 2055, 615}},
+    };
+    for (const ControlCase& control : cases) {
+        SCOPED_TRACE(control.control->objectName().toStdString());
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(control.control))
+            text = label->text();
+        else if (auto* button = qobject_cast<QPushButton*>(control.control))
+            text = button->text();
+        else if (auto* box = qobject_cast<QPlainTextEdit*>(control.control))
+            text = box->toPlainText();
+        EXPECT_EQ(text, control.text);
+        EXPECT_EQ(control.control->toolTip(), control.toolTip);
+        EXPECT_EQ(control.control->geometry(),
+                  TwipsRect(control.twips.x(), control.twips.y(), control.twips.width(), control.twips.height()));
+    }
+    EXPECT_TRUE(window.label1->font().bold());
+    EXPECT_FALSE(window.Image1->pixmap().isNull());
+    EXPECT_TRUE(window.Image1->hasScaledContents());
+
+    // Only cmdOK closes it.
+    EXPECT_FALSE(window.close());
+    FlushPostedEvents();
+    EXPECT_EQ(LoadedErrorWindow(), &window);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(FTPErrorWindow, ShowingItAgainKeepsTheOpenWindowAndItsMessage)
+{
+    auto mainWindow = ShowMainWindow();
+    FTPError& window = ShowErrorWindow();
+    window.SetMessage(QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile"));
+    EXPECT_EQ(window.label1->toPlainText(),
+              QStringLiteral("Connection was not successful!\n\nCheck your server profile"));
+    EXPECT_EQ(&ShowErrorWindow(), &window);
+    EXPECT_EQ(window.label1->toPlainText(),
+              QStringLiteral("Connection was not successful!\n\nCheck your server profile"));
+    EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPError")), 1);
+}
+
+TEST(FTPErrorWindow, OKEnablesTheMainWindowAndUnloads)
+{
+    auto mainWindow = ShowMainWindow();
+    mainWindow->setCursor(Qt::WaitCursor);
+    mainWindow->setEnabled(false);
+    FTPError& window = ShowErrorWindow();
+    EXPECT_EQ(mainWindow->cursor().shape(), Qt::ArrowCursor); // the load set the pointer back
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.cmdOK->isEnabled());
+    PaintCounter dropPicture(mainWindow->findChild<QWidget*>(QStringLiteral("Image1")));
+
+    QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(mainWindow->isEnabled());
+    EXPECT_EQ(LoadedErrorWindow(), nullptr);
+    EXPECT_GT(dropPicture.Count(), 0);
+    FlushPostedEvents();
+    EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPError")), 0);
+
+    // The next showing is a new load, with its initial text.
+    EXPECT_EQ(ShowErrorWindow().label1->toPlainText(), QStringLiteral("Text1"));
+}
+
+TEST(FTPErrorWindow, ViewLogShowsTheLogAndKeepsTheErrorWindowOpen)
+{
+    auto mainWindow = ShowMainWindow();
+    FTPError& window = ShowErrorWindow();
+    SessionState.SessionLog = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
+    QTest::mouseClick(window.ViewLog, Qt::LeftButton);
+    ASSERT_NE(LoadedLogWindow(), nullptr);
+    EXPECT_EQ(LoadedLogWindow()->Text1->toPlainText(), QStringLiteral("\nTransfer aborted\nConnection terminated"));
+    EXPECT_EQ(LoadedErrorWindow(), &window);
+    EXPECT_TRUE(window.isVisible());
+}
+
+namespace {
+
+// Runs `inside` from an event handler while Socket2 waits to accept a data connection that never comes
+// and, inside that wait, Socket1 waits for a reply that has not come: each socket is then busy exactly
+// as during a transfer. The waits end when `inside` cancels the sockets.
+void RunWhileBusy(bool socket1Busy, bool socket2Busy, const std::function<void()>& inside)
+{
+    const auto readingSocket1 = [&] {
+        if (!socket1Busy) {
+            inside();
+            return;
+        }
+        QTimer::singleShot(0, inside);
+        try {
+            QString text;
+            ReadReply(text);
+            ADD_FAILURE() << "the read was not ended";
+        } catch (const ControlChannelError&) {
+            // Ended by the cancel of the error window's load.
+        }
+    };
+    if (!socket2Busy) {
+        readingSocket1();
+        return;
+    }
+    QTimer::singleShot(0, readingSocket1);
+    Socket2().SetAction(4);
+}
+
+struct ConnectedSockets
+{
+    ConnectedSockets(SessionTcpPeer& peer)
+    {
+        Socket1().SetRemoteHost(QStringLiteral("127.0.0.1"));
+        Socket1().SetRemotePort(QString::number(peer.Port()));
+        // Only a deadline for a test that goes wrong; the waits here end by the error window's cancel.
+        Socket1().SetTimeout(60000);
+        Socket2().SetTimeout(60000);
+        Socket2().SetBindAddress(QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(Socket1().Connect(), 0);
+        EXPECT_EQ(Socket2().Listen(), 0);
+        EXPECT_TRUE(Socket1().Active());
+        EXPECT_TRUE(Socket2().Active());
+    }
+};
+
+} // namespace
+
+TEST(FTPErrorWindow, LoadLogsOffOnlyWhenBothSocketsAreBusyAndAlwaysShutsBoth)
+{
+    struct Case
+    {
+        const char* name;
+        bool socket1Busy;
+        bool socket2Busy;
+        QByteArray sent;
+        QString logAdded;
+    };
+    const Case cases[] = {
+        {"both idle", false, false, {}, {}},
+        {"only the control connection busy", true, false, {}, {}},
+        {"only the data listener busy", false, true, {}, {}},
+        {"both busy", true, true, "QUIT\r\n", QStringLiteral("\r\nQUIT\r\n221 Goodbye.\r\nLogged off server")},
+    };
+    auto mainWindow = ShowMainWindow();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SessionTcpPeer peer;
+        peer.Answer = [](const QByteArray& line) {
+            return line == "QUIT" ? QByteArray("221 Goodbye.\r\n") : QByteArray("500 Unknown command.\r\n");
+        };
+        ConnectedSockets sockets(peer);
+        SessionState.LogDialogue = true;
+        SessionState.SessionLog = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
+        const QString logBefore = SessionState.SessionLog;
+
+        bool sawBothBusy = false;
+        RunWhileBusy(test.socket1Busy, test.socket2Busy, [&] {
+            sawBothBusy = Socket1().Busy() && Socket2().Busy();
+            ShowErrorWindow();
+        });
+        EXPECT_EQ(sawBothBusy, test.socket1Busy && test.socket2Busy);
+        ASSERT_NE(LoadedErrorWindow(), nullptr);
+        EXPECT_FALSE(Socket1().Busy());
+        EXPECT_FALSE(Socket2().Busy());
+        EXPECT_FALSE(Socket1().Active());
+        EXPECT_FALSE(Socket2().Active());
+        EXPECT_EQ(SessionState.SessionLog.toStdString(), (logBefore + test.logAdded).toStdString());
+        // Everything that reached the peer before it saw the connection close.
+        WaitUntil([&] { return peer.Disconnected(); }, 10000);
+        EXPECT_TRUE(peer.Disconnected());
+        EXPECT_EQ(peer.Received(), test.sent);
+
+        QTest::mouseClick(LoadedErrorWindow()->cmdOK, Qt::LeftButton);
+        FlushPostedEvents();
+    }
+}
+
+TEST(FTPErrorWindow, LogOffGoesOnWhenTheServerIsGone)
+{
+    auto mainWindow = ShowMainWindow();
+    SessionTcpPeer peer;
+    // The server closes the connection on QUIT without a reply: the read fails and the load goes on.
+    peer.Answer = [&peer](const QByteArray&) {
+        QTimer::singleShot(0, &peer, [&peer] { peer.DropConnection(); });
+        return QByteArray();
+    };
+    ConnectedSockets sockets(peer);
+    SessionState.LogDialogue = true;
+    SessionState.SessionLog.clear();
+    RunWhileBusy(true, true, [] { ShowErrorWindow(); });
+    ASSERT_NE(LoadedErrorWindow(), nullptr);
+    EXPECT_TRUE(LoadedErrorWindow()->isVisible());
+    // No reply came, so the log does not claim a log-off.
+    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nQUIT"));
+    EXPECT_FALSE(Socket1().Active());
+    EXPECT_FALSE(Socket2().Active());
+}
+
+TEST(FTPErrorWindow, LogsOffARealServerWhenBothSocketsAreBusy)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    auto mainWindow = ShowMainWindow();
+    Socket1().SetRemoteHost(server.Host());
+    Socket1().SetRemotePort(server.PortText());
+    Socket1().SetTimeout(60000);
+    Socket2().SetTimeout(60000);
+    Socket2().SetBindAddress(QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(Socket1().Connect(), 0);
+    QString text;
+    ASSERT_EQ(ReadReply(text), 220);
+    ASSERT_TRUE(SendCommand(QStringLiteral("USER ") + server.User()));
+    ASSERT_EQ(ReadReply(text), 331);
+    ASSERT_TRUE(SendCommand(QStringLiteral("PASS ") + server.Password()));
+    ASSERT_EQ(ReadReply(text), 230);
+    ASSERT_EQ(Socket2().Listen(), 0);
+
+    SessionState.LogDialogue = true;
+    SessionState.SessionLog = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
+    RunWhileBusy(true, true, [] { ShowErrorWindow(); });
+    ASSERT_NE(LoadedErrorWindow(), nullptr);
+    EXPECT_TRUE(SessionState.SessionLog.startsWith(
+        QStringLiteral("\r\nTransfer aborted\r\nConnection terminated\r\nQUIT\r\n221 ")))
+        << SessionState.SessionLog.toStdString();
+    EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nLogged off server")));
+    EXPECT_EQ(SessionState.SessionLog.count(QStringLiteral("\r\n")), 5);
+    EXPECT_EQ(server.Commands(),
+              (QStringList{QStringLiteral("USER ") + server.User(), QStringLiteral("PASS ") + server.Password(),
+                           QStringLiteral("QUIT")}));
+    EXPECT_FALSE(Socket1().Active());
+    EXPECT_FALSE(Socket2().Active());
+}

@@ -1,0 +1,60 @@
+#include "session_test_windows.h"
+
+#include "windows/frm_main.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QPixmap>
+
+std::unique_ptr<QWidget> ShowMainWindow()
+{
+    auto mainWindow = std::make_unique<frmMain>();
+    mainWindow->Load();
+    QApplication::processEvents();
+    return mainWindow;
+}
+
+PaintCounter::PaintCounter(QWidget* widget)
+    : QObject(widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool PaintCounter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        ++count;
+    return QObject::eventFilter(watched, event);
+}
+
+void FlushPostedEvents()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+int LiveTopLevelCount(const QString& objectName)
+{
+    int count = 0;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->objectName() == objectName)
+            ++count;
+    }
+    return count;
+}
+
+int BluePixelCount(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == qRgb(0, 0, 255))
+                ++count;
+        }
+    }
+    return count;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+// The program's main window, loaded and shown as at start-up, for the session windows to find by name.
+std::unique_ptr<QWidget> ShowMainWindow();
+
+// Counts the paint events that reach one widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget);
+    int Count() const { return count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int count = 0;
+};
+
+// Lets deleteLater() and the other posted events run, as the drop loop does between its polls.
+void FlushPostedEvents();
+
+// Top-level widgets with this object name that are still alive (not yet deleted).
+int LiveTopLevelCount(const QString& objectName);
+
+// Pixels of a widget's rendering that are pure blue (the filled blocks of the progress bar).
+int BluePixelCount(QWidget* widget);
