@@ -27,8 +27,7 @@ void FormSessionWindows::UnloadStatusWindow()
 
 void FormSessionWindows::SetMainWindowNormal()
 {
-    if (QWidget* mainWindow = SessionMainWindow())
-        mainWindow->setWindowState(mainWindow->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    SetMainWindowStateNormal();
 }
 
 void FormSessionWindows::ShowErrorWindow()

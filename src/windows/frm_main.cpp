@@ -9,6 +9,7 @@
 #include "settings/transfer_mode.h"
 #include "windows/about_placeholder.h"
 #include "windows/dropvane_message.h"
+#include "windows/form_session_windows.h"
 #include "windows/form_font.h"
 #include "windows/form_geometry.h"
 #include "windows/main_window_layout.h"
@@ -313,6 +314,7 @@ void frmMain::Load()
     }
 
     SetCurrentProfileEditor(this);
+    InstallSessionWindows();
     setAcceptDrops(true);
     RepaintImage1();
 }

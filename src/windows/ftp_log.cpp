@@ -10,7 +10,6 @@
 #include "windows/program_icon.h"
 #include "windows/session_main_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 
@@ -74,14 +73,9 @@ void FTPLog::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     if (loadedLogWindow == this)
         loadedLogWindow = nullptr;
-    // Through the list of open windows, so that this never loads the status window.
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        if (window->objectName() != QLatin1String("FTPStatus"))
-            continue;
-        if (auto* statusWindow = qobject_cast<FTPStatus*>(window); statusWindow && statusWindow == LoadedStatusWindow())
-            statusWindow->Picture1->repaint();
-    }
+    // Only a status window that is loaded: closing the log never loads one.
+    if (FTPStatus* statusWindow = LoadedStatusWindow())
+        statusWindow->Picture1->repaint();
     RepaintDropPicture();
 }
 

@@ -158,10 +158,9 @@ void FTPStatus::Unload()
     if (loadedStatusWindow == this)
         loadedStatusWindow = nullptr;
 
-    if (QWidget* mainWindow = SessionMainWindow()) {
-        mainWindow->setWindowState(mainWindow->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    SetMainWindowStateNormal();
+    if (QWidget* mainWindow = SessionMainWindow())
         PlaceWindow(mainWindow);
-    }
     // Closing deletes the window later, once the handler that may be running in it has returned.
     close();
 }

@@ -21,3 +21,9 @@ void RepaintDropPicture()
     if (QWidget* picture = mainWindow->findChild<QWidget*>(QStringLiteral("Image1")))
         picture->repaint();
 }
+
+void SetMainWindowStateNormal()
+{
+    if (QWidget* mainWindow = SessionMainWindow())
+        mainWindow->setWindowState(mainWindow->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+}

@@ -2,7 +2,10 @@
 
 class QWidget;
 
-// The session windows reach the main window by its name, so they work with whatever stands in for it.
+// The main window, found by its object name "frmMain" among the top-level windows and used as a plain
+// QWidget; nullptr when there is none.
 QWidget* SessionMainWindow();
 // Repaints the main window's drop picture `Image1` at once; nothing happens when there is none.
 void RepaintDropPicture();
+// Sets the main window's state to normal: restores it when it is minimised (or maximised).
+void SetMainWindowStateNormal();

@@ -1,4 +1,5 @@
 #include "engine/drop_loop.h"
+#include "engine/session_windows.h"
 #include "engine/tear_down_session.h"
 #include "ftp/control_channel.h"
 #include "ftp/ftp_sockets.h"
@@ -144,13 +145,12 @@ private:
             ObserveWhenBackInLoop();
     }
 
-    // Observes once the drop has been taken and no wait of the session is running any more, that is,
-    // when the drop loop polls again; then one pass of the loop later, once it has freed what was
-    // released with deleteLater().
+    // Observes once the drop has been taken and the session is over, that is, when the drop loop polls
+    // again; then one pass of the loop later, once it has freed what was released with deleteLater().
     void ObserveWhenBackInLoop()
     {
         QTimer::singleShot(0, [this] {
-            if (ActiveWaitCount() > 0 || !DropQueue::Instance().IsEmpty()) {
+            if (sessionRunning || ActiveWaitCount() > 0 || !DropQueue::Instance().IsEmpty()) {
                 ObserveWhenBackInLoop();
                 return;
             }
@@ -171,21 +171,32 @@ private:
             MarkProgramExit();
     }
 
+    // What session start does, the way it reaches the windows: through the session windows and the
+    // status view.
     void EnterTransferMode()
     {
         mainWindow->setCursor(Qt::WaitCursor);
         mainWindow->showMinimized();
-        FTPStatus& statusWindow = ShowStatusWindow();
-        statusWindow.SetBarMin(0);
-        statusWindow.SetBarValue(1);
-        statusWindow.SetAbortEnabled(false);
-        statusWindow.SetCloseEnabled(false);
-        statusWindow.SetViewLogEnabled(false);
+        CurrentSessionWindows()->ShowStatusWindow();
+        StatusView* status = CurrentStatusView();
+        ASSERT_NE(status, nullptr);
+        status->SetBarMin(0);
+        status->SetBarValue(1);
+        status->SetAbortEnabled(false);
+        status->SetCloseEnabled(false);
+        status->SetViewLogEnabled(false);
         mainWindow->setEnabled(false);
     }
 
     void RunOneSession(const UploadList& list)
     {
+        // Cleared however the session ends: by returning, or by the unwind of a teardown or an abort.
+        struct RunningScope
+        {
+            bool& running;
+            ~RunningScope() { running = false; }
+        } scope{sessionRunning};
+        sessionRunning = true;
         sessionFrames.push_back(__builtin_frame_address(0));
         waitsAtSessionStart.push_back(ActiveWaitCount());
         AppendLogLine(QStringLiteral("Connecting To 127.0.0.1..."));
@@ -246,7 +257,7 @@ private:
     // The Abort button is enabled while files are sent; the user presses it a moment later.
     static void ClickAbortSoon()
     {
-        LoadedStatusWindow()->SetAbortEnabled(true);
+        CurrentStatusView()->SetAbortEnabled(true);
         QTimer::singleShot(50, [] {
             if (FTPStatus* statusWindow = LoadedStatusWindow())
                 QTest::mouseClick(statusWindow->Abort, Qt::LeftButton);
@@ -255,6 +266,7 @@ private:
 
     std::vector<Ending> endings;
     size_t next = 0;
+    bool sessionRunning = false;
     TempTree tree;
     QString file;
     SessionTcpPeer peer;
