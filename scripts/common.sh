@@ -13,13 +13,8 @@ install_missing_packages() {
     done
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
-        if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-            sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
-            return
-        fi
-        echo "Dropvane needs these Debian packages, which are not installed:$missing" >&2
-        echo "Install them as root with:" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y$missing" >&2
+        echo "Dropvane needs Debian packages that are not installed. Run this as root, then try again:" >&2
+        echo "  apt-get update && apt-get install -y$missing" >&2
         exit 1
     fi
     echo "Installing:$missing"

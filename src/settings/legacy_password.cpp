@@ -1,5 +1,7 @@
 #include "settings/legacy_password.h"
 
+#include "text/hex_digit.h"
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only from 0x80 to 0x9F. The five codes it leaves undefined map to
@@ -17,15 +19,6 @@ QChar Windows1252Character(int code)
     return QChar(static_cast<char16_t>(code));
 }
 
-int UpperHexDigit(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 bool IsLegacyPasswordForm(const QString& stored)
@@ -33,7 +26,7 @@ bool IsLegacyPasswordForm(const QString& stored)
     if (stored.isEmpty())
         return false;
     for (QChar c : stored) {
-        if (UpperHexDigit(c) < 0)
+        if (UpperHexDigitValue(c) < 0)
             return false;
     }
     return true;
@@ -43,8 +36,8 @@ QString DecodeLegacyPassword(const QString& stored, bool* unreadable)
 {
     QString password;
     for (qsizetype pair = 0; 2 * pair + 1 < stored.size(); ++pair) {
-        const int high = UpperHexDigit(stored[2 * pair]);
-        const int low = UpperHexDigit(stored[2 * pair + 1]);
+        const int high = UpperHexDigitValue(stored[2 * pair]);
+        const int low = UpperHexDigitValue(stored[2 * pair + 1]);
         const int code = high * 16 + low - static_cast<int>(pair);
         if (high < 0 || low < 0 || code < 0 || code > 255) {
             if (unreadable)

@@ -1,5 +1,7 @@
 #include "settings/settings_name_escape.h"
 
+#include "text/hex_digit.h"
+
 namespace {
 
 const QString kGeneral = QStringLiteral("General");
@@ -7,15 +9,6 @@ const QString kGeneral = QStringLiteral("General");
 void AppendEscaped(QString& out, QChar c)
 {
     out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-}
-
-int UpperHexValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -49,8 +42,8 @@ QString UnescapeSettingsName(const QString& escaped)
     name.reserve(escaped.size());
     for (qsizetype i = 0; i < escaped.size(); ++i) {
         if (escaped[i] == u'%' && i + 2 < escaped.size()) {
-            const int high = UpperHexValue(escaped[i + 1]);
-            const int low = UpperHexValue(escaped[i + 2]);
+            const int high = UpperHexDigitValue(escaped[i + 1]);
+            const int low = UpperHexDigitValue(escaped[i + 2]);
             if (high >= 0 && low >= 0) {
                 name += QChar(high * 16 + low);
                 i += 2;
