@@ -1,6 +1,6 @@
 #include "windows/about_placeholder.h"
 
-#include "windows/form_font.h"
+#include "windows/form_controls.h"
 #include "windows/form_geometry.h"
 #include "windows/profile_list_rules.h"
 #include "windows/window_flags.h"
@@ -20,18 +20,12 @@ AboutPlaceholder::AboutPlaceholder()
     MakeFixedDialogWindow(this, TwipsSize(4500, 1500));
     setWindowTitle(QStringLiteral("About Dropvane"));
 
-    Title = new QLabel(MainWindowCaption(DROPVANE_VERSION_MAJOR, DROPVANE_VERSION_MINOR)
-                           + QStringLiteral("\nUploads dropped files and folders to an FTP server."),
-                       this);
-    Title->setObjectName(QStringLiteral("Title"));
-    Title->setFont(DefaultFormFont());
-    Title->setAlignment(Qt::AlignCenter);
-    Title->setGeometry(TwipsRect(120, 120, 4260, 720));
+    Title = MakeLabel(this, "Title",
+                      MainWindowCaption(DROPVANE_VERSION_MAJOR, DROPVANE_VERSION_MINOR)
+                          + QStringLiteral("\nUploads dropped files and folders to an FTP server."),
+                      {120, 120, 4260, 720}, Qt::AlignCenter);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setFont(DefaultFormFont());
-    cmdOK->setGeometry(TwipsRect(1642, 960, 1215, 375));
+    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), {1642, 960, 1215, 375});
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -1,7 +1,9 @@
 #include "windows/dropvane_message.h"
 
+#include "windows/form_controls.h"
 #include "windows/form_font.h"
 #include "windows/form_geometry.h"
+#include "windows/form_window_setup.h"
 #include "windows/place_window.h"
 #include "windows/program_icon.h"
 #include "windows/window_flags.h"
@@ -25,42 +27,28 @@ QPointer<DropvaneMessage>& LoadedInstance()
 
 DropvaneMessage::DropvaneMessage()
 {
-    setObjectName(QStringLiteral("DropvaneMessage"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    SetUpFormWindow(this, "DropvaneMessage", QStringLiteral("Dropvane Message"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     MakeFixedDialogWindow(this, TwipsSize(4395, 1665));
-    setWindowTitle(QStringLiteral("Dropvane Message"));
-    setWindowIcon(ProgramIcon());
-    setFont(DefaultFormFont());
     BuildControls();
 }
 
 void DropvaneMessage::BuildControls()
 {
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(TwipsRect(120, 0, 4215, 1160));
+    Frame1 = MakeFrame(this, "Frame1", QString(), {120, 0, 4215, 1160});
 
-    Image2 = new QLabel(Frame1);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(TwipsRect(120, 360, 480, 480));
+    Image2 = PlaceControl(new QLabel(Frame1), "Image2", {120, 360, 480, 480});
     Image2->setPixmap(ProgramIcon().pixmap(32, 32));
 
-    TheMessage = new QPlainTextEdit(this);
-    TheMessage->setObjectName(QStringLiteral("TheMessage"));
-    TheMessage->setGeometry(TwipsRect(840, 240, 3375, 795));
+    TheMessage = PlaceControl(new QPlainTextEdit(this), "TheMessage", {840, 240, 3375, 795});
     TheMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TheMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TheMessage->setFont(DefaultFormFont(true));
-    QPalette palette = TheMessage->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    TheMessage->setPalette(palette);
+    SetPaletteColour(TheMessage, QPalette::Base, Qt::white);
+    SetPaletteColour(TheMessage, QPalette::Text, Qt::black);
     TheMessage->setPlainText(QStringLiteral("Text1"));
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(TwipsRect(1560, 1200, 1215, 375));
+    OKButton = MakeButton(this, "OKButton", QStringLiteral("OK"), {1560, 1200, 1215, 375});
     connect(OKButton, &QPushButton::clicked, this, &DropvaneMessage::Unload);
 }
 

@@ -100,6 +100,7 @@ private:
 
     QStringList ListEntries() const;
     int InsertSorted(const QString& description);
+    void RemoveCurrentEntry();
     void SelectEntry(int index);
     void ClearEditorFields();
     QString AskText(const QString& prompt, const QString& title, const QString& defaultText);

@@ -5,10 +5,11 @@
 #include "ftp/session_state.h"
 #include "ftp/socket_error.h"
 #include "platform/unwind.h"
+#include "windows/form_controls.h"
 #include "windows/form_font.h"
 #include "windows/form_geometry.h"
+#include "windows/form_window_setup.h"
 #include "windows/ftp_log.h"
-#include "windows/program_icon.h"
 #include "windows/session_main_window.h"
 
 #include <QApplication>
@@ -27,11 +28,7 @@ FTPError::FTPError(QWidget* mainWindow)
     // No control box at all.
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("FTPError"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Dropvane Message"));
-    setWindowIcon(ProgramIcon());
-    setFont(DefaultFormFont());
+    SetUpFormWindow(this, "FTPError", QStringLiteral("Dropvane Message"));
     resize(TwipsSize(4935, 3330));
     BuildControls();
     // Transient for the main window, so the window manager keeps it above the main window and out of the
@@ -51,35 +48,22 @@ FTPError::~FTPError()
 
 void FTPError::BuildControls()
 {
-    MsgType = new QLabel(QStringLiteral("Received This Message:"), this);
-    MsgType->setObjectName(QStringLiteral("MsgType"));
+    MsgType = MakeLabel(this, "MsgType", QStringLiteral("Received This Message:"), {1200, 120, 3375, 255});
     QFont fixedsys = FormFont(QStringLiteral("Fixedsys"), 9);
     fixedsys.setStyleHint(QFont::TypeWriter);
     MsgType->setFont(fixedsys);
-    MsgType->setGeometry(TwipsRect(1200, 120, 3375, 255));
 
-    label1 = new QPlainTextEdit(QStringLiteral("Text1"), this);
-    label1->setObjectName(QStringLiteral("label1"));
+    label1 = PlaceControl(new QPlainTextEdit(QStringLiteral("Text1"), this), "label1", {1200, 480, 3615, 2055});
     label1->setFont(DefaultFormFont(true));
     label1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    label1->setGeometry(TwipsRect(1200, 480, 3615, 2055));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setToolTip(QStringLiteral("What's Wrong...?"));
+    Image1 = PlaceControl(new QLabel(this), "Image1", {120, 480, 975, 2055}, QStringLiteral("What's Wrong...?"));
     Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image1->setScaledContents(true);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(64, 64));
-    Image1->setGeometry(TwipsRect(120, 480, 975, 2055));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setToolTip(QStringLiteral("Close This Box"));
-    cmdOK->setGeometry(TwipsRect(240, 2640, 2055, 615));
-
-    ViewLog = new QPushButton(QStringLiteral("View Log"), this);
-    ViewLog->setObjectName(QStringLiteral("ViewLog"));
-    ViewLog->setGeometry(TwipsRect(2640, 2640, 2055, 615));
+    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), {240, 2640, 2055, 615}, QStringLiteral("Close This Box"));
+    ViewLog = MakeButton(this, "ViewLog", QStringLiteral("View Log"), {2640, 2640, 2055, 615});
 
     connect(cmdOK, &QPushButton::clicked, this, &FTPError::OnOKClick);
     connect(ViewLog, &QPushButton::clicked, this, &FTPError::OnViewLogClick);

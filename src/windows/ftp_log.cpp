@@ -3,11 +3,11 @@
 #include "ftp/session_state.h"
 #include "platform/twips.h"
 #include "widgets/picture_box.h"
-#include "windows/form_font.h"
+#include "windows/form_controls.h"
 #include "windows/form_geometry.h"
+#include "windows/form_window_setup.h"
 #include "windows/ftp_status.h"
 #include "windows/place_window.h"
-#include "windows/program_icon.h"
 #include "windows/session_main_window.h"
 
 #include <QCloseEvent>
@@ -21,20 +21,14 @@ constexpr int kText1MarginTwips = 100;
 FTPLog::FTPLog()
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("FTPLog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Dropvane - FTP Log"));
-    setWindowIcon(ProgramIcon());
-    setFont(DefaultFormFont());
+    SetUpFormWindow(this, "FTPLog", QStringLiteral("Dropvane - FTP Log"));
     resize(TwipsSize(4710, 3720));
 
-    Text1 = new QPlainTextEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = PlaceControl(new QPlainTextEdit(this), "Text1", {0, 120, 4695, 3495});
     // Both scroll bars: long lines scroll sideways instead of wrapping.
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setGeometry(TwipsRect(0, 120, 4695, 3495));
 }
 
 FTPLog::~FTPLog()

@@ -5,20 +5,19 @@
 #include "platform/unwind.h"
 #include "widgets/c_progress_bar.h"
 #include "widgets/picture_box.h"
+#include "windows/form_controls.h"
 #include "windows/form_font.h"
 #include "windows/form_geometry.h"
+#include "windows/form_window_setup.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
 #include "windows/place_window.h"
-#include "windows/program_icon.h"
 #include "windows/session_main_window.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <memory>
 
 namespace {
@@ -30,33 +29,6 @@ std::unique_ptr<CProgressBar>& ProcessProgressBar()
     static std::unique_ptr<CProgressBar> bar;
     return bar;
 }
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(place);
-    label->setAlignment(alignment);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, const QString& toolTip,
-                        const QRect& place)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(toolTip);
-    button->setGeometry(place);
-    return button;
-}
-
-void SetTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 } // namespace
 
 FTPStatus::FTPStatus()
@@ -66,11 +38,7 @@ FTPStatus::FTPStatus()
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("FTPStatus"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Dropvane! - FTP Status"));
-    setWindowIcon(ProgramIcon());
-    setFont(DefaultFormFont());
+    SetUpFormWindow(this, "FTPStatus", QStringLiteral("Dropvane! - FTP Status"));
     resize(TwipsSize(6135, 2265));
     BuildControls();
 }
@@ -86,41 +54,34 @@ FTPStatus::~FTPStatus()
 void FTPStatus::BuildControls()
 {
     const QColor blue(0, 0, 255);
-
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(TwipsRect(120, 0, 5895, 1335));
-
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
-    Label2 = MakeLabel(Frame1, "Label2", QStringLiteral("Current File:"), TwipsRect(120, 240, 1695, 255), right);
-    CurrentFile = MakeLabel(Frame1, "CurrentFile", QStringLiteral("None"), TwipsRect(1920, 240, 3855, 255));
-    SetTextColour(CurrentFile, blue);
-    Label5 = MakeLabel(Frame1, "Label5", QStringLiteral("Transfer Progress:"), TwipsRect(120, 600, 1695, 255), right);
-    Label6 = MakeLabel(Frame1, "Label6", QStringLiteral("Bytes Transferred:"), TwipsRect(120, 960, 1695, 255), right);
-    BytesNow = MakeLabel(Frame1, "BytesNow", QStringLiteral("0 Bytes"), TwipsRect(1920, 960, 3855, 255));
-    SetTextColour(BytesNow, blue);
+
+    Frame1 = MakeFrame(this, "Frame1", QString(), {120, 0, 5895, 1335});
+    Label2 = MakeLabel(Frame1, "Label2", QStringLiteral("Current File:"), {120, 240, 1695, 255}, right);
+    CurrentFile = MakeLabel(Frame1, "CurrentFile", QStringLiteral("None"), {1920, 240, 3855, 255}, left);
+    SetPaletteColour(CurrentFile, QPalette::WindowText, blue);
+    Label5 = MakeLabel(Frame1, "Label5", QStringLiteral("Transfer Progress:"), {120, 600, 1695, 255}, right);
+    Label6 = MakeLabel(Frame1, "Label6", QStringLiteral("Bytes Transferred:"), {120, 960, 1695, 255}, right);
+    BytesNow = MakeLabel(Frame1, "BytesNow", QStringLiteral("0 Bytes"), {1920, 960, 3855, 255}, left);
+    SetPaletteColour(BytesNow, QPalette::WindowText, blue);
 
     // On the window itself, in line with the labels' text column (the frame's left edge plus 1920).
-    Picture1 = new PictureBox(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(TwipsRect(2040, 600, 3855, 255));
+    Picture1 = PlaceControl(new PictureBox(this), "Picture1", {2040, 600, 3855, 255});
     Picture1->SetForeColor(kBlueColour);
 
-    Status = MakeLabel(this, "Status", QString(), TwipsRect(120, 1440, 5895, 255), Qt::AlignHCenter | Qt::AlignTop);
+    Status = MakeLabel(this, "Status", QString(), {120, 1440, 5895, 255}, Qt::AlignHCenter | Qt::AlignTop);
     Status->setFont(DefaultFormFont(true));
     Status->setAutoFillBackground(true);
-    QPalette statusPalette = Status->palette();
-    statusPalette.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
-    statusPalette.setColor(QPalette::WindowText, Qt::white);
-    Status->setPalette(statusPalette);
+    SetPaletteColour(Status, QPalette::Window, QColor(0x40, 0x40, 0x40));
+    SetPaletteColour(Status, QPalette::WindowText, Qt::white);
 
-    Abort = MakeButton(this, "Abort", QStringLiteral("Abort"), QString(), TwipsRect(120, 1800, 1815, 375));
-    Close = MakeButton(this, "Close", QStringLiteral("Close"), QStringLiteral("Close This Dialog Box"),
-                       TwipsRect(2160, 1800, 1815, 375));
+    Abort = MakeButton(this, "Abort", QStringLiteral("Abort"), {120, 1800, 1815, 375});
+    Close = MakeButton(this, "Close", QStringLiteral("Close"), {2160, 1800, 1815, 375},
+                       QStringLiteral("Close This Dialog Box"));
     Close->setEnabled(false);
-    ViewLog
-        = MakeButton(this, "ViewLog", QStringLiteral("View Log"),
-                     QStringLiteral("View The Log File For This Transfer Session"), TwipsRect(4200, 1800, 1815, 375));
+    ViewLog = MakeButton(this, "ViewLog", QStringLiteral("View Log"), {4200, 1800, 1815, 375},
+                         QStringLiteral("View The Log File For This Transfer Session"));
 
     connect(Abort, &QPushButton::clicked, this, &FTPStatus::OnAbortClick);
     connect(Close, &QPushButton::clicked, this, &FTPStatus::OnCloseClick);
@@ -140,11 +101,7 @@ void FTPStatus::Load()
     pBar->SetForeColor(0);
 
     // Opens centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), frameGeometry().size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    CentreOnPrimaryScreen(this);
     SetCurrentStatusView(this);
 }
 

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "windows/form_geometry.h"
+
 #include <QString>
 
 // The main window's places in twips (left, top, width, height), and the values that the LessMore button
 // switches between the full and the compact layout.
-
-struct ControlTwips
-{
-    int left;
-    int top;
-    int width;
-    int height;
-};
 
 namespace MainWindowPlaces {
 inline constexpr int kClientWidth = 6735;

@@ -4,10 +4,10 @@
 #include "settings/extension_list.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
-#include "windows/form_font.h"
+#include "windows/form_controls.h"
 #include "windows/form_geometry.h"
+#include "windows/form_window_setup.h"
 #include "windows/place_window.h"
-#include "windows/program_icon.h"
 #include "windows/session_main_window.h"
 #include "windows/window_flags.h"
 
@@ -27,67 +27,50 @@ QPointer<OptionForm>& LoadedInstance()
     return instance;
 }
 
-template <typename Control>
-Control* Named(Control* control, const char* name, const QRect& place, const QString& toolTip = {})
-{
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(place);
-    if (!toolTip.isEmpty())
-        control->setToolTip(toolTip);
-    return control;
-}
-
 } // namespace
 
 OptionForm::OptionForm()
 {
-    setObjectName(QStringLiteral("OptionForm"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    SetUpFormWindow(this, "OptionForm", QStringLiteral("Dropvane Options"));
     MakeFixedDialogWindow(this, TwipsSize(5070, 4110));
-    setWindowTitle(QStringLiteral("Dropvane Options"));
-    setWindowIcon(ProgramIcon());
-    setFont(DefaultFormFont());
     BuildControls();
 }
 
 void OptionForm::BuildControls()
 {
     // Every place is relative to the client area; each frame is drawn behind the controls it surrounds.
-    Frame2 = Named(new QGroupBox(QStringLiteral("ASCII Extensions"), this), "Frame2", TwipsRect(120, 120, 4815, 2415));
-    Frame1 = Named(new QGroupBox(QStringLiteral("Note"), this), "Frame1", TwipsRect(2880, 240, 1935, 2175));
-    Frame4 = Named(new QGroupBox(QStringLiteral("Anonymous Login EMail Address"), this), "Frame4",
-                   TwipsRect(120, 2640, 4815, 615));
-    Frame3 = Named(new QGroupBox(this), "Frame3", TwipsRect(120, 3360, 3135, 615));
+    Frame2 = MakeFrame(this, "Frame2", QStringLiteral("ASCII Extensions"), {120, 120, 4815, 2415});
+    Frame1 = MakeFrame(this, "Frame1", QStringLiteral("Note"), {2880, 240, 1935, 2175});
+    Frame4 = MakeFrame(this, "Frame4", QStringLiteral("Anonymous Login EMail Address"), {120, 2640, 4815, 615});
+    Frame3 = MakeFrame(this, "Frame3", QString(), {120, 3360, 3135, 615});
 
-    ASCIIEntry = Named(new QLineEdit(this), "ASCIIEntry", TwipsRect(240, 360, 1695, 285),
-                       QStringLiteral("Selected Extension"));
-    ASCIIList = Named(new QListWidget(this), "ASCIIList", TwipsRect(240, 720, 1695, 1620),
-                      QStringLiteral("List of Extensions For ASCII Transfer"));
-    AddExtension = Named(new QPushButton(QStringLiteral("Add"), this), "AddExtension", TwipsRect(2040, 360, 735, 375),
-                         QStringLiteral("Add New Extension"));
-    DeleteExtension = Named(new QPushButton(QStringLiteral("Delete"), this), "DeleteExtension",
-                            TwipsRect(2040, 840, 735, 375), QStringLiteral("Delete Selected Extension"));
-    Save = Named(new QPushButton(QStringLiteral("Save"), this), "Save", TwipsRect(2040, 1320, 735, 375),
-                 QStringLiteral("Save List of ASCII Extensions"));
-    Label3 = Named(new QLabel(QStringLiteral("In Auto-Mode, all files are transferred in Binary unless the extension "
-                                             "is listed here."),
-                              this),
-                   "Label3", TwipsRect(3000, 480, 1695, 1815));
+    ASCIIEntry
+        = MakeTextBox(this, "ASCIIEntry", QString(), {240, 360, 1695, 285}, QStringLiteral("Selected Extension"));
+    ASCIIList = PlaceControl(new QListWidget(this), "ASCIIList", {240, 720, 1695, 1620},
+                             QStringLiteral("List of Extensions For ASCII Transfer"));
+    AddExtension = MakeButton(this, "AddExtension", QStringLiteral("Add"), {2040, 360, 735, 375},
+                              QStringLiteral("Add New Extension"));
+    DeleteExtension = MakeButton(this, "DeleteExtension", QStringLiteral("Delete"), {2040, 840, 735, 375},
+                                 QStringLiteral("Delete Selected Extension"));
+    Save = MakeButton(this, "Save", QStringLiteral("Save"), {2040, 1320, 735, 375},
+                      QStringLiteral("Save List of ASCII Extensions"));
+    Label3 = MakeLabel(this, "Label3",
+                       QStringLiteral("In Auto-Mode, all files are transferred in Binary unless the extension "
+                                      "is listed here."),
+                       {3000, 480, 1695, 1815}, Qt::AlignLeft | Qt::AlignTop);
     Label3->setWordWrap(true);
-    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    AnonEmail = Named(new QLineEdit(kAnonymousEmailDefault, this), "AnonEmail", TwipsRect(240, 2880, 4575, 285),
-                      QStringLiteral("Enter The Default EMail Address To Use When Logging In Anonymously"));
+    AnonEmail = MakeTextBox(this, "AnonEmail", kAnonymousEmailDefault, {240, 2880, 4575, 285},
+                            QStringLiteral("Enter The Default EMail Address To Use When Logging In Anonymously"));
 
-    Label1 = Named(new QLabel(QStringLiteral("Connection Timeout (Seconds)"), this), "Label1",
-                   TwipsRect(240, 3600, 2295, 285));
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ConnectSecs = Named(new QLineEdit(kConnectTimeoutDefault, this), "ConnectSecs", TwipsRect(2640, 3600, 495, 285),
-                        QStringLiteral("Number of Seconds to Wait For a Server Connection"));
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("Connection Timeout (Seconds)"), {240, 3600, 2295, 285},
+                       Qt::AlignLeft | Qt::AlignVCenter);
+    ConnectSecs = MakeTextBox(this, "ConnectSecs", kConnectTimeoutDefault, {2640, 3600, 495, 285},
+                              QStringLiteral("Number of Seconds to Wait For a Server Connection"));
     ConnectSecs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    ExitButton = Named(new QPushButton(QStringLiteral("Exit"), this), "ExitButton", TwipsRect(3360, 3480, 1575, 495),
-                       QStringLiteral("Save Settings and Exit"));
+    ExitButton = MakeButton(this, "ExitButton", QStringLiteral("Exit"), {3360, 3480, 1575, 495},
+                            QStringLiteral("Save Settings and Exit"));
 
     for (QGroupBox* frame : {Frame2, Frame1, Frame4, Frame3})
         frame->lower();

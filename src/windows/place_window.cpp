@@ -3,6 +3,8 @@
 #include "platform/twips.h"
 #include "windows/session_main_window.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 QRect CentredPlacement(const TwipsPlace& window, const TwipsPlace& mainWindow)
@@ -23,6 +25,15 @@ TwipsPlace OuterPlace(const QWidget* window)
     const QRect outer = window->frameGeometry();
     return {static_cast<float>(PixelsToTwips(outer.x())), static_cast<float>(PixelsToTwips(outer.y())),
             static_cast<float>(PixelsToTwips(outer.width())), static_cast<float>(PixelsToTwips(outer.height()))};
+}
+
+void CentreOnPrimaryScreen(QWidget* window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), window->frameGeometry().size());
+        place.moveCenter(screen->availableGeometry().center());
+        window->move(place.topLeft());
+    }
 }
 
 namespace {

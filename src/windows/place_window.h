@@ -22,6 +22,9 @@ QRect PixelPlacement(const TwipsPlace& place);
 // The outer place of a window in twips.
 TwipsPlace OuterPlace(const QWidget* window);
 
+// Moves a window so that its outer rectangle is centred on the primary screen's available area.
+void CentreOnPrimaryScreen(QWidget* window);
+
 // Gives a window its place: any window but `frmMain` is centred over `frmMain` (left where it is when
 // there is no main window); `frmMain` keeps its own place. Either way the window becomes topmost, is
 // shown without being activated when it is hidden, and keeps its size. Then the main window's drop

@@ -311,6 +311,33 @@ TEST_F(FrmMainTest, DeleteAnsweredYesRemovesTheProfileAndSelectsTheFirst)
     EXPECT_EQ(ShownMessage(), QString());
 }
 
+TEST_F(FrmMainTest, DeletingAnEntryNamedLikeTheStoresOwnSectionsKeepsThoseSections)
+{
+    // A store written by hand can list profiles named after the options section or the list itself.
+    store.SaveValue(kSetupSection, kConnectTimeoutKey, QStringLiteral("45"));
+    for (const QString& description : {kSetupSection, kServerNamesSection}) {
+        SCOPED_TRACE(description.toStdString());
+        store.SaveValue(kServerNamesSection, description, kServerNamesValue);
+    }
+    store.SaveValue(kServerNamesSection, QStringLiteral("Alpha"), kServerNamesValue);
+    frmMain& w = Start();
+
+    for (const QString& description : {kSetupSection, kServerNamesSection}) {
+        SCOPED_TRACE(description.toStdString());
+        w.editor.server_list->setCurrentIndex(w.editor.server_list->findText(description));
+        ASSERT_EQ(w.editor.server_list->currentText(), description);
+        DialogAnswerer answers;
+        answers.Press(QMessageBox::Yes);
+        Click(w.delete_button);
+        EXPECT_EQ(w.editor.server_list->findText(description), -1);
+    }
+
+    EXPECT_EQ(store.GetValue(kSetupSection, kConnectTimeoutKey, QString()), QStringLiteral("45"));
+    EXPECT_EQ(store.GetValue(kServerNamesSection, QStringLiteral("Alpha"), QString()), kServerNamesValue);
+    EXPECT_EQ(store.GetValue(kServerNamesSection, kSetupSection, QStringLiteral("missing")), QStringLiteral("missing"));
+    EXPECT_EQ(ListedDescriptions(), QStringList{QStringLiteral("Alpha")});
+}
+
 TEST_F(FrmMainTest, DeleteAnsweredNoChangesNothing)
 {
     StoreProfile(kAlpha);
