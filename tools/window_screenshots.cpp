@@ -1,11 +1,19 @@
-// Draws the main window with a few sample profiles, in the full and the compact layout, into
-// <folder>/main-window-full.png and <folder>/main-window-compact.png. The settings go to a temporary
-// folder, so the user's own profiles are never shown or touched.
+// Draws the program's windows for the documentation, into <folder>: the main window with a few sample
+// profiles in the full and the compact layout (main-window-full.png, main-window-compact.png), and the
+// status window in the middle of a file, the log window and the error window as a session shows them
+// (status-window.png, log-window.png, error-window.png). The settings go to a temporary folder, so the
+// user's own profiles are never shown or touched.
 
+#include "engine/session_windows.h"
+#include "ftp/session_state.h"
+#include "ftp/status_view.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "settings/stored_password.h"
 #include "windows/frm_main.h"
+#include "windows/ftp_error.h"
+#include "windows/ftp_log.h"
+#include "windows/ftp_status.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +46,35 @@ bool Save(QWidget& window, const QString& path)
     return saved;
 }
 
+bool SaveSessionWindows(const QString& folder)
+{
+    CurrentSessionWindows()->ShowStatusWindow();
+    StatusView& status = *CurrentStatusView();
+    status.SetStatus(QStringLiteral("Uploading File"));
+    status.SetCurrentFile(QStringLiteral("index.htm"));
+    status.SetBarMin(0);
+    status.SetBarMax(10001);
+    status.SetBarValue(8192);
+    status.RefreshBar();
+    status.SetBytesNow(QStringLiteral("8192 of 10000 Bytes (81%)"));
+    bool saved = Save(*LoadedStatusWindow(), folder + QStringLiteral("/status-window.png"));
+
+    SessionState.SessionLog = QStringLiteral(
+        "\r\nConnecting To ftp.example.org...\r\n220 Welcome\r\nUSER web\r\n331 Password required\r\n"
+        "230 Logged in\r\nTYPE A\r\n200 Type set to A\r\nPORT 127,0,0,1,4,6\r\n200 PORT command successful\r\n"
+        "STOR /public_html/index.htm\r\n150 Opening data connection");
+    ShowSessionLog();
+    saved = Save(*LoadedLogWindow(), folder + QStringLiteral("/log-window.png")) && saved;
+
+    SessionWindows& windows = *CurrentSessionWindows();
+    windows.UnloadStatusWindow();
+    windows.ShowErrorWindow();
+    windows.PlaceErrorWindow();
+    windows.SetErrorMessage(QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup "
+                                           "and make sure you have a good network connection!"));
+    return Save(*LoadedErrorWindow(), folder + QStringLiteral("/error-window.png")) && saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,5 +103,7 @@ int main(int argc, char** argv)
     bool saved = Save(window, folder + QStringLiteral("/main-window-full.png"));
     window.LessMore->click();
     saved = Save(window, folder + QStringLiteral("/main-window-compact.png")) && saved;
+    window.LessMore->click();
+    saved = SaveSessionWindows(folder) && saved;
     return saved ? 0 : 1;
 }
