@@ -1,3 +1,4 @@
+#include "control_socket_setup.h"
 #include "ftp/control_channel.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
@@ -20,20 +21,7 @@ protected:
         SessionState.LogDialogue = true;
     }
 
-    void ConnectSocket1(int timeoutMs = 5000)
-    {
-        SocketControl& socket = Socket1();
-        socket.SetAddressFamily(2);
-        socket.SetProtocol(0);
-        socket.SetSocketType(1);
-        socket.SetLocalPort(0);
-        socket.SetRemotePort(peer.PortText());
-        socket.SetRemoteHost(QStringLiteral("127.0.0.1"));
-        socket.SetBufferSize(1024);
-        socket.SetBlocking(true);
-        socket.SetTimeout(timeoutMs);
-        ASSERT_EQ(socket.Connect(), kSocketOk);
-    }
+    void ConnectSocket1(int timeoutMs = 5000) { ASSERT_TRUE(ConnectControl(Socket1(), peer.PortText(), timeoutMs)); }
 
     FtpScriptedPeer peer;
 };

@@ -1,3 +1,4 @@
+#include "control_socket_setup.h"
 #include "ftp/control_channel.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
@@ -10,19 +11,12 @@
 
 namespace {
 
-void ConnectTo(const FtpServerFixture& server)
+// Starts the server and connects Socket1 to it; the greeting is left unread.
+::testing::AssertionResult StartAndConnect(FtpServerFixture& server)
 {
-    SocketControl& socket = Socket1();
-    socket.SetAddressFamily(2);
-    socket.SetProtocol(0);
-    socket.SetSocketType(1);
-    socket.SetLocalPort(0);
-    socket.SetRemotePort(server.PortText());
-    socket.SetRemoteHost(server.Host());
-    socket.SetBufferSize(1024);
-    socket.SetBlocking(true);
-    socket.SetTimeout(10000);
-    ASSERT_EQ(socket.Connect(), kSocketOk) << socket.LastError().toStdString();
+    if (!server.Start())
+        return ::testing::AssertionFailure() << "server did not start: " << server.ErrorText().toStdString();
+    return ConnectControl(Socket1(), server.PortText(), 10000, server.Host());
 }
 
 int Exchange(const QString& command, QString* text = nullptr)
@@ -46,25 +40,14 @@ void LogIn(const FtpServerFixture& server)
 
 bool OpenDataListener()
 {
-    SocketControl& data = Socket2();
-    data.SetReportedAddress(Socket1().LocalAddress());
-    data.SetAddressFamily(2);
-    data.SetOptionA(true);
-    data.SetBlocking(true);
-    data.SetBufferSize(4096);
-    data.SetBindAddress(QStringLiteral("0.0.0.0"));
-    data.SetLocalPort(0);
-    data.SetProtocol(6);
-    data.SetTimeout(0);
-    data.SetSocketType(1);
-    return data.Listen() == kSocketOk;
+    ConfigureData(Socket2(), Socket1().LocalAddress());
+    return Socket2().Listen() == kSocketOk;
 }
 
 TEST(FtpServerSession, LogsInAndTheServerRecordsTheDialogue)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    ConnectTo(server);
+    ASSERT_TRUE(StartAndConnect(server));
     LogIn(server);
     EXPECT_EQ(Exchange(QStringLiteral("QUIT")), 221);
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret", "QUIT"}));
@@ -74,8 +57,7 @@ TEST(FtpServerSession, LogsInAndTheServerRecordsTheDialogue)
 TEST(FtpServerSession, StoresAFileOverAnAcceptedDataConnection)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    ConnectTo(server);
+    ASSERT_TRUE(StartAndConnect(server));
     LogIn(server);
     ASSERT_EQ(Exchange(QStringLiteral("TYPE I")), 200);
     ASSERT_TRUE(OpenDataListener());
@@ -106,8 +88,7 @@ TEST(FtpServerSession, FaultRepliesComeAsConfigured)
 {
     FtpServerFixture server(FtpServerOptions().RefusePort().DenyStore().Reply(
         QStringLiteral("GREETING"), QStringLiteral("220-Welcome\n to the test server\n220 Ready.")));
-    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    ConnectTo(server);
+    ASSERT_TRUE(StartAndConnect(server));
     SessionState.SessionLog.clear();
     QString text;
     EXPECT_EQ(ReadReply(text), 220);
@@ -123,8 +104,7 @@ TEST(FtpServerSession, FaultRepliesComeAsConfigured)
 TEST(FtpServerSession, AGreetingOf120IsReadAsSuch)
 {
     FtpServerFixture server(FtpServerOptions().GreetWith120());
-    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    ConnectTo(server);
+    ASSERT_TRUE(StartAndConnect(server));
     QString text;
     EXPECT_EQ(ReadReply(text), 120);
 }
@@ -132,8 +112,7 @@ TEST(FtpServerSession, AGreetingOf120IsReadAsSuch)
 TEST(FtpServerSession, ADroppedConnectionFailsTheRead)
 {
     FtpServerFixture server(FtpServerOptions().DropOn(QStringLiteral("USER")));
-    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    ConnectTo(server);
+    ASSERT_TRUE(StartAndConnect(server));
     QString text;
     ASSERT_EQ(ReadReply(text), 220);
     SendCommand("USER " + server.User());
@@ -144,8 +123,7 @@ TEST(FtpServerSession, ADroppedConnectionFailsTheRead)
 TEST(FtpServerSession, TheAbortSequenceEndsTheWaitForADataConnectionThatNeverComes)
 {
     FtpServerFixture server(FtpServerOptions().NoDataConnection());
-    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    ConnectTo(server);
+    ASSERT_TRUE(StartAndConnect(server));
     LogIn(server);
     ASSERT_TRUE(OpenDataListener());
     ASSERT_EQ(Exchange("PORT " + Socket2().PortArgument()), 200);

@@ -1,3 +1,4 @@
+#include "control_socket_setup.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/port_argument.h"
 #include "ftp/socket_control.h"
@@ -16,37 +17,6 @@
 
 namespace {
 
-// The control connection's settings as the connect step writes them.
-void ConfigureControl(SocketControl& socket, const QString& port, int timeoutMs)
-{
-    socket.SetOptionB(false);
-    socket.SetAddressFamily(2);
-    socket.SetProtocol(0);
-    socket.SetSocketType(1);
-    socket.SetLocalPort(0);
-    socket.SetRemotePort(port);
-    socket.SetRemoteHost(QStringLiteral("127.0.0.1"));
-    socket.SetOptionA(false);
-    socket.SetBufferSize(1024);
-    socket.SetBlocking(true);
-    socket.SetTimeout(timeoutMs);
-}
-
-// The data connection's settings as the data-port step writes them.
-void ConfigureData(SocketControl& socket, const QString& reportedAddress)
-{
-    socket.SetReportedAddress(reportedAddress);
-    socket.SetAddressFamily(2);
-    socket.SetOptionA(true);
-    socket.SetBlocking(true);
-    socket.SetBufferSize(4096);
-    socket.SetBindAddress(QStringLiteral("0.0.0.0"));
-    socket.SetLocalPort(0);
-    socket.SetProtocol(6);
-    socket.SetTimeout(0);
-    socket.SetSocketType(1);
-}
-
 quint16 UnusedPort()
 {
     QTcpServer probe;
@@ -54,16 +24,27 @@ quint16 UnusedPort()
     return probe.serverPort();
 }
 
-TEST(SocketControl, ConnectsSendsAndReads)
+// A scripted peer listening on 127.0.0.1 and the control socket under test. Script what the peer
+// sends on connect before ConnectToPeer.
+class SocketControlTest : public ::testing::Test
 {
+protected:
+    void SetUp() override { ASSERT_TRUE(peer.Listen()); }
+
+    ::testing::AssertionResult ConnectToPeer(int timeoutMs, const QString& host = QStringLiteral("127.0.0.1"))
+    {
+        return ConnectControl(socket, peer.PortText(), timeoutMs, host);
+    }
+
     FtpScriptedPeer peer;
-    ASSERT_TRUE(peer.Listen());
+    SocketControl socket;
+};
+
+TEST_F(SocketControlTest, ConnectsSendsAndReads)
+{
     peer.SendOnConnect("220 Hello.\r\n");
     peer.AnswerNextCommand("331 Go on.\r\n");
-    SocketControl socket;
-    ConfigureControl(socket, peer.PortText(), 5000);
-
-    ASSERT_EQ(socket.Connect(), kSocketOk) << socket.LastError().toStdString();
+    ASSERT_TRUE(ConnectToPeer(5000));
     EXPECT_TRUE(socket.Active());
     EXPECT_EQ(socket.LocalAddress(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(socket.ReadSome(), QByteArray("220 Hello.\r\n"));
@@ -82,26 +63,18 @@ TEST(SocketControl, ConnectsSendsAndReads)
     socket.Disconnect();
 }
 
-TEST(SocketControl, ReadTimesOutWhenThePeerIsSilent)
+TEST_F(SocketControlTest, ReadTimesOutWhenThePeerIsSilent)
 {
-    FtpScriptedPeer peer;
-    ASSERT_TRUE(peer.Listen());
-    SocketControl socket;
-    ConfigureControl(socket, peer.PortText(), 200);
-    ASSERT_EQ(socket.Connect(), kSocketOk);
+    ASSERT_TRUE(ConnectToPeer(200));
     EXPECT_THROW(socket.ReadSome(), SocketError);
     EXPECT_FALSE(socket.Busy());
     EXPECT_TRUE(socket.Active());
 }
 
-TEST(SocketControl, ReadsWhatArrivedBeforeThePeerClosedThenFails)
+TEST_F(SocketControlTest, ReadsWhatArrivedBeforeThePeerClosedThenFails)
 {
-    FtpScriptedPeer peer;
-    ASSERT_TRUE(peer.Listen());
     peer.SendOnConnect("421 Bye.\r\n");
-    SocketControl socket;
-    ConfigureControl(socket, peer.PortText(), 5000);
-    ASSERT_EQ(socket.Connect(), kSocketOk);
+    ASSERT_TRUE(ConnectToPeer(5000));
     EXPECT_EQ(socket.ReadSome(), QByteArray("421 Bye.\r\n"));
     peer.CloseClient();
     EXPECT_THROW(socket.ReadSome(), SocketError);
@@ -141,13 +114,9 @@ TEST(SocketControl, SendOnAClosedSocketFails)
     EXPECT_EQ(length, 0);
 }
 
-TEST(SocketControl, TimerTicksWhileAReadWaitsAndIsBusyThen)
+TEST_F(SocketControlTest, TimerTicksWhileAReadWaitsAndIsBusyThen)
 {
-    FtpScriptedPeer peer;
-    ASSERT_TRUE(peer.Listen());
-    SocketControl socket;
-    ConfigureControl(socket, peer.PortText(), 0);
-    ASSERT_EQ(socket.Connect(), kSocketOk);
+    ASSERT_TRUE(ConnectToPeer(0));
 
     int ticks = 0;
     int busyTicks = 0;
@@ -168,13 +137,9 @@ TEST(SocketControl, TimerTicksWhileAReadWaitsAndIsBusyThen)
     EXPECT_EQ(socket.TimerInterval(), 0);
 }
 
-TEST(SocketControl, TimerTicksEverySecondDuringAWait)
+TEST_F(SocketControlTest, TimerTicksEverySecondDuringAWait)
 {
-    FtpScriptedPeer peer;
-    ASSERT_TRUE(peer.Listen());
-    SocketControl socket;
-    ConfigureControl(socket, peer.PortText(), 0);
-    ASSERT_EQ(socket.Connect(), kSocketOk);
+    ASSERT_TRUE(ConnectToPeer(0));
     QSignalSpy ticks(&socket, &SocketControl::Timer);
     QObject::connect(&socket, &SocketControl::Timer, [&] {
         if (socket.Busy())
@@ -185,13 +150,9 @@ TEST(SocketControl, TimerTicksEverySecondDuringAWait)
     EXPECT_EQ(ticks.count(), 1);
 }
 
-TEST(SocketControl, AClickIsHandledWhileAReadWaits)
+TEST_F(SocketControlTest, AClickIsHandledWhileAReadWaits)
 {
-    FtpScriptedPeer peer;
-    ASSERT_TRUE(peer.Listen());
-    SocketControl socket;
-    ConfigureControl(socket, peer.PortText(), 0);
-    ASSERT_EQ(socket.Connect(), kSocketOk);
+    ASSERT_TRUE(ConnectToPeer(0));
 
     QPushButton button(QStringLiteral("Abort"));
     button.show();
@@ -229,8 +190,7 @@ TEST(SocketControl, CancelAndTheAbortSequenceEndAWaitAtOnce)
         FtpScriptedPeer peer;
         ASSERT_TRUE(peer.Listen());
         SocketControl socket;
-        ConfigureControl(socket, peer.PortText(), 0);
-        ASSERT_EQ(socket.Connect(), kSocketOk);
+        ASSERT_TRUE(ConnectControl(socket, peer.PortText(), 0));
         QTimer::singleShot(10, &socket, [&] { c.stop(socket); });
         EXPECT_THROW(socket.ReadSome(), SocketError);
         EXPECT_FALSE(socket.Busy());
@@ -243,26 +203,18 @@ TEST(SocketControl, CancelAndTheAbortSequenceEndAWaitAtOnce)
     }
 }
 
-TEST(SocketControl, AnAbandonedSessionUnwindsOutOfAWait)
+TEST_F(SocketControlTest, AnAbandonedSessionUnwindsOutOfAWait)
 {
-    FtpScriptedPeer peer;
-    ASSERT_TRUE(peer.Listen());
-    SocketControl socket;
-    ConfigureControl(socket, peer.PortText(), 0);
-    ASSERT_EQ(socket.Connect(), kSocketOk);
+    ASSERT_TRUE(ConnectToPeer(0));
     QTimer::singleShot(10, &socket, [] { MarkSessionAbandoned(); });
     EXPECT_THROW(socket.ReadSome(), SessionUnwind);
     EXPECT_FALSE(socket.Busy());
     ClearSessionAbandoned();
 }
 
-TEST(SocketControl, AReadInsideAHandlerOfAnAbandonedSessionFailsAndTheSessionUnwinds)
+TEST_F(SocketControlTest, AReadInsideAHandlerOfAnAbandonedSessionFailsAndTheSessionUnwinds)
 {
-    FtpScriptedPeer peer;
-    ASSERT_TRUE(peer.Listen());
-    SocketControl socket;
-    ConfigureControl(socket, peer.PortText(), 0);
-    ASSERT_EQ(socket.Connect(), kSocketOk);
+    ASSERT_TRUE(ConnectToPeer(0));
     bool handlerReadFailed = false;
     QTimer::singleShot(10, &socket, [&] {
         MarkSessionAbandoned();
@@ -277,14 +229,9 @@ TEST(SocketControl, AReadInsideAHandlerOfAnAbandonedSessionFailsAndTheSessionUnw
     ClearSessionAbandoned();
 }
 
-TEST(SocketControl, AHostNameIsResolvedToIPv4)
+TEST_F(SocketControlTest, AHostNameIsResolvedToIPv4)
 {
-    FtpScriptedPeer peer;
-    ASSERT_TRUE(peer.Listen());
-    SocketControl socket;
-    ConfigureControl(socket, peer.PortText(), 5000);
-    socket.SetRemoteHost(QStringLiteral("localhost"));
-    ASSERT_EQ(socket.Connect(), kSocketOk) << socket.LastError().toStdString();
+    ASSERT_TRUE(ConnectToPeer(5000, QStringLiteral("localhost")));
     EXPECT_EQ(socket.LocalAddress(), QStringLiteral("127.0.0.1"));
 }
 
@@ -334,8 +281,7 @@ TEST(SocketControl, AcceptsTheDataConnectionOnlyFromTheControlPeer)
     FtpScriptedPeer controlPeer;
     ASSERT_TRUE(controlPeer.Listen());
     SocketControl& control = Socket1();
-    ConfigureControl(control, controlPeer.PortText(), 5000);
-    ASSERT_EQ(control.Connect(), kSocketOk);
+    ASSERT_TRUE(ConnectControl(control, controlPeer.PortText(), 5000));
 
     SocketControl& data = Socket2();
     ConfigureData(data, control.LocalAddress());
@@ -410,13 +356,9 @@ TEST(SocketControl, TheAbortSequenceEndsAnAcceptWithoutDeadline)
     EXPECT_FALSE(data.Busy());
 }
 
-TEST(SocketControl, ReadableSeesDataInTheSystemAndInTheReader)
+TEST_F(SocketControlTest, ReadableSeesDataInTheSystemAndInTheReader)
 {
-    FtpScriptedPeer peer;
-    ASSERT_TRUE(peer.Listen());
-    SocketControl socket;
-    ConfigureControl(socket, peer.PortText(), 5000);
-    ASSERT_EQ(socket.Connect(), kSocketOk);
+    ASSERT_TRUE(ConnectToPeer(5000));
     EXPECT_FALSE(socket.Readable());
 
     socket.Replies().Feed("220 Still held.\r\n");
