@@ -36,6 +36,34 @@ void Click(QPushButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// An answer to the Add or Rename input box and the message it must bring.
+struct InputBoxCase
+{
+    const char* name;
+    bool cancel;
+    QString typed;
+    QString message;
+};
+
+// Add and Rename refuse the store's own names alike.
+QList<InputBoxCase> ReservedDescriptionCases()
+{
+    return {
+        {"setup", false, QStringLiteral("setup"), QStringLiteral("setup Is Reserved! Specify A Different Name.")},
+        {"ServerNames", false, QStringLiteral("ServerNames"),
+         QStringLiteral("ServerNames Is Reserved! Specify A Different Name.")},
+        {"dummy", false, QStringLiteral("dummy"), QStringLiteral("dummy Is Reserved! Specify A Different Name.")},
+    };
+}
+
+void Answer(DialogAnswerer& answers, const InputBoxCase& c)
+{
+    if (c.cancel)
+        answers.Cancel();
+    else
+        answers.Type(c.typed);
+}
+
 } // namespace
 
 TEST_F(FrmMainTest, AddStoresTheNewProfileWithDefaultsAndEnablesTheEditor)
@@ -79,32 +107,19 @@ TEST_F(FrmMainTest, AddStoresTheNewProfileWithDefaultsAndEnablesTheEditor)
 
 TEST_F(FrmMainTest, AddRefusesEmptyAndReservedDescriptionsWithoutWriting)
 {
-    struct Case
-    {
-        const char* name;
-        bool cancel;
-        QString typed;
-        QString message;
-    };
-    const Case cases[] = {
+    QList<InputBoxCase> cases = {
         {"cancel", true, QString(), QStringLiteral("Entry Not Created.")},
         {"empty", false, QString(), QStringLiteral("Entry Not Created.")},
-        {"setup", false, QStringLiteral("setup"), QStringLiteral("setup Is Reserved! Specify A Different Name.")},
-        {"ServerNames", false, QStringLiteral("ServerNames"),
-         QStringLiteral("ServerNames Is Reserved! Specify A Different Name.")},
-        {"dummy", false, QStringLiteral("dummy"), QStringLiteral("dummy Is Reserved! Specify A Different Name.")},
     };
+    cases << ReservedDescriptionCases();
     StoreProfile(kAlpha);
     frmMain& w = Start();
-    for (const Case& c : cases) {
+    for (const InputBoxCase& c : cases) {
         SCOPED_TRACE(c.name);
         CloseMessage();
         const QString before = Snapshot();
         DialogAnswerer answers;
-        if (c.cancel)
-            answers.Cancel();
-        else
-            answers.Type(c.typed);
+        Answer(answers, c);
         Click(w.add_button);
         EXPECT_EQ(ShownMessage(), c.message);
         EXPECT_EQ(Snapshot(), before);
@@ -444,35 +459,22 @@ TEST_F(FrmMainTest, RenameToItsOwnDescriptionStoresTheEditorAgain)
 
 TEST_F(FrmMainTest, RenameRefusals)
 {
-    struct Case
-    {
-        const char* name;
-        bool cancel;
-        QString typed;
-        QString message;
-    };
-    const Case cases[] = {
+    QList<InputBoxCase> cases = {
         {"cancel", true, QString(), QStringLiteral("Entry Not Renamed.")},
         {"empty", false, QString(), QStringLiteral("Entry Not Renamed.")},
         {"other entry", false, QStringLiteral("Beta"),
          QStringLiteral("Beta Already Exists! Specify A Different Name.")},
-        {"setup", false, QStringLiteral("setup"), QStringLiteral("setup Is Reserved! Specify A Different Name.")},
-        {"ServerNames", false, QStringLiteral("ServerNames"),
-         QStringLiteral("ServerNames Is Reserved! Specify A Different Name.")},
-        {"dummy", false, QStringLiteral("dummy"), QStringLiteral("dummy Is Reserved! Specify A Different Name.")},
     };
+    cases << ReservedDescriptionCases();
     StoreProfile(kAlpha);
     StoreProfile(kBeta);
     frmMain& w = Start();
     w.editor.hostname->setText(QStringLiteral("unsaved.example"));
-    for (const Case& c : cases) {
+    for (const InputBoxCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString before = Snapshot();
         DialogAnswerer answers;
-        if (c.cancel)
-            answers.Cancel();
-        else
-            answers.Type(c.typed);
+        Answer(answers, c);
         Click(w.Rename);
         EXPECT_EQ(ShownMessage(), c.message);
         EXPECT_EQ(Snapshot(), before);
