@@ -4,7 +4,7 @@
 // (status-window.png, log-window.png, error-window.png). The settings go to a temporary folder, so the
 // user's own profiles are never shown or touched.
 
-#include "engine/session_windows.h"
+#include "ftp/session_windows.h"
 #include "ftp/session_state.h"
 #include "ftp/status_view.h"
 #include "settings/setting_keys.h"

@@ -1,8 +1,8 @@
 #include "engine/drop_loop.h"
 
-#include "engine/session_sockets.h"
+#include "ftp/session_sockets.h"
 #include "engine/take_drop.h"
-#include "engine/tear_down_session.h"
+#include "ftp/tear_down_session.h"
 #include "ftp/session_state.h"
 #include "platform/drop_queue.h"
 #include "platform/event_processing.h"

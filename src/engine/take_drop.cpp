@@ -1,7 +1,7 @@
 #include "engine/take_drop.h"
 
 #include "engine/expand_folder.h"
-#include "engine/session_windows.h"
+#include "ftp/session_windows.h"
 #include "ftp/session_state.h"
 
 #include <QFileInfo>

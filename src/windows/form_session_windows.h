@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/session_windows.h"
+#include "ftp/session_windows.h"
 
 // The engine's view of the session windows, over FTPStatus, FTPError and the main window.
 class FormSessionWindows : public SessionWindows

@@ -1,5 +1,5 @@
 #include "engine/drop_loop.h"
-#include "engine/tear_down_session.h"
+#include "ftp/tear_down_session.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
 #include "platform/drop_queue.h"

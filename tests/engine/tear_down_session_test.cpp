@@ -1,4 +1,4 @@
-#include "engine/tear_down_session.h"
+#include "ftp/tear_down_session.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
 #include "platform/unwind.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/session_windows.h"
+#include "ftp/session_windows.h"
 
 #include <QLabel>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "engine/drop_loop.h"
-#include "engine/session_windows.h"
-#include "engine/tear_down_session.h"
+#include "ftp/session_windows.h"
+#include "ftp/tear_down_session.h"
 #include "ftp/control_channel.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"

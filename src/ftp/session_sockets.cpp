@@ -1,4 +1,4 @@
-#include "engine/session_sockets.h"
+#include "ftp/session_sockets.h"
 
 #include "ftp/ftp_sockets.h"
 

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// What the engine asks of the windows that it cannot reach directly (they live above it). The windows
-// layer implements it and registers the implementation when the main window loads.
+// What a session asks of the windows that it cannot reach directly (they live above the engine and the
+// FTP client, both of which end sessions through teardown). The windows layer implements it and
+// registers the implementation when the main window loads.
 class SessionWindows
 {
 public:

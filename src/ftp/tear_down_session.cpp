@@ -1,7 +1,7 @@
-#include "engine/tear_down_session.h"
+#include "ftp/tear_down_session.h"
 
-#include "engine/session_sockets.h"
-#include "engine/session_windows.h"
+#include "ftp/session_sockets.h"
+#include "ftp/session_windows.h"
 #include "ftp/session_state.h"
 #include "platform/unwind.h"
 

@@ -1,4 +1,4 @@
-#include "engine/session_windows.h"
+#include "ftp/session_windows.h"
 
 namespace {
 SessionWindows* sessionWindows = nullptr;
