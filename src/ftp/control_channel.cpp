@@ -2,6 +2,7 @@
 
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
+#include "platform/unwind.h"
 #include "text/keep_printable.h"
 
 #include <QByteArray>
@@ -65,6 +66,15 @@ int ReadReply(QString& text)
             text = progress.reply->text;
             return progress.reply->code;
         }
-        reader.Feed(socket.ReadSome());
+        const std::optional<QByteArray> bytes = socket.ReadSome();
+        if (!bytes) {
+            // Nothing may throw across Qt's event dispatch.
+            if (InsideEventHandler()) {
+                text.clear();
+                return 0;
+            }
+            throw ControlChannelError(socket.LastError());
+        }
+        reader.Feed(*bytes);
     }
 }
