@@ -1,5 +1,5 @@
-// One QApplication for the whole test process. Each test case runs in a process of its own under
-// ctest, so every case starts with empty settings and data folders.
+// One QApplication for the whole test process of a suite that shows windows or widgets. Each test case
+// runs in a process of its own under ctest, so every case starts with empty settings and data folders.
 
 #include "support/temp_xdg.h"
 
