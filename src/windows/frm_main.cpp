@@ -1,10 +1,10 @@
 #include "windows/frm_main.h"
 
-#include "platform/desktop_open.h"
 #include "platform/drop_queue.h"
 #include "platform/unwind.h"
 #include "settings/setting_keys.h"
 #include "windows/about_placeholder.h"
+#include "windows/desktop_open.h"
 #include "windows/dropped_paths.h"
 #include "windows/dropvane_message.h"
 #include "windows/form_controls.h"
