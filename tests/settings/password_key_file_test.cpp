@@ -33,9 +33,11 @@ TEST(PasswordKeyFile, IsMadeOnFirstEncodingInAPrivateFolder)
     EXPECT_EQ(PasswordKeyFolder(), TempXdg::ForProcess().DataHome() + QStringLiteral("/Dropvane"));
     EXPECT_FALSE(QFileInfo::exists(PasswordKeyFolder()));
     // Even a umask that takes the owner's own bits away leaves the modes exact.
-    ::umask(0277);
+    const mode_t previousUmask = ::umask(0277);
+    const bool encoded = !EncodeStoredPassword(QStringLiteral("x")).isEmpty();
+    ::umask(previousUmask);
 
-    ASSERT_FALSE(EncodeStoredPassword(QStringLiteral("x")).isEmpty());
+    ASSERT_TRUE(encoded);
     EXPECT_EQ(ModeOf(PasswordKeyFolder()), mode_t(0700));
     EXPECT_EQ(ModeOf(PasswordKeyFilePath()), mode_t(0600));
     EXPECT_EQ(QFileInfo(PasswordKeyFilePath()).size(), 32);

@@ -20,7 +20,12 @@ public:
     // The settings file as the program names it.
     QString SettingsFile() const { return ConfigHome() + QStringLiteral("/Dropvane/Dropvane.ini"); }
 
-    // Used by the test main: one TempXdg for the whole process, kept until it ends.
+    // Empties the config and data folders again: no settings file, no password key.
+    void Clear();
+
+    // Used by the test main: one TempXdg for the whole process, kept until it ends, and emptied before
+    // every test case, so cases run one after another in one process start as they do in a process of
+    // their own.
     static void InstallForProcess();
     static TempXdg& ForProcess();
 

@@ -1,10 +1,20 @@
 // One QApplication for the whole test process. Each test case runs in a process of its own under
-// ctest, so every case starts with empty settings and data folders.
+// ctest; run as one process, the settings and data folders are emptied before every case, so every case
+// starts with them empty either way.
 
 #include "support/temp_xdg.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
+
+namespace {
+
+class FreshXdgFolders : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { TempXdg::ForProcess().Clear(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,5 +26,6 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Dropvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshXdgFolders);
     return RUN_ALL_TESTS();
 }
