@@ -195,6 +195,8 @@ void frmMain::Load()
         const QSignalBlocker blocker(editor.server_list);
         editor.server_list->clear();
     }
+    // Rewritten at every start. A settings file that cannot be written still lists its profiles; each
+    // edit that then fails says so itself.
     store.SaveValue(kServerNamesSection, kDummyKey, kServerNamesValue);
     const QStringList descriptions = DescriptionsFromServerNames(store.GetAllValues(kServerNamesSection));
     for (const QString& description : descriptions)
@@ -257,7 +259,10 @@ void frmMain::closeEvent(QCloseEvent* event)
 {
     if (!exiting) {
         exiting = true;
-        store.SaveValue(kSetupSection, kLastServerKey, editor.server_list->currentText());
+        // No window is left to tell the user; the program ends either way.
+        if (!store.SaveValue(kSetupSection, kLastServerKey, editor.server_list->currentText()))
+            qWarning("Dropvane: the settings file %s could not be written; the selected entry is not remembered.",
+                     qUtf8Printable(store.FilePath()));
         // Waits of a running session and the drop loop unwind to main, which returns.
         MarkProgramExit();
         // Every other window goes too; a modal box that waits returns at once.

@@ -26,6 +26,16 @@ struct ProfileEditorControls
     QRadioButton* AutoMode = nullptr;
 };
 
+// What SaveServerProfile managed.
+enum class ProfileSaveResult
+{
+    Saved,
+    // Saved, except the password, which could not be protected: the one stored before is kept.
+    PasswordNotProtected,
+    // The settings file could not be written; nothing changed.
+    NotWritten,
+};
+
 // The main window: the drop target, the profile list and editor, and the buttons that open the options,
 // About and help, and end the program. It stays on top of other programs' windows so that files can be
 // dragged onto it from anywhere. Other windows find it by its object name "frmMain" (SessionMainWindow)
@@ -43,11 +53,12 @@ public:
     // Repaints the drop picture at once.
     void RepaintImage1();
 
-    // The profile routines between the editor and the store.
+    // The profile routines between the editor and the store. Each write reaches the settings file whole or
+    // not at all.
     void LoadServerProfile(const QString& description);
-    // False when the password could not be protected; the stored password is then left as it was.
-    bool SaveServerProfile(const QString& description);
-    void RemoveServerProfile(const QString& description);
+    ProfileSaveResult SaveServerProfile(const QString& description);
+    // False when the settings file could not be written; nothing changed then.
+    bool RemoveServerProfile(const QString& description);
     void SetEditorEnabled(bool on);
 
     // ProfileEditorView: what a session reads, saved or not.
@@ -102,6 +113,8 @@ private:
     int InsertSorted(const QString& description);
     void RemoveCurrentEntry();
     void SelectEntry(int index);
+    void ShowEntry(int index);
+    void RenameEntry(const QString& oldDescription, const QString& newDescription);
     void ClearEditorFields();
     QString AskText(const QString& prompt, const QString& title, const QString& defaultText);
 
