@@ -130,5 +130,10 @@ private:
     void OnUserNameLostFocus();
 
     SettingsStore store;
+    // The password of the loaded profile as stored, and whether the password box changed since it was
+    // loaded. Until it does, saving the profile keeps the stored text as it is: also one that cannot be
+    // read now, which the right key file would still open.
+    QString loadedStoredPassword;
+    bool passwordEdited = false;
     bool exiting = false;
 };

@@ -84,9 +84,13 @@ void frmMain::LoadServerProfile(const QString& description)
     editor.hostname->setText(store.GetValue(description, kHostnameKey, kHostnameDefault));
     editor.port->setText(store.GetValue(description, kPortKey, kPortDefault));
     editor.UserName->setText(store.GetValue(description, kUsernameKey, kUsernameDefault));
+    const QString storedPassword = store.GetValue(description, kPasswordKey, kPasswordDefault);
     bool unreadable = false;
-    editor.password->setText(
-        DecodeStoredPassword(store.GetValue(description, kPasswordKey, kPasswordDefault), &unreadable));
+    editor.password->setText(DecodeStoredPassword(storedPassword, &unreadable));
+    if (unreadable)
+        editor.password->clear();
+    loadedStoredPassword = storedPassword;
+    passwordEdited = false;
     editor.startdir->setText(store.GetValue(description, kStartdirKey, kStartdirDefault));
     switch (ReadTransferMode(store.GetValue(description, kBinarycheckKey, kBinarycheckDefault))) {
     case TransferMode::Binary:
@@ -99,16 +103,20 @@ void frmMain::LoadServerProfile(const QString& description)
         editor.AutoMode->setChecked(true);
         break;
     }
-    if (unreadable) {
-        editor.password->clear();
+    if (unreadable)
         ShowMessage(UnreadablePasswordMessage(description));
-    }
 }
 
 ProfileSaveResult frmMain::SaveServerProfile(const QString& description)
 {
+    QString storedPassword = loadedStoredPassword;
     bool notProtected = false;
-    const QString storedPassword = EncodeStoredPassword(editor.password->text(), &notProtected);
+    if (passwordEdited) {
+        const QString encoded = EncodeStoredPassword(editor.password->text(), &notProtected);
+        // A password that cannot be protected is never written; the one stored before is kept.
+        if (!notProtected)
+            storedPassword = encoded;
+    }
     TransferMode mode = TransferMode::Auto;
     if (editor.BinaryMode->isChecked())
         mode = TransferMode::Binary;
@@ -119,14 +127,14 @@ ProfileSaveResult frmMain::SaveServerProfile(const QString& description)
     changes.Save(kServerNamesSection, description, kServerNamesValue)
         .Save(description, kHostnameKey, editor.hostname->text())
         .Save(description, kPortKey, editor.port->text())
-        .Save(description, kUsernameKey, editor.UserName->text());
-    // A password that cannot be protected is never written, and the one stored before is kept.
-    if (!notProtected)
-        changes.Save(description, kPasswordKey, storedPassword);
-    changes.Save(description, kStartdirKey, editor.startdir->text())
+        .Save(description, kUsernameKey, editor.UserName->text())
+        .Save(description, kPasswordKey, storedPassword)
+        .Save(description, kStartdirKey, editor.startdir->text())
         .Save(description, kBinarycheckKey, TransferModeCode(mode));
     if (!store.Apply(changes))
         return ProfileSaveResult::NotWritten;
+    loadedStoredPassword = storedPassword;
+    passwordEdited = notProtected;
     return notProtected ? ProfileSaveResult::PasswordNotProtected : ProfileSaveResult::Saved;
 }
 
@@ -197,6 +205,8 @@ void frmMain::OnAddClick()
         editor.password->clear();
         editor.startdir->clear();
         editor.port->setText(QStringLiteral("21"));
+        // A new profile starts without a password, whatever a section left under its name held.
+        passwordEdited = true;
         if (SaveServerProfile(text) == ProfileSaveResult::NotWritten) {
             // The list shows what the store holds: the entry goes again and the one selected before comes
             // back.
