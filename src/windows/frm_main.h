@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/profile_editor_view.h"
+#include "settings/password_key_file.h"
 #include "settings/settings_store.h"
 
 #include <QWidget>
@@ -56,7 +57,8 @@ public:
     // The profile routines between the editor and the store. Each write reaches the settings file whole or
     // not at all.
     void LoadServerProfile(const QString& description);
-    ProfileSaveResult SaveServerProfile(const QString& description);
+    // *refusal says why when the password could not be protected because the key was refused.
+    ProfileSaveResult SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal = nullptr);
     // False when the settings file could not be written; nothing changed then.
     bool RemoveServerProfile(const QString& description);
     void SetEditorEnabled(bool on);

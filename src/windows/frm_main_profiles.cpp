@@ -86,7 +86,8 @@ void frmMain::LoadServerProfile(const QString& description)
     editor.UserName->setText(store.GetValue(description, kUsernameKey, kUsernameDefault));
     const QString storedPassword = store.GetValue(description, kPasswordKey, kPasswordDefault);
     bool unreadable = false;
-    editor.password->setText(DecodeStoredPassword(storedPassword, &unreadable));
+    PasswordKeyRefusal refusal;
+    editor.password->setText(DecodeStoredPassword(storedPassword, &unreadable, &refusal));
     if (unreadable)
         editor.password->clear();
     loadedStoredPassword = storedPassword;
@@ -104,15 +105,15 @@ void frmMain::LoadServerProfile(const QString& description)
         break;
     }
     if (unreadable)
-        ShowMessage(UnreadablePasswordMessage(description));
+        ShowMessage(UnreadablePasswordMessage(description, refusal));
 }
 
-ProfileSaveResult frmMain::SaveServerProfile(const QString& description)
+ProfileSaveResult frmMain::SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal)
 {
     QString storedPassword = loadedStoredPassword;
     bool notProtected = false;
     if (passwordEdited) {
-        const QString encoded = EncodeStoredPassword(editor.password->text(), &notProtected);
+        const QString encoded = EncodeStoredPassword(editor.password->text(), &notProtected, refusal);
         // A password that cannot be protected is never written; the one stored before is kept.
         if (!notProtected)
             storedPassword = encoded;
@@ -239,12 +240,13 @@ void frmMain::OnSaveClick()
         editor.port->setText(QStringLiteral("21"));
         editor.port->setFocus();
     } else {
-        switch (SaveServerProfile(description)) {
+        PasswordKeyRefusal refusal;
+        switch (SaveServerProfile(description, &refusal)) {
         case ProfileSaveResult::Saved:
             ShowMessage(EntrySavedMessage(description));
             break;
         case ProfileSaveResult::PasswordNotProtected:
-            ShowMessage(PasswordNotProtectedMessage(description));
+            ShowMessage(PasswordNotProtectedMessage(description, refusal));
             break;
         case ProfileSaveResult::NotWritten:
             ShowMessage(EntryNotSavedMessage(description, store.FilePath()));
@@ -313,7 +315,8 @@ void frmMain::OnRenameClick()
 // the new entry is selected without loading it.
 void frmMain::RenameEntry(const QString& oldDescription, const QString& newDescription)
 {
-    const ProfileSaveResult saved = SaveServerProfile(newDescription);
+    PasswordKeyRefusal refusal;
+    const ProfileSaveResult saved = SaveServerProfile(newDescription, &refusal);
     if (saved == ProfileSaveResult::NotWritten) {
         ShowMessage(EntryNotRenamedMessage(oldDescription, store.FilePath()));
         return;
@@ -329,7 +332,7 @@ void frmMain::RenameEntry(const QString& oldDescription, const QString& newDescr
     if (!oldRemoved)
         ShowMessage(OldEntryNotRemovedMessage(newDescription, oldDescription, store.FilePath()));
     else if (saved == ProfileSaveResult::PasswordNotProtected)
-        ShowMessage(PasswordNotProtectedMessage(newDescription));
+        ShowMessage(PasswordNotProtectedMessage(newDescription, refusal));
 }
 
 void frmMain::OnUserNameLostFocus()

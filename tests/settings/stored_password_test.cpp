@@ -158,7 +158,7 @@ TEST(StoredPassword, ATamperedProtectedValueIsUnreadableAndTheFileStaysAsItWas)
 TEST(StoredPassword, AValueProtectedWithAnotherKeyIsUnreadable)
 {
     const QString stored = EncodeStoredPassword(QStringLiteral("hunter2"));
-    WriteRawFile(PasswordKeyFilePath(), QByteArray(32, '\x5a'));
+    WriteKeyFile(QByteArray(32, '\x5a'));
     bool unreadable = false;
     EXPECT_EQ(DecodeStoredPassword(stored, &unreadable), QString());
     EXPECT_TRUE(unreadable);
