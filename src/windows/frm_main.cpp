@@ -95,7 +95,7 @@ void frmMain::BuildControls()
     connect(delete_button, &QPushButton::clicked, this, &frmMain::OnDeleteClick);
     connect(Rename, &QPushButton::clicked, this, &frmMain::OnRenameClick);
     connect(editor.server_list, &QComboBox::currentIndexChanged, this, &frmMain::OnServerListSelectionChanged);
-    connect(editor.password, &QLineEdit::textChanged, this, [this] { passwordEdited = true; });
+    connect(editor.password, &QLineEdit::textChanged, this, [this] { writePasswordBox = true; });
     editor.UserName->installEventFilter(this);
 }
 

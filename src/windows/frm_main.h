@@ -132,10 +132,11 @@ private:
     void OnUserNameLostFocus();
 
     SettingsStore store;
-    // The password of the loaded profile as stored, and whether the password box changed since it was
-    // loaded. Until it does, saving the profile keeps the stored text as it is: also one that cannot be
-    // read now, which the right key file would still open.
+    // The password of the loaded profile as stored, and whether saving the profile writes the password box
+    // (protected) instead: once the box is edited, or when the stored text is in the old form, which is
+    // never written. Otherwise saving keeps the stored text as it is, also one that cannot be read now and
+    // that the right key file would still open.
     QString loadedStoredPassword;
-    bool passwordEdited = false;
+    bool writePasswordBox = false;
     bool exiting = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/twips.h"
 #include "platform/unwind.h"
+#include "settings/legacy_password.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_changes.h"
 #include "settings/stored_password.h"
@@ -91,7 +92,7 @@ void frmMain::LoadServerProfile(const QString& description)
     if (unreadable)
         editor.password->clear();
     loadedStoredPassword = storedPassword;
-    passwordEdited = false;
+    writePasswordBox = !unreadable && IsLegacyPasswordForm(storedPassword);
     editor.startdir->setText(store.GetValue(description, kStartdirKey, kStartdirDefault));
     switch (ReadTransferMode(store.GetValue(description, kBinarycheckKey, kBinarycheckDefault))) {
     case TransferMode::Binary:
@@ -112,7 +113,7 @@ ProfileSaveResult frmMain::SaveServerProfile(const QString& description, Passwor
 {
     QString storedPassword = loadedStoredPassword;
     bool notProtected = false;
-    if (passwordEdited) {
+    if (writePasswordBox) {
         const QString encoded = EncodeStoredPassword(editor.password->text(), &notProtected, refusal);
         // A password that cannot be protected is never written; the one stored before is kept.
         if (!notProtected)
@@ -134,8 +135,10 @@ ProfileSaveResult frmMain::SaveServerProfile(const QString& description, Passwor
         .Save(description, kBinarycheckKey, TransferModeCode(mode));
     if (!store.Apply(changes))
         return ProfileSaveResult::NotWritten;
-    loadedStoredPassword = storedPassword;
-    passwordEdited = notProtected;
+    if (!notProtected) {
+        loadedStoredPassword = storedPassword;
+        writePasswordBox = false;
+    }
     return notProtected ? ProfileSaveResult::PasswordNotProtected : ProfileSaveResult::Saved;
 }
 
@@ -207,7 +210,7 @@ void frmMain::OnAddClick()
         editor.startdir->clear();
         editor.port->setText(QStringLiteral("21"));
         // A new profile starts without a password, whatever a section left under its name held.
-        passwordEdited = true;
+        writePasswordBox = true;
         if (SaveServerProfile(text) == ProfileSaveResult::NotWritten) {
             // The list shows what the store holds: the entry goes again and the one selected before comes
             // back.

@@ -212,3 +212,18 @@ TEST_F(FrmMainKeptPasswordTest, AnEditOfThePasswordBoxCountsForTheProfileLoadedW
         window.reset();
     }
 }
+
+TEST_F(FrmMainKeptPasswordTest, APasswordInTheOldFormIsStoredProtectedAtTheNextSave)
+{
+    StoreProfile(kAlpha);
+    // "abc" in the old form of hexadecimal digits, which is read and never written.
+    store.SaveValue(QStringLiteral("Alpha"), kPasswordKey, QStringLiteral("616365"));
+    frmMain& w = Start();
+    ASSERT_EQ(w.editor.password->text(), QStringLiteral("abc"));
+    w.editor.hostname->setText(QStringLiteral("fixed.example"));
+    Click(w.save_button);
+
+    EXPECT_EQ(ShownMessage(), EntrySavedMessage(QStringLiteral("Alpha")));
+    EXPECT_TRUE(Stored(QStringLiteral("Alpha")).startsWith(QStringLiteral("sb1:")));
+    EXPECT_EQ(DecodeStoredPassword(Stored(QStringLiteral("Alpha"))), QStringLiteral("abc"));
+}
