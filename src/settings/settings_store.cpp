@@ -106,13 +106,15 @@ void SettingsStore::Remember(const QString& storedKey, QList<Previous>& previous
         previous.append({storedKey, settings->contains(storedKey), settings->value(storedKey)});
 }
 
-// QSettings removes a key together with everything filed below it.
+// QSettings removes a key together with everything filed below it. Nothing there is nothing to remember,
+// so that removing what is already gone writes nothing and cannot fail.
 void SettingsStore::RememberTree(const QString& storedKey, QList<Previous>& previous) const
 {
-    Remember(storedKey, previous);
     settings->beginGroup(storedKey);
     const QStringList below = settings->allKeys();
     settings->endGroup();
+    if (settings->contains(storedKey) || !below.isEmpty())
+        Remember(storedKey, previous);
     for (const QString& key : below)
         Remember(storedKey + QLatin1Char('/') + key, previous);
 }
@@ -145,7 +147,11 @@ bool SettingsStore::Apply(const SettingsChanges& changes)
             continue;
         }
         const QString stored = StoredKey(change.section, change.key);
-        if (!stored.isEmpty())
+        if (stored.isEmpty())
+            continue;
+        if (change.kind == SettingsChanges::Kind::Save)
+            Remember(stored, previous);
+        else
             RememberTree(stored, previous);
     }
     if (previous.isEmpty())

@@ -304,7 +304,8 @@ TEST(SettingsStore, ADamagedOrUnreadableFileNeverStopsTheProgram)
         EXPECT_EQ(
             SettingsStore(path).GetValue(QStringLiteral("setup"), QStringLiteral("LastServer"), QStringLiteral(" ")),
             writable ? QStringLiteral("after damage") : QStringLiteral(" "));
-        EXPECT_EQ(store.DeleteKey(QStringLiteral("setup"), QStringLiteral("LastServer")), writable);
+        // Where the value never arrived there is nothing to remove, which needs no write.
+        EXPECT_TRUE(store.DeleteKey(QStringLiteral("setup"), QStringLiteral("LastServer")));
         store.DeleteSection(QStringLiteral("setup"));
         EXPECT_EQ(store.GetValue(QStringLiteral("setup"), QStringLiteral("LastServer"), QStringLiteral(" ")),
                   QStringLiteral(" "));

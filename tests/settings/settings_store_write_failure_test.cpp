@@ -161,7 +161,13 @@ TEST(SettingsStoreWriteFailure, ChangesAppliedTogetherReachTheDiskTogetherOrNotA
     EXPECT_EQ(Everything(SettingsStore(path)),
               "Home/hostname=home.example\nHome/port=21\nNew/hostname=work.example\nServerNames/Home=server\n"
               "ServerNames/New=server\nsetup/Connect Timeout=45");
-    // Nothing to change is nothing to fail at.
+    // Nothing to change is nothing to fail at, even while the folder cannot be written.
+    const std::string after = FileText(path);
+    UnwritableFolder blocked(QFileInfo(path).path());
+    ASSERT_TRUE(blocked.Holds());
     EXPECT_TRUE(store.Apply(SettingsChanges()));
-    EXPECT_TRUE(store.Apply(SettingsChanges().DeleteSection(QStringLiteral("no such section"))));
+    EXPECT_TRUE(store.DeleteSection(QStringLiteral("no such section")));
+    EXPECT_TRUE(store.DeleteKey(QStringLiteral("ServerNames"), QStringLiteral("Work")));
+    EXPECT_TRUE(store.DeleteSection(QStringLiteral("Work")));
+    EXPECT_EQ(FileText(path), after);
 }
