@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +128,36 @@ bool CreateKeyFile(const QString& folder, const QByteArray& final)
     return published;
 }
 
+QString CurrentUserName()
+{
+    const uid_t uid = ::geteuid();
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(size > 0 ? size : 16384, Qt::Uninitialized);
+    passwd entry = {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), static_cast<std::size_t>(buffer.size()), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
+PasswordKeyStatus Refuse(PasswordKeyRefusal* refusal, PasswordKeyRefusal::Reason reason, bool folder,
+                         const QString& path)
+{
+    if (refusal)
+        *refusal = {reason, folder, path, CurrentUserName()};
+    return PasswordKeyStatus::Refused;
+}
+
+// Another user could read the key, or put a key of their own in its place.
+PasswordKeyRefusal::Reason OpenToOthers(const struct stat& info)
+{
+    if (info.st_uid != ::geteuid())
+        return PasswordKeyRefusal::Reason::OtherOwner;
+    if ((info.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0)
+        return PasswordKeyRefusal::Reason::OpenToOthers;
+    return PasswordKeyRefusal::Reason::None;
+}
+
 } // namespace
 
 PasswordKey::~PasswordKey()
@@ -144,14 +175,45 @@ QString PasswordKeyFilePath()
     return PasswordKeyFolder() + QStringLiteral("/password.key");
 }
 
-PasswordKeyStatus ReadPasswordKey(PasswordKey& key)
+PasswordKeyStatus ReadPasswordKey(PasswordKey& key, PasswordKeyRefusal* refusal)
 {
-    const QByteArray path = QFile::encodeName(PasswordKeyFilePath());
-    FileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return errno == ENOENT ? PasswordKeyStatus::Missing : PasswordKeyStatus::Damaged;
+    using Reason = PasswordKeyRefusal::Reason;
+    // Opened without following links, and checked on what was opened, so that nothing can be swapped in
+    // between the check and the read.
+    const QString folderPath = PasswordKeyFolder();
+    const QByteArray folderName = QFile::encodeName(folderPath);
+    FileDescriptor folder(::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.Get() < 0) {
+        if (errno == ENOENT)
+            return PasswordKeyStatus::Missing;
+        struct stat link = {};
+        if (errno == ELOOP || (::lstat(folderName.constData(), &link) == 0 && S_ISLNK(link.st_mode)))
+            return Refuse(refusal, Reason::SymbolicLink, true, folderPath);
+        return PasswordKeyStatus::Damaged;
+    }
+    struct stat folderInfo = {};
+    if (::fstat(folder.Get(), &folderInfo) != 0)
+        return PasswordKeyStatus::Damaged;
+    if (const Reason reason = OpenToOthers(folderInfo); reason != Reason::None)
+        return Refuse(refusal, reason, true, folderPath);
+
+    const QString filePath = PasswordKeyFilePath();
+    const QByteArray fileName = QFile::encodeName(QFileInfo(filePath).fileName());
+    // Not blocking, so that a named pipe in the key's place cannot hold the program.
+    FileDescriptor fd(::openat(folder.Get(), fileName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT)
+            return PasswordKeyStatus::Missing;
+        if (errno == ELOOP)
+            return Refuse(refusal, Reason::SymbolicLink, false, filePath);
+        return PasswordKeyStatus::Damaged;
+    }
     struct stat info = {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != static_cast<off_t>(kPasswordKeySize))
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return PasswordKeyStatus::Damaged;
+    if (const Reason reason = OpenToOthers(info); reason != Reason::None)
+        return Refuse(refusal, reason, false, filePath);
+    if (info.st_size != static_cast<off_t>(kPasswordKeySize))
         return PasswordKeyStatus::Damaged;
     if (!ReadExactly(fd.Get(), key.Bytes(), kPasswordKeySize)) {
         sodium_memzero(key.Bytes(), kPasswordKeySize);
@@ -160,9 +222,9 @@ PasswordKeyStatus ReadPasswordKey(PasswordKey& key)
     return PasswordKeyStatus::Ready;
 }
 
-PasswordKeyStatus ReadOrCreatePasswordKey(PasswordKey& key)
+PasswordKeyStatus ReadOrCreatePasswordKey(PasswordKey& key, PasswordKeyRefusal* refusal)
 {
-    const PasswordKeyStatus status = ReadPasswordKey(key);
+    const PasswordKeyStatus status = ReadPasswordKey(key, refusal);
     if (status != PasswordKeyStatus::Missing)
         return status;
     if (!SodiumReady())
@@ -170,6 +232,6 @@ PasswordKeyStatus ReadOrCreatePasswordKey(PasswordKey& key)
     if (!CreateKeyFile(PasswordKeyFolder(), QFile::encodeName(PasswordKeyFilePath())))
         return PasswordKeyStatus::CannotCreate;
     // Read back what is there now: ours, or the key of a process that published first.
-    const PasswordKeyStatus reread = ReadPasswordKey(key);
+    const PasswordKeyStatus reread = ReadPasswordKey(key, refusal);
     return reread == PasswordKeyStatus::Missing ? PasswordKeyStatus::CannotCreate : reread;
 }

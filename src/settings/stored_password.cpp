@@ -40,7 +40,7 @@ QString Unreadable(bool* unreadable)
     return QString();
 }
 
-QString DecodeProtectedPassword(const QString& stored, bool* unreadable)
+QString DecodeProtectedPassword(const QString& stored, bool* unreadable, PasswordKeyRefusal* refusal)
 {
     const QByteArray text = stored.mid(kProtectedPrefix.size()).toLatin1();
     const QByteArray::FromBase64Result decoded
@@ -51,7 +51,7 @@ QString DecodeProtectedPassword(const QString& stored, bool* unreadable)
         return Unreadable(unreadable);
 
     PasswordKey key;
-    if (!SodiumReady() || ReadPasswordKey(key) != PasswordKeyStatus::Ready)
+    if (!SodiumReady() || ReadPasswordKey(key, refusal) != PasswordKeyStatus::Ready)
         return Unreadable(unreadable);
 
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
@@ -72,14 +72,14 @@ QString DecodeProtectedPassword(const QString& stored, bool* unreadable)
 
 } // namespace
 
-QString EncodeStoredPassword(const QString& plain, bool* failed)
+QString EncodeStoredPassword(const QString& plain, bool* failed, PasswordKeyRefusal* refusal)
 {
     if (failed)
         *failed = false;
     if (plain.isEmpty())
         return QString();
     PasswordKey key;
-    if (!SodiumReady() || ReadOrCreatePasswordKey(key) != PasswordKeyStatus::Ready) {
+    if (!SodiumReady() || ReadOrCreatePasswordKey(key, refusal) != PasswordKeyStatus::Ready) {
         if (failed)
             *failed = true;
         return QString();
@@ -98,14 +98,14 @@ QString EncodeStoredPassword(const QString& plain, bool* failed)
         + QString::fromLatin1(sealed.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals));
 }
 
-QString DecodeStoredPassword(const QString& stored, bool* unreadable)
+QString DecodeStoredPassword(const QString& stored, bool* unreadable, PasswordKeyRefusal* refusal)
 {
     if (unreadable)
         *unreadable = false;
     if (stored.isEmpty())
         return QString();
     if (stored.startsWith(kProtectedPrefix))
-        return DecodeProtectedPassword(stored, unreadable);
+        return DecodeProtectedPassword(stored, unreadable, refusal);
     if (IsLegacyPasswordForm(stored))
         return DecodeLegacyPassword(stored, unreadable);
     return Unreadable(unreadable);

@@ -96,6 +96,7 @@ void frmMain::BuildControls()
     connect(delete_button, &QPushButton::clicked, this, &frmMain::OnDeleteClick);
     connect(Rename, &QPushButton::clicked, this, &frmMain::OnRenameClick);
     connect(editor.server_list, &QComboBox::currentIndexChanged, this, &frmMain::OnServerListSelectionChanged);
+    connect(editor.password, &QLineEdit::textChanged, this, [this] { writePasswordBox = true; });
     editor.UserName->installEventFilter(this);
 }
 
@@ -196,6 +197,8 @@ void frmMain::Load()
         const QSignalBlocker blocker(editor.server_list);
         editor.server_list->clear();
     }
+    // Rewritten at every start. A settings file that cannot be written still lists its profiles; each
+    // edit that then fails says so itself.
     store.SaveValue(kServerNamesSection, kDummyKey, kServerNamesValue);
     const QStringList descriptions = DescriptionsFromServerNames(store.GetAllValues(kServerNamesSection));
     for (const QString& description : descriptions)
@@ -266,7 +269,10 @@ void frmMain::closeEvent(QCloseEvent* event)
 {
     if (!exiting) {
         exiting = true;
-        store.SaveValue(kSetupSection, kLastServerKey, editor.server_list->currentText());
+        // No window is left to tell the user; the program ends either way.
+        if (!store.SaveValue(kSetupSection, kLastServerKey, editor.server_list->currentText()))
+            qWarning("Dropvane: the settings file %s could not be written; the selected entry is not remembered.",
+                     qUtf8Printable(store.FilePath()));
         // Waits of a running session and the drop loop unwind to main, which returns.
         MarkProgramExit();
         // Every other window goes too; a modal box that waits returns at once.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/profile_editor_view.h"
+#include "settings/password_key_file.h"
 #include "settings/settings_store.h"
 
 #include <QWidget>
@@ -26,6 +27,16 @@ struct ProfileEditorControls
     QRadioButton* AutoMode = nullptr;
 };
 
+// What SaveServerProfile managed.
+enum class ProfileSaveResult
+{
+    Saved,
+    // Saved, except the password, which could not be protected: the one stored before is kept.
+    PasswordNotProtected,
+    // The settings file could not be written; nothing changed.
+    NotWritten,
+};
+
 // The main window: the drop target, the profile list and editor, and the buttons that open the options,
 // About and help, and end the program. It stays on top of other programs' windows so that files can be
 // dragged onto it from anywhere. Other windows find it by its object name "frmMain" (SessionMainWindow)
@@ -43,11 +54,13 @@ public:
     // Repaints the drop picture at once.
     void RepaintImage1();
 
-    // The profile routines between the editor and the store.
+    // The profile routines between the editor and the store. Each write reaches the settings file whole or
+    // not at all.
     void LoadServerProfile(const QString& description);
-    // False when the password could not be protected; the stored password is then left as it was.
-    bool SaveServerProfile(const QString& description);
-    void RemoveServerProfile(const QString& description);
+    // *refusal says why when the password could not be protected because the key was refused.
+    ProfileSaveResult SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal = nullptr);
+    // False when the settings file could not be written; nothing changed then.
+    bool RemoveServerProfile(const QString& description);
     void SetEditorEnabled(bool on);
 
     // ProfileEditorView: what a session reads, saved or not.
@@ -102,6 +115,8 @@ private:
     int InsertSorted(const QString& description);
     void RemoveCurrentEntry();
     void SelectEntry(int index);
+    void ShowEntry(int index);
+    void RenameEntry(const QString& oldDescription, const QString& newDescription);
     void ClearEditorFields();
     QString AskText(const QString& prompt, const QString& title, const QString& defaultText);
 
@@ -117,5 +132,11 @@ private:
     void OnUserNameLostFocus();
 
     SettingsStore store;
+    // The password of the loaded profile as stored, and whether saving the profile writes the password box
+    // (protected) instead: once the box is edited, or when the stored text is in the old form, which is
+    // never written. Otherwise saving keeps the stored text as it is, also one that cannot be read now and
+    // that the right key file would still open.
+    QString loadedStoredPassword;
+    bool writePasswordBox = false;
     bool exiting = false;
 };

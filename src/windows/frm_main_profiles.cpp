@@ -1,6 +1,8 @@
 #include "platform/twips.h"
 #include "platform/unwind.h"
+#include "settings/legacy_password.h"
 #include "settings/setting_keys.h"
+#include "settings/settings_changes.h"
 #include "settings/stored_password.h"
 #include "settings/transfer_mode.h"
 #include "windows/dropvane_message.h"
@@ -8,6 +10,7 @@
 #include "windows/place_window.h"
 #include "windows/profile_list_rules.h"
 #include "windows/server_profile_texts.h"
+#include "windows/settings_write_texts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 // The profile list and editor of the main window, and the profile routines between them and the store.
 
@@ -64,12 +68,16 @@ void frmMain::RemoveCurrentEntry()
 
 void frmMain::SelectEntry(int index)
 {
-    {
-        const QSignalBlocker blocker(editor.server_list);
-        editor.server_list->setCurrentIndex(index);
-    }
+    ShowEntry(index);
     if (index >= 0)
         LoadServerProfile(editor.server_list->itemText(index));
+}
+
+// Selects the entry without loading it: the editor keeps what it shows.
+void frmMain::ShowEntry(int index)
+{
+    const QSignalBlocker blocker(editor.server_list);
+    editor.server_list->setCurrentIndex(index);
 }
 
 void frmMain::LoadServerProfile(const QString& description)
@@ -77,9 +85,14 @@ void frmMain::LoadServerProfile(const QString& description)
     editor.hostname->setText(store.GetValue(description, kHostnameKey, kHostnameDefault));
     editor.port->setText(store.GetValue(description, kPortKey, kPortDefault));
     editor.UserName->setText(store.GetValue(description, kUsernameKey, kUsernameDefault));
+    const QString storedPassword = store.GetValue(description, kPasswordKey, kPasswordDefault);
     bool unreadable = false;
-    editor.password->setText(
-        DecodeStoredPassword(store.GetValue(description, kPasswordKey, kPasswordDefault), &unreadable));
+    PasswordKeyRefusal refusal;
+    editor.password->setText(DecodeStoredPassword(storedPassword, &unreadable, &refusal));
+    if (unreadable)
+        editor.password->clear();
+    loadedStoredPassword = storedPassword;
+    writePasswordBox = !unreadable && IsLegacyPasswordForm(storedPassword);
     editor.startdir->setText(store.GetValue(description, kStartdirKey, kStartdirDefault));
     switch (ReadTransferMode(store.GetValue(description, kBinarycheckKey, kBinarycheckDefault))) {
     case TransferMode::Binary:
@@ -92,40 +105,52 @@ void frmMain::LoadServerProfile(const QString& description)
         editor.AutoMode->setChecked(true);
         break;
     }
-    if (unreadable) {
-        editor.password->clear();
-        ShowMessage(UnreadablePasswordMessage(description));
-    }
+    if (unreadable)
+        ShowMessage(UnreadablePasswordMessage(description, refusal));
 }
 
-bool frmMain::SaveServerProfile(const QString& description)
+ProfileSaveResult frmMain::SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal)
 {
-    store.SaveValue(kServerNamesSection, description, kServerNamesValue);
-    store.SaveValue(description, kHostnameKey, editor.hostname->text());
-    store.SaveValue(description, kPortKey, editor.port->text());
-    store.SaveValue(description, kUsernameKey, editor.UserName->text());
-    bool failed = false;
-    const QString storedPassword = EncodeStoredPassword(editor.password->text(), &failed);
-    // A password that cannot be protected is never written, and the one stored before is kept.
-    if (!failed)
-        store.SaveValue(description, kPasswordKey, storedPassword);
-    store.SaveValue(description, kStartdirKey, editor.startdir->text());
+    QString storedPassword = loadedStoredPassword;
+    bool notProtected = false;
+    if (writePasswordBox) {
+        const QString encoded = EncodeStoredPassword(editor.password->text(), &notProtected, refusal);
+        // A password that cannot be protected is never written; the one stored before is kept.
+        if (!notProtected)
+            storedPassword = encoded;
+    }
     TransferMode mode = TransferMode::Auto;
     if (editor.BinaryMode->isChecked())
         mode = TransferMode::Binary;
     else if (editor.ASCIIMode->isChecked())
         mode = TransferMode::ASCII;
-    store.SaveValue(description, kBinarycheckKey, TransferModeCode(mode));
-    return !failed;
+
+    SettingsChanges changes;
+    changes.Save(kServerNamesSection, description, kServerNamesValue)
+        .Save(description, kHostnameKey, editor.hostname->text())
+        .Save(description, kPortKey, editor.port->text())
+        .Save(description, kUsernameKey, editor.UserName->text())
+        .Save(description, kPasswordKey, storedPassword)
+        .Save(description, kStartdirKey, editor.startdir->text())
+        .Save(description, kBinarycheckKey, TransferModeCode(mode));
+    if (!store.Apply(changes))
+        return ProfileSaveResult::NotWritten;
+    if (!notProtected) {
+        loadedStoredPassword = storedPassword;
+        writePasswordBox = false;
+    }
+    return notProtected ? ProfileSaveResult::PasswordNotProtected : ProfileSaveResult::Saved;
 }
 
-void frmMain::RemoveServerProfile(const QString& description)
+bool frmMain::RemoveServerProfile(const QString& description)
 {
-    store.DeleteKey(kServerNamesSection, description);
+    SettingsChanges changes;
+    changes.DeleteKey(kServerNamesSection, description);
     // A store written by hand may list a profile under the name of one of the store's own sections;
     // removing that entry must not take the program's options or the profile list with it.
     if (description != kSetupSection && description != kServerNamesSection)
-        store.DeleteSection(description);
+        changes.DeleteSection(description);
+    return store.Apply(changes);
 }
 
 void frmMain::SetEditorEnabled(bool on)
@@ -175,6 +200,7 @@ void frmMain::OnAddClick()
         SelectEntry(existing);
         ShowMessage(AlreadyExistsMessage(text));
     } else {
+        const QString previous = editor.server_list->currentText();
         SelectEntry(InsertSorted(text));
         SetEditorEnabled(true);
         editor.hostname->clear();
@@ -183,7 +209,20 @@ void frmMain::OnAddClick()
         editor.password->clear();
         editor.startdir->clear();
         editor.port->setText(QStringLiteral("21"));
-        SaveServerProfile(text);
+        // A new profile starts without a password, whatever a section left under its name held.
+        writePasswordBox = true;
+        if (SaveServerProfile(text) == ProfileSaveResult::NotWritten) {
+            // The list shows what the store holds: the entry goes again and the one selected before comes
+            // back.
+            RemoveCurrentEntry();
+            if (editor.server_list->count() > 0) {
+                SelectEntry(std::max(0, ExactEntryIndex(ListEntries(), previous)));
+            } else {
+                ClearEditorFields();
+                SetEditorEnabled(false);
+            }
+            ShowMessage(EntryNotCreatedMessage(text, store.FilePath()));
+        }
     }
     RepaintImage1();
 }
@@ -203,10 +242,19 @@ void frmMain::OnSaveClick()
         ShowMessage(kBlankPort);
         editor.port->setText(QStringLiteral("21"));
         editor.port->setFocus();
-    } else if (SaveServerProfile(description)) {
-        ShowMessage(EntrySavedMessage(description));
     } else {
-        ShowMessage(PasswordNotProtectedMessage(description));
+        PasswordKeyRefusal refusal;
+        switch (SaveServerProfile(description, &refusal)) {
+        case ProfileSaveResult::Saved:
+            ShowMessage(EntrySavedMessage(description));
+            break;
+        case ProfileSaveResult::PasswordNotProtected:
+            ShowMessage(PasswordNotProtectedMessage(description, refusal));
+            break;
+        case ProfileSaveResult::NotWritten:
+            ShowMessage(EntryNotSavedMessage(description, store.FilePath()));
+            break;
+        }
     }
     RepaintImage1();
 }
@@ -226,8 +274,9 @@ void frmMain::OnDeleteClick()
         return;
     if (answer != QMessageBox::Yes) {
         ShowMessage(kEntryNotDeleted);
+    } else if (!RemoveServerProfile(description)) {
+        ShowMessage(EntryNotDeletedMessage(description, store.FilePath()));
     } else {
-        RemoveServerProfile(description);
         RemoveCurrentEntry();
         if (editor.server_list->count() > 0) {
             SelectEntry(0);
@@ -258,30 +307,35 @@ void frmMain::OnRenameClick()
     } else if (existing >= 0 && existing != editor.server_list->currentIndex()) {
         ShowMessage(AlreadyExistsMessage(text));
     } else {
-        const QString hostnameCopy = editor.hostname->text();
-        const QString portCopy = editor.port->text();
-        const QString userNameCopy = editor.UserName->text();
-        const QString passwordCopy = editor.password->text();
-        const QString startdirCopy = editor.startdir->text();
-        QRadioButton* modeCopy = editor.BinaryMode->isChecked() ? editor.BinaryMode
-            : editor.ASCIIMode->isChecked()                     ? editor.ASCIIMode
-                                                                : editor.AutoMode;
-
-        RemoveServerProfile(oldDescription);
-        RemoveCurrentEntry();
-        SelectEntry(InsertSorted(text));
-
-        editor.hostname->setText(hostnameCopy);
-        editor.hostname->setFocus();
-        editor.port->setText(portCopy);
-        editor.UserName->setText(userNameCopy);
-        editor.password->setText(passwordCopy);
-        editor.startdir->setText(startdirCopy);
-        modeCopy->setChecked(true);
-        if (!SaveServerProfile(text))
-            ShowMessage(PasswordNotProtectedMessage(text));
+        RenameEntry(oldDescription, text);
     }
     RepaintImage1();
+}
+
+// The editor, unsaved changes included, goes under the new description. The new entry is on disk before
+// the old one goes, so a program ended in between keeps the profile (listed under both names at worst),
+// and a rename that cannot be written changes nothing. The editor already holds what is stored now, so
+// the new entry is selected without loading it.
+void frmMain::RenameEntry(const QString& oldDescription, const QString& newDescription)
+{
+    PasswordKeyRefusal refusal;
+    const ProfileSaveResult saved = SaveServerProfile(newDescription, &refusal);
+    if (saved == ProfileSaveResult::NotWritten) {
+        ShowMessage(EntryNotRenamedMessage(oldDescription, store.FilePath()));
+        return;
+    }
+    const bool sameEntry = newDescription == oldDescription;
+    const bool oldRemoved = sameEntry || RemoveServerProfile(oldDescription);
+    if (!sameEntry) {
+        if (oldRemoved)
+            RemoveCurrentEntry();
+        ShowEntry(InsertSorted(newDescription));
+    }
+    editor.hostname->setFocus();
+    if (!oldRemoved)
+        ShowMessage(OldEntryNotRemovedMessage(newDescription, oldDescription, store.FilePath()));
+    else if (saved == ProfileSaveResult::PasswordNotProtected)
+        ShowMessage(PasswordNotProtectedMessage(newDescription, refusal));
 }
 
 void frmMain::OnUserNameLostFocus()

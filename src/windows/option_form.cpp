@@ -3,12 +3,15 @@
 #include "settings/connect_timeout.h"
 #include "settings/extension_list.h"
 #include "settings/setting_keys.h"
+#include "settings/settings_changes.h"
 #include "settings/settings_store.h"
+#include "windows/dropvane_message.h"
 #include "windows/form_controls.h"
 #include "windows/form_geometry.h"
 #include "windows/form_window_setup.h"
 #include "windows/place_window.h"
 #include "windows/session_main_window.h"
+#include "windows/settings_write_texts.h"
 #include "windows/window_flags.h"
 
 #include <QCloseEvent>
@@ -148,23 +151,32 @@ void OptionForm::OnDeleteExtensionClick()
     ASCIIEntry->setFocus();
 }
 
-void OptionForm::SaveExtensionList(SettingsStore& store)
+void OptionForm::SaveExtensionList(SettingsChanges& changes) const
 {
-    store.SaveValue(kSetupSection, kAsciiExtensionsKey, WriteExtensionList(ListedExtensions()));
+    changes.Save(kSetupSection, kAsciiExtensionsKey, WriteExtensionList(ListedExtensions()));
 }
 
 void OptionForm::OnSaveClick()
 {
+    SettingsChanges changes;
+    SaveExtensionList(changes);
     SettingsStore store;
-    SaveExtensionList(store);
+    if (!store.Apply(changes))
+        ShowMessage(ExtensionsNotSavedMessage(store.FilePath()));
 }
 
 void OptionForm::OnExitButtonClick()
 {
+    SettingsChanges changes;
+    SaveExtensionList(changes);
+    changes.Save(kSetupSection, kConnectTimeoutKey, ConnectTimeoutText(ConnectSecs->text()))
+        .Save(kSetupSection, kAnonymousEmailKey, AnonEmail->text());
     SettingsStore store;
-    SaveExtensionList(store);
-    store.SaveValue(kSetupSection, kConnectTimeoutKey, ConnectTimeoutText(ConnectSecs->text()));
-    store.SaveValue(kSetupSection, kAnonymousEmailKey, AnonEmail->text());
+    if (!store.Apply(changes)) {
+        // The window stays, so that nothing typed into it is lost.
+        ShowMessage(OptionsNotSavedMessage(store.FilePath()));
+        return;
+    }
     close();
     RepaintDropPicture();
 }

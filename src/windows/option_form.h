@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class SettingsStore;
+class SettingsChanges;
 
 // The options window: the ASCII extension list, the anonymous-login address and the connection
 // time-out of the "setup" section. `Save` stores the list, `ExitButton` everything; the close box stores
@@ -52,7 +52,7 @@ private:
     void OnDeleteExtensionClick();
     void OnSaveClick();
     void OnExitButtonClick();
-    void SaveExtensionList(SettingsStore& store);
+    void SaveExtensionList(SettingsChanges& changes) const;
 };
 
 // The open options window, or nullptr; never opens it.

@@ -1,5 +1,7 @@
 #include "windows/server_profile_texts.h"
 
+#include "windows/password_key_texts.h"
+
 QString RenamePrompt(const QString& description)
 {
     return QStringLiteral("Type the new entry description for: \r\n\r\n") + description;
@@ -35,4 +37,19 @@ QString PasswordNotProtectedMessage(const QString& description)
 {
     return QStringLiteral("The Password Of Entry '") + description
         + QStringLiteral("' Could Not Be Protected And Was Not Stored!  The Entry Keeps Its Previous Password.");
+}
+
+QString UnreadablePasswordMessage(const QString& description, const PasswordKeyRefusal& refusal)
+{
+    if (refusal.reason == PasswordKeyRefusal::Reason::None)
+        return UnreadablePasswordMessage(description);
+    return QStringLiteral("The Saved Password Of Entry '") + description + QStringLiteral("' Could Not Be Read!\r\n")
+        + KeyRefusedMessage(refusal);
+}
+
+QString PasswordNotProtectedMessage(const QString& description, const PasswordKeyRefusal& refusal)
+{
+    if (refusal.reason == PasswordKeyRefusal::Reason::None)
+        return PasswordNotProtectedMessage(description);
+    return PasswordNotProtectedMessage(description) + QStringLiteral("\r\n") + KeyRefusedMessage(refusal);
 }

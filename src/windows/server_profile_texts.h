@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/password_key_file.h"
+
 #include <QString>
 
 // The texts of the profile list and editor: prompts, titles and the messages shown to the user.
@@ -27,4 +29,8 @@ QString AlreadyExistsMessage(const QString& text);
 QString ReservedDescriptionMessage(const QString& text);
 QString EntrySavedMessage(const QString& description);
 QString UnreadablePasswordMessage(const QString& description);
+// The stored password could not be read because the key was refused, and what puts the key right.
+QString UnreadablePasswordMessage(const QString& description, const PasswordKeyRefusal& refusal);
 QString PasswordNotProtectedMessage(const QString& description);
+// The same, and what puts the key right when it was refused.
+QString PasswordNotProtectedMessage(const QString& description, const PasswordKeyRefusal& refusal);

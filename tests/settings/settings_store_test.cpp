@@ -293,10 +293,19 @@ TEST(SettingsStore, ADamagedOrUnreadableFileNeverStopsTheProgram)
         // Whatever could be parsed may be read; the point is that reading and writing go on.
         store.GetValue(QStringLiteral("setup"), QStringLiteral("Connect Timeout"), QStringLiteral("30"));
         store.GetAllValues(QStringLiteral("setup"));
-        store.SaveValue(QStringLiteral("setup"), QStringLiteral("LastServer"), QStringLiteral("after damage"));
+        // A damaged file is replaced by a sound one; a folder in its place cannot be, and the store says so
+        // rather than hold a value that never reaches the disk.
+        const bool writable = !c.folderInstead;
+        EXPECT_EQ(
+            store.SaveValue(QStringLiteral("setup"), QStringLiteral("LastServer"), QStringLiteral("after damage")),
+            writable);
         EXPECT_EQ(store.GetValue(QStringLiteral("setup"), QStringLiteral("LastServer"), QStringLiteral(" ")),
-                  QStringLiteral("after damage"));
-        store.DeleteKey(QStringLiteral("setup"), QStringLiteral("LastServer"));
+                  writable ? QStringLiteral("after damage") : QStringLiteral(" "));
+        EXPECT_EQ(
+            SettingsStore(path).GetValue(QStringLiteral("setup"), QStringLiteral("LastServer"), QStringLiteral(" ")),
+            writable ? QStringLiteral("after damage") : QStringLiteral(" "));
+        // Where the value never arrived there is nothing to remove, which needs no write.
+        EXPECT_TRUE(store.DeleteKey(QStringLiteral("setup"), QStringLiteral("LastServer")));
         store.DeleteSection(QStringLiteral("setup"));
         EXPECT_EQ(store.GetValue(QStringLiteral("setup"), QStringLiteral("LastServer"), QStringLiteral(" ")),
                   QStringLiteral(" "));

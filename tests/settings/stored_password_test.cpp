@@ -48,7 +48,10 @@ TEST(StoredPassword, ProtectedFormDecodesBackAndIsNeverHexOnly)
         EXPECT_FALSE(failed);
         EXPECT_TRUE(stored.startsWith(QStringLiteral("sb1:")));
         EXPECT_FALSE(HexDigitsOnly(stored));
-        EXPECT_FALSE(stored.contains(password));
+        // Random base64 holds a given three letters about once in 5000 values; from six on, never in practice.
+        if (password.size() >= 6) {
+            EXPECT_FALSE(stored.contains(password));
+        }
         bool unreadable = true;
         EXPECT_EQ(DecodeStoredPassword(stored, &unreadable), password);
         EXPECT_FALSE(unreadable);
@@ -158,7 +161,7 @@ TEST(StoredPassword, ATamperedProtectedValueIsUnreadableAndTheFileStaysAsItWas)
 TEST(StoredPassword, AValueProtectedWithAnotherKeyIsUnreadable)
 {
     const QString stored = EncodeStoredPassword(QStringLiteral("hunter2"));
-    WriteRawFile(PasswordKeyFilePath(), QByteArray(32, '\x5a'));
+    WriteKeyFile(QByteArray(32, '\x5a'));
     bool unreadable = false;
     EXPECT_EQ(DecodeStoredPassword(stored, &unreadable), QString());
     EXPECT_TRUE(unreadable);

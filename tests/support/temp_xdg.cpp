@@ -25,6 +25,14 @@ TempXdg::~TempXdg()
     qputenv("HOME", oldHome);
 }
 
+void TempXdg::Clear()
+{
+    for (const QString& folder : {ConfigHome(), DataHome()}) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+}
+
 void TempXdg::InstallForTest()
 {
     testXdg.reset();

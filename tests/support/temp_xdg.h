@@ -20,6 +20,9 @@ public:
     // The settings file as the program names it.
     QString SettingsFile() const { return ConfigHome() + QStringLiteral("/Dropvane/Dropvane.ini"); }
 
+    // Empties the config and data folders again: no settings file, no password key.
+    void Clear();
+
     // Used by the test main: one TempXdg for each test case, from its start to its end.
     static void InstallForTest();
     static void RemoveForTest();

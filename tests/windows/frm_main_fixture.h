@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settings_store.h"
+#include "support/qt_printers.h"
 #include "windows/frm_main.h"
 
 #include <QList>

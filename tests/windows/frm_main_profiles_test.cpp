@@ -282,10 +282,13 @@ TEST_F(FrmMainTest, SaveKeepsTheStoredPasswordWhenItCannotBeProtected)
     StoreProfile(profile);
     // A key file of the wrong size is damaged: it is neither used nor replaced.
     QDir().mkpath(PasswordKeyFolder());
+    ASSERT_TRUE(QFile::setPermissions(PasswordKeyFolder(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QFile key(PasswordKeyFilePath());
     ASSERT_TRUE(key.open(QIODevice::WriteOnly));
     key.write("short");
     key.close();
+    ASSERT_TRUE(key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
     frmMain& w = Start();
     w.editor.password->setText(QStringLiteral("typed-secret"));
