@@ -65,6 +65,13 @@ int ReadReply(QString& text)
             text = progress.reply->text;
             return progress.reply->code;
         }
-        reader.Feed(socket.ReadSome());
+        try {
+            reader.Feed(socket.ReadSome());
+        } catch (const SocketError&) {
+            // Once the server has closed, a line it sent without its line end is its last reply.
+            if (!socket.Active() && reader.EndOfInput())
+                continue;
+            throw;
+        }
     }
 }
