@@ -1,9 +1,9 @@
 #include "engine/drop_loop.h"
 
-#include "ftp/session_sockets.h"
 #include "engine/take_drop.h"
-#include "ftp/tear_down_session.h"
+#include "ftp/session_sockets.h"
 #include "ftp/session_state.h"
+#include "ftp/tear_down_session.h"
 #include "platform/drop_queue.h"
 #include "platform/event_processing.h"
 #include "platform/unwind.h"

@@ -1,8 +1,8 @@
 #include "ftp/tear_down_session.h"
 
 #include "ftp/session_sockets.h"
-#include "ftp/session_windows.h"
 #include "ftp/session_state.h"
+#include "ftp/session_windows.h"
 #include "platform/unwind.h"
 
 void TearDownSession(const QString& message)

@@ -1,5 +1,7 @@
 #include "windows/frm_main.h"
 
+#include "ftp/connect_countdown.h"
+#include "ftp/ftp_sockets.h"
 #include "platform/desktop_open.h"
 #include "platform/drop_queue.h"
 #include "platform/unwind.h"
@@ -96,6 +98,7 @@ void frmMain::BuildControls()
     connect(Rename, &QPushButton::clicked, this, &frmMain::OnRenameClick);
     connect(editor.server_list, &QComboBox::currentIndexChanged, this, &frmMain::OnServerListSelectionChanged);
     editor.UserName->installEventFilter(this);
+    connect(&Socket1(), &SocketControl::Timer, this, &frmMain::OnSocket1Timer);
 }
 
 void frmMain::BuildProfileArea()
@@ -241,6 +244,12 @@ void frmMain::OnAboutClick()
 {
     QWidget& window = ShowAboutPlaceholder();
     PlaceWindow(&window);
+}
+
+// Runs while a wait on the control connection lets events through; it only counts and shows.
+void frmMain::OnSocket1Timer()
+{
+    CountDownConnectTimeout();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

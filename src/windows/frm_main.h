@@ -115,6 +115,7 @@ private:
     void OnOptionButtonClick();
     void OnAboutClick();
     void OnUserNameLostFocus();
+    void OnSocket1Timer();
 
     SettingsStore store;
     bool exiting = false;

@@ -3,7 +3,7 @@
 #include "ftp/session_state.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
-#include "widget_session_windows.h"
+#include "support/widget_session_windows.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

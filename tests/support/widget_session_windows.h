@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ftp/session_windows.h"
+
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+
+// Session windows made of plain widgets, standing in for the program's own windows in engine and FTP
+// client tests: a main window, and an error window with its message label. Every request is carried out
+// on the real widgets and noted in Steps; the session log is noted when the message is put. The upload
+// confirmation is a real message box over the main window (answer it with DialogAnswerer). Registers
+// itself while it exists.
+class WidgetSessionWindows : public SessionWindows
+{
+public:
+    WidgetSessionWindows();
+    ~WidgetSessionWindows() override;
+
+    bool ConfirmUpload(const QString& prompt) override;
+    void SetMainWindowBusyPointer(bool busy) override;
+    void MinimiseMainWindow() override;
+    void SetMainWindowEnabled(bool enabled) override;
+    void ShowStatusWindow() override;
+    void FocusStatusWindow() override;
+    void FocusMainWindow() override;
+    void UnloadStatusWindow() override;
+    void SetMainWindowNormal() override;
+    void ShowErrorWindow() override;
+    void PlaceErrorWindow() override;
+    void SetErrorMessage(const QString& message) override;
+
+    QWidget mainWindow;
+    QWidget errorWindow;
+    QLabel* errorLabel;
+    QStringList Steps;
+    QStringList LogAtMessage;
+};
