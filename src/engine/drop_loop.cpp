@@ -3,10 +3,15 @@
 #include "engine/take_drop.h"
 #include "ftp/session_sockets.h"
 #include "ftp/session_state.h"
+#include "ftp/session_windows.h"
+#include "ftp/socket_error.h"
 #include "ftp/tear_down_session.h"
 #include "platform/drop_queue.h"
 #include "platform/event_processing.h"
 #include "platform/unwind.h"
+
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -16,7 +21,8 @@ void EnterDropLoop()
     SetSessionSocketsBlocking();
 }
 
-// Leaves only by SessionUnwind: a teardown, an abort or the program's exit.
+// Leaves only by an exception: SessionUnwind for a teardown, an abort or the program's exit, or a
+// failure that no step of the session handled.
 [[noreturn]] void PollForDrops(UploadList& uploadList, const SessionRunner& runSession)
 {
     DropQueue& drops = DropQueue::Instance();
@@ -39,6 +45,46 @@ void EnterDropLoop()
     }
 }
 
+// A failure that escaped the session's steps ends the session as a teardown does, with a message that
+// says what happened, instead of ending the program. When the session was already being abandoned (an
+// abort, the exit), the interrupted step's failure is dropped: its error window is shown already.
+void EndFailedSession(const QString& message)
+{
+    if (PendingUnwind() != UnwindRequest::None)
+        return;
+    try {
+        TearDownSession(message);
+    } catch (const SessionUnwind&) {
+    }
+}
+
+// Runs one pass of the loop and reports how it was left.
+void RunUntilUnwound(UploadList& uploadList, const SessionRunner& runSession)
+{
+    try {
+        EnterDropLoop();
+        PollForDrops(uploadList, runSession);
+    } catch (const SessionUnwind&) {
+    } catch (const SocketError& error) {
+        EndFailedSession(error.Message());
+    } catch (const std::bad_alloc&) {
+        EndFailedSession(QStringLiteral("The session ended because there was not enough memory to go on."));
+    } catch (const std::exception& error) {
+        EndFailedSession(QStringLiteral("The session ended because of an unexpected error: %1")
+                             .arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        EndFailedSession(QStringLiteral("The session ended because of an unexpected error."));
+    }
+}
+
+// The exit leaves nothing of a session behind: its windows close and both connections are shut.
+void EndSessionForExit()
+{
+    if (SessionWindows* windows = CurrentSessionWindows())
+        windows->EndSessionWindows();
+    DisconnectSessionSockets();
+}
+
 } // namespace
 
 void RunDropLoop()
@@ -50,11 +96,8 @@ void RunDropLoop(const SessionRunner& runSession)
 {
     UploadList uploadList;
     while (!ProgramExitRequested()) {
-        try {
-            EnterDropLoop();
-            PollForDrops(uploadList, runSession);
-        } catch (const SessionUnwind&) {
-            ClearSessionAbandoned();
-        }
+        RunUntilUnwound(uploadList, runSession);
+        ClearSessionAbandoned();
     }
+    EndSessionForExit();
 }

@@ -2,6 +2,7 @@
 
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
+#include "platform/unwind.h"
 #include "text/keep_printable.h"
 
 #include <QByteArray>
@@ -65,13 +66,18 @@ int ReadReply(QString& text)
             text = progress.reply->text;
             return progress.reply->code;
         }
-        try {
-            reader.Feed(socket.ReadSome());
-        } catch (const SocketError&) {
+        const std::optional<QByteArray> bytes = socket.ReadSome();
+        if (!bytes) {
+            // Nothing may throw across Qt's event dispatch.
+            if (InsideEventHandler()) {
+                text.clear();
+                return 0;
+            }
             // Once the server has closed, a line it sent without its line end is its last reply.
             if (!socket.Active() && reader.EndOfInput())
                 continue;
-            throw;
+            throw ControlChannelError(socket.LastError());
         }
+        reader.Feed(*bytes);
     }
 }

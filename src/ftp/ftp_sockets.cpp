@@ -1,11 +1,19 @@
 #include "ftp/ftp_sockets.h"
 
+#include "platform/process_state.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
 namespace {
 QPointer<SocketControl> controlSocket;
 QPointer<SocketControl> dataSocket;
+
+// Fresh sockets with every setting as made.
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] {
+    delete dataSocket.data();
+    delete controlSocket.data();
+});
 } // namespace
 
 SocketControl& Socket1()

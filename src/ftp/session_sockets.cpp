@@ -8,6 +8,14 @@ void SetSessionSocketsBlocking()
     Socket2().SetBlocking(true);
 }
 
+void ShutDownSessionSockets()
+{
+    Socket1().Cancel();
+    Socket2().Cancel();
+    Socket2().Disconnect();
+    Socket1().Disconnect();
+}
+
 void DisconnectSessionSockets()
 {
     Socket1().Disconnect();

@@ -1,8 +1,12 @@
 #include "ftp/session_windows.h"
 
+#include "platform/process_state.h"
+
 namespace {
 SessionWindows* sessionWindows = nullptr;
-}
+
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] { sessionWindows = nullptr; });
+} // namespace
 
 SessionWindows* CurrentSessionWindows()
 {

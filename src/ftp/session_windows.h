@@ -33,6 +33,8 @@ public:
     virtual void ShowErrorWindow() = 0;
     virtual void PlaceErrorWindow() = 0;
     virtual void SetErrorMessage(const QString& message) = 0;
+    // The program exits: the status, error and log windows close, whatever state they are in.
+    virtual void EndSessionWindows() = 0;
 };
 
 SessionWindows* CurrentSessionWindows();

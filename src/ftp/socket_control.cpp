@@ -1,7 +1,7 @@
 #include "ftp/socket_control.h"
 
 #include "ftp/port_argument.h"
-#include "ftp/socket_error.h"
+#include "platform/unwind.h"
 #include "platform/wait.h"
 
 #include <QTcpServer>
@@ -70,24 +70,29 @@ void SocketControl::SetTimerInterval(int milliseconds)
         timer.start(milliseconds);
 }
 
-void SocketControl::SetAction(int action)
+void SocketControl::SetAction(SocketAction action)
 {
     switch (action) {
-    case 4:
+    case SocketAction::AcceptDataConnection:
         Accept();
         break;
-    case 5:
+    case SocketAction::CancelOperation:
         Cancel();
         break;
-    case 6:
+    case SocketAction::DropConnection:
         DropConnection(false);
         break;
-    case 7:
+    case SocketAction::CloseAll:
         Disconnect();
         break;
-    default:
-        break;
     }
+}
+
+void SocketControl::WriteAbortSequence()
+{
+    SetAction(SocketAction::CancelOperation);
+    SetAction(SocketAction::DropConnection);
+    SetAction(SocketAction::CloseAll);
 }
 
 bool SocketControl::Readable() const
@@ -135,6 +140,8 @@ quint16 SocketControl::ListeningPort() const
 
 int SocketControl::Connect()
 {
+    if (RefusedInEventHandler())
+        return kSocketCancelled;
     DropConnection(false);
     CloseListener();
     if (!StreamSettingsValid())
@@ -149,9 +156,7 @@ int SocketControl::Connect()
     auto* socket = new QTcpSocket(this);
     socket->setReadBufferSize(kReadBufferBytes);
     if (localPort != 0 || !bindAddress.trimmed().isEmpty()) {
-        const QHostAddress local = bindAddress.trimmed().isEmpty()
-            ? (addressFamily == kIPv4Family ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::Any))
-            : QHostAddress(bindAddress.trimmed());
+        const QHostAddress local = LocalBindAddress();
         if (local.isNull() || localPort < 0 || localPort > 65535) {
             delete socket;
             return Fail(kSocketBadSettings, QStringLiteral("The local address or port is not valid."));
@@ -191,10 +196,7 @@ int SocketControl::Listen()
     CloseListener();
     if (!StreamSettingsValid())
         return Fail(kSocketBadSettings, QStringLiteral("Only TCP stream sockets can be opened."));
-    const QString bindText = bindAddress.trimmed();
-    const QHostAddress local = bindText.isEmpty()
-        ? (addressFamily == kIPv4Family ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::Any))
-        : QHostAddress(bindText);
+    const QHostAddress local = LocalBindAddress();
     if (local.isNull() || localPort < 0 || localPort > 65535)
         return Fail(kSocketBadSettings, QStringLiteral("The bind address or local port is not valid."));
 
@@ -209,10 +211,14 @@ int SocketControl::Listen()
     return kSocketOk;
 }
 
-QByteArray SocketControl::ReadSome(qint64 maxBytes)
+std::optional<QByteArray> SocketControl::ReadSome(qint64 maxBytes)
 {
-    if (!connection)
-        throw SocketError(QStringLiteral("The socket is not connected."));
+    if (RefusedInEventHandler())
+        return std::nullopt;
+    if (!connection) {
+        lastError = QStringLiteral("The socket is not connected.");
+        return std::nullopt;
+    }
     if (connection->bytesAvailable() == 0) {
         const WaitEnd end = Wait([this] {
             return !connection || connection->bytesAvailable() > 0
@@ -220,16 +226,19 @@ QByteArray SocketControl::ReadSome(qint64 maxBytes)
         });
         switch (end) {
         case WaitEnd::TimedOut:
-            throw SocketError(QStringLiteral("The server did not answer in time."));
+            lastError = QStringLiteral("The server stopped responding.");
+            return std::nullopt;
         case WaitEnd::Cancelled:
-            throw SocketError(QStringLiteral("The read was cancelled."));
+            lastError = QStringLiteral("The read was cancelled.");
+            return std::nullopt;
         case WaitEnd::Unwound:
-            throw SocketError(QStringLiteral("The session was abandoned."));
         case WaitEnd::Done:
             break;
         }
-        if (!connection || connection->bytesAvailable() == 0)
-            throw SocketError(QStringLiteral("The connection was closed."));
+        if (!connection || connection->bytesAvailable() == 0) {
+            lastError = QStringLiteral("The server closed the connection.");
+            return std::nullopt;
+        }
     }
     return connection->read(std::max<qint64>(maxBytes, 1));
 }
@@ -238,6 +247,8 @@ int SocketControl::Send(const QByteArray& data, qint64& length)
 {
     const qint64 wanted = std::clamp<qint64>(length, 0, data.size());
     length = 0;
+    if (RefusedInEventHandler())
+        return -1;
     if (!connection || connection->state() != QAbstractSocket::ConnectedState) {
         lastError = QStringLiteral("The socket is not connected.");
         return -1;
@@ -359,6 +370,8 @@ void SocketControl::Accept()
         lastError = QStringLiteral("The socket is not listening.");
         return;
     }
+    if (RefusedInEventHandler())
+        return;
     refusedPeers.clear();
     if (TakeAllowedPendingConnection())
         return;
@@ -409,9 +422,28 @@ QHostAddress SocketControl::ExpectedDataPeer() const
     return {};
 }
 
+QHostAddress SocketControl::LocalBindAddress() const
+{
+    const QString text = bindAddress.trimmed();
+    if (!text.isEmpty())
+        return QHostAddress(text);
+    return addressFamily == kIPv4Family ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::Any);
+}
+
 bool SocketControl::StreamSettingsValid()
 {
     return socketType == kStreamSocket && (protocol == kAnyProtocol || protocol == kTcpProtocol);
+}
+
+// A blocking operation inside an event handler would start a second wait inside the one that runs the
+// handler (or in the drop loop's idle step), and a read there could take the bytes the session's own
+// read waits for: it fails at once instead, having done nothing.
+bool SocketControl::RefusedInEventHandler()
+{
+    if (!InsideEventHandler())
+        return false;
+    lastError = QStringLiteral("A socket operation cannot wait inside an event handler.");
+    return true;
 }
 
 int SocketControl::Fail(int result, const QString& message)

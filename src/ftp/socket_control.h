@@ -10,33 +10,48 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
 
-// Results of Connect and Listen: 0 is success, every other value a failure. LastError() says more.
+// Results of Connect and Listen: 0 is success, every other value a failure.
 enum SocketResult : int
 {
     kSocketOk = 0,
     kSocketBadSettings = 1, // the settings cannot describe a TCP connection (port text, host, type)
     kSocketTimedOut = 2,
-    kSocketCancelled = 3, // Cancel or the abort sequence ended the wait
+    kSocketCancelled = 3, // Cancel or the abort sequence ended the wait, or it was refused in a handler
     kSocketFailed = 4, // refused, unreachable, address in use, the connection closed
 };
 
+// The action setting's steps, by the numbers the FTP client knows them by.
+enum class SocketAction : int
+{
+    AcceptDataConnection = 4, // accept the pending data connection on the listener and carry it
+    CancelOperation = 5, // end the waiting operation
+    DropConnection = 6, // drop the connection without sending what is left
+    CloseAll = 7, // close connection and listener
+};
+
 // One TCP socket with the settings, values, operations and Timer event the FTP client relies on: a
-// control connection (Connect), or a listener that accepts one data connection (Listen, action 4).
+// control connection (Connect), or a listener that accepts one data connection (Listen, then the
+// action AcceptDataConnection).
 //
 // Every blocking operation waits in WaitUntil, so window events, clicks and the Timer signal keep being
 // handled meanwhile, and Busy() is true exactly while such a wait runs. The Timeout setting is the
 // deadline of Connect, reads, Send and the accept; 0 means none. A wait ends early when Cancel,
-// Disconnect or the abort sequence (actions 5, 6, 7) is used on the socket, from a handler that runs
-// inside the wait. When the session is being abandoned, WaitUntil throws SessionUnwind and it passes
-// through these operations untouched.
+// Disconnect or the abort sequence is used on the socket, from a handler that runs inside the wait. An
+// operation started inside an event handler does not wait at all and fails at once, since waits never
+// nest. When the session is being abandoned, WaitUntil throws SessionUnwind and it passes through these
+// operations untouched; apart from that nothing here throws.
 //
-// Failures: Connect and Listen return a SocketResult, Send returns -1, a failed accept leaves the
-// socket inactive; only the reads raise SocketError. Blocking mode is kept as a setting, but every
-// operation waits: the program uses no other mode.
+// How each operation reports failure, LastError() saying why in every case:
+//   Connect, Listen        a SocketResult other than kSocketOk
+//   ReadSome               no value
+//   Send                   -1
+//   AcceptDataConnection   the socket is not Active() afterwards
+// Blocking mode is kept as a setting, but every operation waits: the program uses no other mode.
 class SocketControl : public QObject
 {
     Q_OBJECT
@@ -65,11 +80,11 @@ public:
     void SetTimerInterval(int milliseconds);
     void SetOptionA(bool on) { optionA = on; }
     void SetOptionB(bool on) { optionB = on; }
-    // 4: accept the pending data connection on the listener and carry it from then on. 5, 6, 7 (the
-    // abort sequence): 5 cancels the waiting operation, 6 drops the connection without sending what is
-    // left, 7 closes connection and listener. Each ends a waiting operation at once. Other values do
-    // nothing.
-    void SetAction(int action);
+    // Each action but AcceptDataConnection ends a waiting operation at once.
+    void SetAction(SocketAction action);
+    // The actions CancelOperation, DropConnection and CloseAll, in this order: together they stop what
+    // is in progress and close the socket.
+    void WriteAbortSequence();
 
     // The only address a data connection is accepted from. Without one, the peer of the linked control
     // connection is expected; with neither, every data connection is refused.
@@ -103,9 +118,9 @@ public:
     // Operations.
     int Connect();
     int Listen();
-    // Waits until received data is there and returns up to maxBytes of it. Raises SocketError when the
-    // wait times out, is cancelled, or the connection is closed or fails with nothing left to read.
-    QByteArray ReadSome(qint64 maxBytes = ReplyReader::kMaxLineBytes);
+    // Waits until received data is there and returns up to maxBytes of it; no value when the wait times
+    // out, is cancelled or refused, or the connection is closed or fails with nothing left to read.
+    std::optional<QByteArray> ReadSome(qint64 maxBytes = ReplyReader::kMaxLineBytes);
     // The reply reader of this connection: what was received and not yet taken as a reply. It lives
     // with the connection, so Readable() sees it and a new connection starts it empty.
     ReplyReader& Replies() { return replies; }
@@ -137,6 +152,10 @@ private:
     bool TakeAllowedPendingConnection();
     QHostAddress ExpectedDataPeer() const;
     bool StreamSettingsValid();
+    bool RefusedInEventHandler();
+    // The address to bind to: the bind address setting, or any address of the family when it is blank;
+    // a null address when the setting is not an address.
+    QHostAddress LocalBindAddress() const;
     int Fail(int result, const QString& message);
 
     int addressFamily = 2;

@@ -5,6 +5,8 @@
 #include "ftp/session_windows.h"
 #include "platform/unwind.h"
 
+#include <QtGlobal>
+
 void TearDownSession(const QString& message)
 {
     AppendLogLine(QStringLiteral("Transfer aborted"));
@@ -17,5 +19,11 @@ void TearDownSession(const QString& message)
         windows->SetErrorMessage(message);
     }
     DisconnectSessionSockets();
+    if (InsideEventHandler()) {
+        Q_ASSERT_X(false, "TearDownSession", "called inside an event handler");
+        qCritical("TearDownSession was called inside an event handler; the session is marked abandoned instead.");
+        MarkSessionAbandoned();
+        return;
+    }
     throw SessionUnwind{};
 }

@@ -4,8 +4,13 @@
 
 // Ends a session that cannot go on: logs "Transfer aborted" and "Connection terminated", closes the
 // status window, restores the main window, shows the error window with message, disconnects both
-// sockets and throws SessionUnwind, which only the drop loop catches. Never returns. Called in the
-// session's own flow, never from inside an event handler. Without registered session windows (before
-// the windows load) the window steps are skipped.
+// sockets and throws SessionUnwind, which only the drop loop catches: in the session's own flow it never
+// returns. Without registered session windows (before the windows load) the window steps are skipped.
+//
+// It must not be called from inside an event handler, where a throw would cross Qt's event dispatch.
+// Such a call is a fault of the program: a debug build stops at an assertion; a release build says so on
+// the standard error stream, does the same steps, marks the session abandoned (as the Abort button
+// does) and returns, so the session unwinds once the handler is done.
+//
 // It lives with the FTP client, the lowest layer whose steps (login, directories, upload) end sessions.
-[[noreturn]] void TearDownSession(const QString& message);
+void TearDownSession(const QString& message);

@@ -1,9 +1,15 @@
 #include "ftp/profile_editor_view.h"
 #include "ftp/status_view.h"
+#include "platform/process_state.h"
 
 namespace {
 StatusView* statusView = nullptr;
 ProfileEditorView* profileEditor = nullptr;
+
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] {
+    statusView = nullptr;
+    profileEditor = nullptr;
+});
 } // namespace
 
 StatusView* CurrentStatusView()

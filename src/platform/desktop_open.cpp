@@ -8,7 +8,7 @@ void OpenWithDesktop(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
-void OpenLocalFileWithDesktop(const QString& path)
+bool OpenLocalFileWithDesktop(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

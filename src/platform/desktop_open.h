@@ -3,6 +3,7 @@
 class QString;
 class QUrl;
 
-// Opens a page or file with the desktop's default program; the result is not examined.
+// Opens a page or file with the desktop's default program; the page opener's result is not examined.
 void OpenWithDesktop(const QUrl& url);
-void OpenLocalFileWithDesktop(const QString& path);
+// False when the desktop has no program for it.
+bool OpenLocalFileWithDesktop(const QString& path);

@@ -1,5 +1,11 @@
 #include "platform/drop_queue.h"
 
+#include "platform/process_state.h"
+
+namespace {
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] { DropQueue::Instance().Clear(); });
+}
+
 DropQueue& DropQueue::Instance()
 {
     static DropQueue queue;

@@ -1,10 +1,13 @@
 #include "platform/unwind.h"
 
+#include "platform/process_state.h"
 #include "platform/wait.h"
 
 namespace {
 UnwindRequest pendingUnwind = UnwindRequest::None;
 int eventProcessingDepth = 0;
+
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] { pendingUnwind = UnwindRequest::None; });
 } // namespace
 
 void MarkSessionAbandoned()

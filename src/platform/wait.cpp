@@ -5,59 +5,65 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <vector>
 
 namespace {
-std::vector<QEventLoop*> activeLoops;
-}
+// The one wait that runs. Waits never nest: a wait is refused inside an event handler.
+QEventLoop* runningWait = nullptr;
+
+// Clears the running wait however the wait is left, an exception out of a handler included, so no
+// later wake-up can reach an event loop that is gone.
+class RunningWaitScope
+{
+public:
+    explicit RunningWaitScope(QEventLoop& loop) { runningWait = &loop; }
+    ~RunningWaitScope() { runningWait = nullptr; }
+    RunningWaitScope(const RunningWaitScope&) = delete;
+    RunningWaitScope& operator=(const RunningWaitScope&) = delete;
+};
+} // namespace
 
 WaitOutcome WaitUntil(const std::function<bool()>& done, int timeoutMs)
 {
+    // A second wait inside a handler would starve the first one's deadline and abort check, and could
+    // take the bytes that the first one waits for.
+    if (InsideEventHandler())
+        return WaitOutcome::Unwound;
     ThrowIfUnwindPending();
     QElapsedTimer clock;
     clock.start();
-    WaitOutcome outcome = WaitOutcome::Done;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    RunningWaitScope running(loop);
     while (true) {
         if (PendingUnwind() != UnwindRequest::None) {
-            outcome = WaitOutcome::Unwound;
-            break;
+            ThrowIfUnwindPending();
+            return WaitOutcome::Unwound;
         }
         if (done())
-            break;
-        qint64 left = 0;
+            return WaitOutcome::Done;
         if (timeoutMs > 0) {
-            left = timeoutMs - clock.elapsed();
-            if (left <= 0) {
-                outcome = WaitOutcome::TimedOut;
-                break;
-            }
+            const qint64 left = timeoutMs - clock.elapsed();
+            if (left <= 0)
+                return WaitOutcome::TimedOut;
+            // A timer that fired a little early is started again for what is left.
+            if (!deadline.isActive())
+                deadline.start(static_cast<int>(left));
         }
-        QEventLoop loop;
-        QTimer deadline;
-        if (timeoutMs > 0) {
-            deadline.setSingleShot(true);
-            QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-            deadline.start(static_cast<int>(left));
-        }
-        activeLoops.push_back(&loop);
-        {
-            EventHandlerScope handlers;
-            loop.exec();
-        }
-        activeLoops.pop_back();
+        EventHandlerScope handlers;
+        loop.exec();
     }
-    if (outcome == WaitOutcome::Unwound)
-        ThrowIfUnwindPending();
-    return outcome;
 }
 
 void WakeWaits()
 {
-    for (QEventLoop* loop : activeLoops)
-        loop->quit();
+    if (runningWait)
+        runningWait->quit();
 }
 
 int ActiveWaitCount()
 {
-    return static_cast<int>(activeLoops.size());
+    return runningWait ? 1 : 0;
 }

@@ -10,16 +10,17 @@ enum class WaitOutcome
 {
     Done, // the condition became true
     TimedOut, // the deadline passed first
-    Unwound, // an abort or exit was requested while waiting inside an event handler
+    Unwound, // refused inside an event handler, or an unwind was requested there
 };
 
 // Runs the local event loop until done() is true, timeoutMs have passed (0 or less: no deadline), or an
-// unwind is requested. In the session's own flow an unwind request throws SessionUnwind; inside an
-// event handler it returns Unwound, since nothing may throw across Qt's event dispatch.
+// unwind is requested; in the session's own flow an unwind request throws SessionUnwind. Waits never
+// nest: called inside an event handler (which may itself run inside a wait), it returns Unwound at once
+// without waiting, since nothing may throw across Qt's event dispatch.
 WaitOutcome WaitUntil(const std::function<bool()>& done, int timeoutMs = 0);
 
-// Makes every running wait look at its condition again. Sources of change (socket signals) call it.
+// Makes the running wait look at its condition again. Sources of change (socket signals) call it.
 void WakeWaits();
 
-// How many waits are running, one inside the other; tests use it to see that nothing nests.
+// How many waits are running: 0 or 1, since waits never nest.
 int ActiveWaitCount();

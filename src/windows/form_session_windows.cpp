@@ -2,6 +2,7 @@
 
 #include "platform/unwind.h"
 #include "windows/ftp_error.h"
+#include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
 #include "windows/place_window.h"
 #include "windows/session_main_window.h"
@@ -96,6 +97,15 @@ void FormSessionWindows::SetErrorMessage(const QString& message)
 {
     if (FTPError* errorWindow = LoadedErrorWindow())
         errorWindow->SetMessage(message);
+}
+
+void FormSessionWindows::EndSessionWindows()
+{
+    ::UnloadStatusWindow();
+    if (FTPError* errorWindow = LoadedErrorWindow())
+        errorWindow->Unload();
+    if (FTPLog* logWindow = LoadedLogWindow())
+        logWindow->close();
 }
 
 void InstallSessionWindows()

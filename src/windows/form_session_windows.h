@@ -18,6 +18,7 @@ public:
     void ShowErrorWindow() override;
     void PlaceErrorWindow() override;
     void SetErrorMessage(const QString& message) override;
+    void EndSessionWindows() override;
 };
 
 // Registers the one FormSessionWindows as the engine's session windows. The main window calls it when

@@ -8,6 +8,7 @@
 #include "settings/setting_keys.h"
 #include "windows/about_placeholder.h"
 #include "windows/dropped_paths.h"
+#include "windows/dropvane_message.h"
 #include "windows/form_controls.h"
 #include "windows/form_font.h"
 #include "windows/form_session_windows.h"
@@ -214,6 +215,9 @@ void frmMain::Load()
     InstallSessionWindows();
     setAcceptDrops(true);
     RepaintImage1();
+    // Shown without activation like every window placed on top, but a new user's first keystrokes
+    // must reach it.
+    activateWindow();
 }
 
 void frmMain::RepaintImage1()
@@ -232,7 +236,12 @@ void frmMain::OnLessMoreClick()
 void frmMain::OnHelpClick()
 {
     showMinimized();
-    OpenLocalFileWithDesktop(QCoreApplication::applicationDirPath() + QStringLiteral("/dropvane-help.html"));
+    const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/dropvane-help.html");
+    if (!OpenLocalFileWithDesktop(page)) {
+        // Nothing opened, so the user gets the window back and is told where the page is.
+        showNormal();
+        ShowMessage(QStringLiteral("The Help Page Could Not Be Opened!  No Program Of This Desktop Opens ") + page);
+    }
 }
 
 void frmMain::OnOptionButtonClick()

@@ -1,10 +1,6 @@
 #include "windows/ftp_error.h"
 
-#include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
-#include "ftp/socket_error.h"
-#include "platform/unwind.h"
+#include "ftp/session_sockets.h"
 #include "windows/form_controls.h"
 #include "windows/form_font.h"
 #include "windows/form_geometry.h"
@@ -73,31 +69,8 @@ void FTPError::Load()
 {
     if (QWidget* mainWindow = SessionMainWindow())
         mainWindow->unsetCursor();
-    if (Socket2().Busy() && Socket1().Busy())
-        LogOffServer();
-    Socket1().Cancel();
-    Socket2().Cancel();
-    Socket2().Disconnect();
-    Socket1().Disconnect();
+    ShutDownSessionSockets();
     RepaintDropPicture();
-}
-
-// Best effort: the reply is read whatever the send returned, and its code is not examined. A read that
-// fails means the server is gone already (or the connection was closed by an abort): the log then does
-// not claim a log-off, and the load goes on to shut both sockets either way.
-void FTPError::LogOffServer()
-{
-    try {
-        SendCommand(QStringLiteral("QUIT"));
-        QString reply;
-        ReadReply(reply);
-    } catch (const SocketError&) {
-        return;
-    } catch (const SessionUnwind&) {
-        // The unwind stays marked; the session's flow honours it at its next step.
-        return;
-    }
-    AppendLogLine(QStringLiteral("Logged off server"));
 }
 
 void FTPError::SetMessage(const QString& message)

@@ -6,8 +6,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// The error window: says why a session ended early. Loading it logs off the server when both
-// connections are still busy and shuts both sockets. It has no control box; only `cmdOK` closes it.
+// The error window: says why a session ended early. Loading it shuts both sockets (see
+// ShutDownSessionSockets). It has no control box; only `cmdOK` closes it.
 class FTPError : public QWidget
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
 
     // The message into `label1`; CR LF pairs break lines.
     void SetMessage(const QString& message);
+    // Closes the window: cmdOK, and the program's exit.
+    void Unload();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -31,8 +33,6 @@ private:
     explicit FTPError(QWidget* mainWindow);
     void BuildControls();
     void Load();
-    void LogOffServer();
-    void Unload();
 
     void OnOKClick();
     void OnViewLogClick();

@@ -2,6 +2,7 @@
 
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
+#include "platform/process_state.h"
 #include "platform/unwind.h"
 #include "widgets/c_progress_bar.h"
 #include "widgets/picture_box.h"
@@ -29,6 +30,11 @@ std::unique_ptr<CProgressBar>& ProcessProgressBar()
     static std::unique_ptr<CProgressBar> bar;
     return bar;
 }
+
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] {
+    delete loadedStatusWindow;
+    ProcessProgressBar().reset();
+});
 } // namespace
 
 FTPStatus::FTPStatus()
@@ -215,11 +221,8 @@ void FTPStatus::OnAbortClick()
         mainWindow->setEnabled(true);
     Status->setText(QStringLiteral("Aborting transfer"));
     AppendLogLine(QStringLiteral("Transfer aborted"));
-    for (SocketControl* socket : {&Socket1(), &Socket2()}) {
-        socket->SetAction(5);
-        socket->SetAction(6);
-        socket->SetAction(7);
-    }
+    Socket1().WriteAbortSequence();
+    Socket2().WriteAbortSequence();
     AppendLogLine(QStringLiteral("Connection terminated"));
     FinishAbort(QStringLiteral("The file transfer was aborted."));
 }

@@ -1,15 +1,20 @@
 #include "engine/drop_loop.h"
-#include "ftp/tear_down_session.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
+#include "ftp/socket_error.h"
+#include "ftp/tear_down_session.h"
 #include "platform/drop_queue.h"
+#include "platform/process_state.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
 #include "support/temp_tree.h"
 #include "support/widget_session_windows.h"
 
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -94,7 +99,7 @@ TEST_F(DropLoop, AnEmptyDropEndsThroughTeardownAndTheLoopGoesOn)
               (QStringList{QStringLiteral("FocusMainWindow"), QStringLiteral("UnloadStatusWindow"),
                            QStringLiteral("SetMainWindowNormal"), QStringLiteral("ShowErrorWindow"),
                            QStringLiteral("PlaceErrorWindow"), QStringLiteral("SetErrorMessage"),
-                           QStringLiteral("FocusMainWindow")}));
+                           QStringLiteral("FocusMainWindow"), QStringLiteral("EndSessionWindows")}));
 }
 
 // Each teardown unwinds to the loop, which runs its entry steps again: the dialogue is logged and the
@@ -178,4 +183,58 @@ TEST_F(DropLoop, TheProgramsLoopTakesADropAndPollsOn)
     RunDropLoop();
     EXPECT_TRUE(DropQueue::Instance().IsEmpty());
     EXPECT_EQ(SessionState.QueuedFileCount, 1);
+}
+
+// A failure that no step handled ends the session as a teardown does, with a message that says what
+// happened, and the loop takes the next drop: the program does not end.
+TEST_F(DropLoop, AFailureThatEscapesTheSessionEndsItAndTheLoopGoesOn)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> fail;
+        QString message;
+    } cases[] = {
+        {"socket error", [] { throw SocketError(QStringLiteral("The server stopped responding.")); },
+         QStringLiteral("The server stopped responding.")},
+        {"standard exception", [] { throw std::runtime_error("bad state"); },
+         QStringLiteral("The session ended because of an unexpected error: bad state")},
+        {"out of memory", [] { throw std::bad_alloc(); },
+         QStringLiteral("The session ended because there was not enough memory to go on.")},
+        {"anything else", [] { throw 42; }, QStringLiteral("The session ended because of an unexpected error.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetSessionWindows windows;
+        QueueFileDrops(2);
+        std::vector<SessionCall> calls;
+        RunDropLoop([&](const UploadList& list) {
+            RECORD_CALL(calls, list);
+            if (calls.size() == 1) {
+                AppendLogLine(QStringLiteral("Connecting To 127.0.0.1..."));
+                c.fail();
+            }
+            MarkProgramExit();
+        });
+        ASSERT_EQ(calls.size(), 2u);
+        ExpectOneDepth(calls);
+        EXPECT_EQ(windows.errorLabel->text(), c.message);
+        EXPECT_EQ(
+            windows.LogAtMessage,
+            QStringList{QStringLiteral("\r\nConnecting To 127.0.0.1...\r\nTransfer aborted\r\nConnection terminated")});
+        ResetProcessState();
+    }
+}
+
+// After an abort the interrupted step's own failure is dropped: the abort's error window is the only one.
+TEST_F(DropLoop, AFailureAfterAnAbortShowsNoSecondErrorWindow)
+{
+    WidgetSessionWindows windows;
+    QueueFileDrops(1);
+    RunDropLoop([&](const UploadList&) {
+        MarkSessionAbandoned();
+        MarkProgramExit();
+        throw SocketError(QStringLiteral("The read was cancelled."));
+    });
+    EXPECT_FALSE(windows.Steps.contains(QStringLiteral("SetErrorMessage")));
 }

@@ -1,12 +1,13 @@
-#include "ftp/tear_down_session.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
+#include "ftp/tear_down_session.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
 #include "support/widget_session_windows.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(TearDownSession, LogsTwoLinesAndUnwindsWithoutWindows)
@@ -55,3 +56,24 @@ TEST(TearDownSession, DisconnectsBothSockets)
     EXPECT_EQ(WaitUntil([&] { return serverSide->state() == QAbstractSocket::UnconnectedState; }, 10000),
               WaitOutcome::Done);
 }
+
+// Called by mistake from inside an event handler, a teardown must not throw across Qt's event dispatch:
+// it does its steps, marks the session abandoned and returns, and the wait that ran the handler unwinds
+// the session once it is back in the session's own flow. (Debug builds stop at an assertion instead.)
+#ifdef QT_NO_DEBUG
+TEST(TearDownSession, InsideAnEventHandlerItMarksTheSessionAbandonedAndReturns)
+{
+    WidgetSessionWindows windows;
+    SessionState.SessionLog.clear();
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+        TearDownSession(QStringLiteral("Something failed"));
+        returned = true;
+    });
+    EXPECT_THROW(WaitUntil([] { return false; }, 10000), SessionUnwind);
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(windows.errorLabel->text(), QStringLiteral("Something failed"));
+    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nTransfer aborted\r\nConnection terminated"));
+    EXPECT_EQ(PendingUnwind(), UnwindRequest::AbandonSession);
+}
+#endif

@@ -64,7 +64,7 @@ TEST(FtpServerSession, StoresAFileOverAnAcceptedDataConnection)
     const QString portArgument = Socket2().PortArgument();
     ASSERT_EQ(Exchange("PORT " + portArgument), 200);
     ASSERT_EQ(Exchange(QStringLiteral("STOR sample.bin")), 150);
-    Socket2().SetAction(4);
+    Socket2().SetAction(SocketAction::AcceptDataConnection);
     ASSERT_TRUE(Socket2().Active()) << Socket2().LastError().toStdString();
 
     const QByteArray bytes = PatternBytes(10000);
@@ -132,12 +132,10 @@ TEST(FtpServerSession, TheAbortSequenceEndsTheWaitForADataConnectionThatNeverCom
     QTimer::singleShot(100, [&] {
         busyWhenAborted = Socket2().Busy();
         for (SocketControl* socket : {&Socket1(), &Socket2()}) {
-            socket->SetAction(5);
-            socket->SetAction(6);
-            socket->SetAction(7);
+            socket->WriteAbortSequence();
         }
     });
-    Socket2().SetAction(4);
+    Socket2().SetAction(SocketAction::AcceptDataConnection);
     EXPECT_TRUE(busyWhenAborted);
     EXPECT_FALSE(Socket2().Active());
     EXPECT_FALSE(Socket1().Active());

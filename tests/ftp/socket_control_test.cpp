@@ -66,7 +66,7 @@ TEST_F(SocketControlTest, ConnectsSendsAndReads)
 TEST_F(SocketControlTest, ReadTimesOutWhenThePeerIsSilent)
 {
     ASSERT_TRUE(ConnectToPeer(200));
-    EXPECT_THROW(socket.ReadSome(), SocketError);
+    EXPECT_FALSE(socket.ReadSome());
     EXPECT_FALSE(socket.Busy());
     EXPECT_TRUE(socket.Active());
 }
@@ -77,7 +77,7 @@ TEST_F(SocketControlTest, ReadsWhatArrivedBeforeThePeerClosedThenFails)
     ASSERT_TRUE(ConnectToPeer(5000));
     EXPECT_EQ(socket.ReadSome(), QByteArray("421 Bye.\r\n"));
     peer.CloseClient();
-    EXPECT_THROW(socket.ReadSome(), SocketError);
+    EXPECT_FALSE(socket.ReadSome());
 }
 
 TEST(SocketControl, ConnectFailsForARefusedPortOrABadPortText)
@@ -146,7 +146,7 @@ TEST_F(SocketControlTest, TimerTicksEverySecondDuringAWait)
             socket.Cancel();
     });
     socket.SetTimerInterval(1000);
-    EXPECT_THROW(socket.ReadSome(), SocketError);
+    EXPECT_FALSE(socket.ReadSome());
     EXPECT_EQ(ticks.count(), 1);
 }
 
@@ -175,14 +175,8 @@ TEST(SocketControl, CancelAndTheAbortSequenceEndAWaitAtOnce)
         bool activeAfter;
     } cases[] = {
         {"cancel", [](SocketControl& s) { s.Cancel(); }, true},
-        {"action 5 alone", [](SocketControl& s) { s.SetAction(5); }, true},
-        {"abort sequence",
-         [](SocketControl& s) {
-             s.SetAction(5);
-             s.SetAction(6);
-             s.SetAction(7);
-         },
-         false},
+        {"action 5 alone", [](SocketControl& s) { s.SetAction(SocketAction::CancelOperation); }, true},
+        {"abort sequence", [](SocketControl& s) { s.WriteAbortSequence(); }, false},
         {"disconnect", [](SocketControl& s) { s.Disconnect(); }, false},
     };
     for (const auto& c : cases) {
@@ -192,7 +186,7 @@ TEST(SocketControl, CancelAndTheAbortSequenceEndAWaitAtOnce)
         SocketControl socket;
         ASSERT_TRUE(ConnectControl(socket, peer.PortText(), 0));
         QTimer::singleShot(10, &socket, [&] { c.stop(socket); });
-        EXPECT_THROW(socket.ReadSome(), SocketError);
+        EXPECT_FALSE(socket.ReadSome());
         EXPECT_FALSE(socket.Busy());
         EXPECT_EQ(socket.Active(), c.activeAfter);
         // A cancel ends the wait that was running, not the next one.
@@ -218,11 +212,7 @@ TEST_F(SocketControlTest, AReadInsideAHandlerOfAnAbandonedSessionFailsAndTheSess
     bool handlerReadFailed = false;
     QTimer::singleShot(10, &socket, [&] {
         MarkSessionAbandoned();
-        try {
-            socket.ReadSome();
-        } catch (const SocketError&) {
-            handlerReadFailed = true;
-        }
+        handlerReadFailed = !socket.ReadSome();
     });
     EXPECT_THROW(socket.ReadSome(), SessionUnwind);
     EXPECT_TRUE(handlerReadFailed);
@@ -298,7 +288,7 @@ TEST(SocketControl, AcceptsTheDataConnectionOnlyFromTheControlPeer)
         strangerDropped = true;
         server.connectToHost(QHostAddress::LocalHost, port);
     });
-    data.SetAction(4);
+    data.SetAction(SocketAction::AcceptDataConnection);
     EXPECT_TRUE(strangerDropped);
     ASSERT_TRUE(data.Active());
     EXPECT_EQ(data.ListeningPort(), 0);
@@ -320,7 +310,7 @@ TEST(SocketControl, AcceptWithADeadlineGivesUpWhenOnlyAStrangerComes)
     QTcpSocket stranger;
     if (!ConnectFromOtherAddress(stranger, data.ListeningPort()))
         GTEST_SKIP() << "cannot bind to 127.0.0.2 here";
-    data.SetAction(4);
+    data.SetAction(SocketAction::AcceptDataConnection);
     EXPECT_FALSE(data.Active());
     EXPECT_TRUE(data.LastError().contains(QStringLiteral("127.0.0.2"))) << data.LastError().toStdString();
 }
@@ -333,7 +323,7 @@ TEST(SocketControl, WithoutAKnownPeerNoDataConnectionIsTaken)
     ASSERT_EQ(data.Listen(), kSocketOk);
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, data.ListeningPort());
-    data.SetAction(4);
+    data.SetAction(SocketAction::AcceptDataConnection);
     EXPECT_FALSE(data.Active());
 }
 
@@ -346,11 +336,9 @@ TEST(SocketControl, TheAbortSequenceEndsAnAcceptWithoutDeadline)
     bool busyWhenAborted = false;
     QTimer::singleShot(20, &data, [&] {
         busyWhenAborted = data.Busy();
-        data.SetAction(5);
-        data.SetAction(6);
-        data.SetAction(7);
+        data.WriteAbortSequence();
     });
-    data.SetAction(4);
+    data.SetAction(SocketAction::AcceptDataConnection);
     EXPECT_TRUE(busyWhenAborted);
     EXPECT_FALSE(data.Active());
     EXPECT_FALSE(data.Busy());

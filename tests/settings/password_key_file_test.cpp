@@ -30,7 +30,7 @@ QStringList FilesInKeyFolder()
 
 TEST(PasswordKeyFile, IsMadeOnFirstEncodingInAPrivateFolder)
 {
-    EXPECT_EQ(PasswordKeyFolder(), TempXdg::ForProcess().DataHome() + QStringLiteral("/Dropvane"));
+    EXPECT_EQ(PasswordKeyFolder(), TempXdg::ForTest().DataHome() + QStringLiteral("/Dropvane"));
     EXPECT_FALSE(QFileInfo::exists(PasswordKeyFolder()));
     // Even a umask that takes the owner's own bits away leaves the modes exact.
     ::umask(0277);

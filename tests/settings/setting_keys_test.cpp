@@ -36,7 +36,7 @@ TEST(SettingKeys, AnEmptyStoreReadsEveryDefault)
 
 TEST(SettingKeys, EveryKeyWrittenByHandIsReadUnderItsName)
 {
-    WriteRawFile(TempXdg::ForProcess().SettingsFile(),
+    WriteRawFile(TempXdg::ForTest().SettingsFile(),
                  "[setup]\n"
                  "LastServer=Home\n"
                  "Connect Timeout=12\n"

@@ -24,7 +24,7 @@ Pairs Sorted(Pairs pairs)
 
 TEST(SettingsStore, UsesThePerUserFileUnderTheConfigFolder)
 {
-    const QString expected = TempXdg::ForProcess().SettingsFile();
+    const QString expected = TempXdg::ForTest().SettingsFile();
     EXPECT_EQ(SettingsStore::DefaultFilePath(), expected);
     SettingsStore store;
     EXPECT_EQ(store.FilePath(), expected);
@@ -206,7 +206,7 @@ TEST(SettingsStore, PlainNamesLookPlainInTheFile)
         store.SaveValue(QStringLiteral("ftp-1.example"), QStringLiteral("hostname"), QStringLiteral("ftp.example.com"));
         store.SaveValue(QStringLiteral("a/b"), QStringLiteral("port"), QStringLiteral("21"));
     }
-    const QByteArray raw = ReadRawFile(TempXdg::ForProcess().SettingsFile());
+    const QByteArray raw = ReadRawFile(TempXdg::ForTest().SettingsFile());
     EXPECT_TRUE(raw.contains("[setup]\nLastServer=ftp-1.example\n")) << raw.constData();
     EXPECT_TRUE(raw.contains("[ftp-1.example]\nhostname=ftp.example.com\n")) << raw.constData();
     // The slash never reaches QSettings as a separator: no group "a" with a subgroup "b".
@@ -216,7 +216,7 @@ TEST(SettingsStore, PlainNamesLookPlainInTheFile)
 
 TEST(SettingsStore, AFileWrittenByHandWithPlainNamesReadsAsExpected)
 {
-    WriteRawFile(TempXdg::ForProcess().SettingsFile(),
+    WriteRawFile(TempXdg::ForTest().SettingsFile(),
                  "; written by hand\n"
                  "[setup]\n"
                  "LastServer=My Server\n"
@@ -312,16 +312,16 @@ TEST(SettingsStore, EmptyNamesAreNeverStored)
         EXPECT_EQ(store.GetValue(QString(), QStringLiteral("key"), QStringLiteral("d")), QStringLiteral("d"));
         EXPECT_EQ(store.GetValue(QStringLiteral("section"), QString(), QStringLiteral("d")), QStringLiteral("d"));
     }
-    EXPECT_TRUE(ReadRawFile(TempXdg::ForProcess().SettingsFile()).isEmpty());
+    EXPECT_TRUE(ReadRawFile(TempXdg::ForTest().SettingsFile()).isEmpty());
 }
 
 TEST(SettingsStore, DeleteSectionLeavesATopLevelKeyOfTheSameName)
 {
-    WriteRawFile(TempXdg::ForProcess().SettingsFile(), "Home=top level\n\n[Home]\nport=21\n");
+    WriteRawFile(TempXdg::ForTest().SettingsFile(), "Home=top level\n\n[Home]\nport=21\n");
     SettingsStore store;
     store.DeleteSection(QStringLiteral("Home"));
     EXPECT_TRUE(store.GetAllValues(QStringLiteral("Home")).isEmpty());
-    const QByteArray raw = ReadRawFile(TempXdg::ForProcess().SettingsFile());
+    const QByteArray raw = ReadRawFile(TempXdg::ForTest().SettingsFile());
     EXPECT_TRUE(raw.contains("Home=top level")) << raw.constData();
     EXPECT_FALSE(raw.contains("port=21")) << raw.constData();
 }

@@ -71,7 +71,7 @@ TEST(StoredPassword, ThePasswordNeverAppearsInTheSettingsFile)
         SettingsStore store;
         store.SaveValue(QStringLiteral("Home"), kPasswordKey, EncodeStoredPassword(password));
     }
-    const QByteArray raw = ReadRawFile(TempXdg::ForProcess().SettingsFile());
+    const QByteArray raw = ReadRawFile(TempXdg::ForTest().SettingsFile());
     ASSERT_TRUE(raw.contains("\npassword=sb1:")) << raw.constData();
     EXPECT_FALSE(raw.contains(password.toUtf8()));
     EXPECT_FALSE(raw.contains(password.toLatin1()));
@@ -141,7 +141,7 @@ TEST(StoredPassword, ATamperedProtectedValueIsUnreadableAndTheFileStaysAsItWas)
         SettingsStore store;
         store.SaveValue(QStringLiteral("Home"), kPasswordKey, tampered);
     }
-    const QString file = TempXdg::ForProcess().SettingsFile();
+    const QString file = TempXdg::ForTest().SettingsFile();
     const QByteArray before = ReadRawFile(file);
     const QByteArray keyBefore = ReadRawFile(PasswordKeyFilePath());
 

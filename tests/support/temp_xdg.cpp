@@ -3,7 +3,7 @@
 #include <QDir>
 
 namespace {
-std::unique_ptr<TempXdg> processXdg;
+std::unique_ptr<TempXdg> testXdg;
 }
 
 TempXdg::TempXdg()
@@ -25,12 +25,18 @@ TempXdg::~TempXdg()
     qputenv("HOME", oldHome);
 }
 
-void TempXdg::InstallForProcess()
+void TempXdg::InstallForTest()
 {
-    processXdg = std::make_unique<TempXdg>();
+    testXdg.reset();
+    testXdg = std::make_unique<TempXdg>();
 }
 
-TempXdg& TempXdg::ForProcess()
+void TempXdg::RemoveForTest()
 {
-    return *processXdg;
+    testXdg.reset();
+}
+
+TempXdg& TempXdg::ForTest()
+{
+    return *testXdg;
 }

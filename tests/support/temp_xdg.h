@@ -20,9 +20,10 @@ public:
     // The settings file as the program names it.
     QString SettingsFile() const { return ConfigHome() + QStringLiteral("/Dropvane/Dropvane.ini"); }
 
-    // Used by the test main: one TempXdg for the whole process, kept until it ends.
-    static void InstallForProcess();
-    static TempXdg& ForProcess();
+    // Used by the test main: one TempXdg for each test case, from its start to its end.
+    static void InstallForTest();
+    static void RemoveForTest();
+    static TempXdg& ForTest();
 
 private:
     QTemporaryDir dir;

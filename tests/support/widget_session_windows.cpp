@@ -96,3 +96,9 @@ void WidgetSessionWindows::SetErrorMessage(const QString& message)
     errorLabel->setText(message);
     LogAtMessage << SessionState.SessionLog;
 }
+
+void WidgetSessionWindows::EndSessionWindows()
+{
+    Steps << QStringLiteral("EndSessionWindows");
+    errorWindow.hide();
+}

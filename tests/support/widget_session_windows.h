@@ -29,6 +29,7 @@ public:
     void ShowErrorWindow() override;
     void PlaceErrorWindow() override;
     void SetErrorMessage(const QString& message) override;
+    void EndSessionWindows() override;
 
     QWidget mainWindow;
     QWidget errorWindow;

@@ -6,12 +6,14 @@
 #include "settings/setting_keys.h"
 #include "windows/server_profile_texts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -170,4 +172,15 @@ TEST_F(FrmMainTest, ASessionReadsTheEditorThroughItsView)
     EXPECT_FALSE(view->AutoMode());
     window.reset();
     EXPECT_EQ(CurrentProfileEditor(), nullptr);
+}
+
+// Every other window shows without taking the activation, but the main window takes it at start, so a
+// new user's first keystrokes reach it.
+TEST_F(FrmMainTest, TheMainWindowIsActiveAndHoldsTheFocusAfterStart)
+{
+    StoreProfile(Profile(QStringLiteral("Home"), QStringLiteral("h")));
+    frmMain& w = Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 5000));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), &w);
 }

@@ -390,3 +390,14 @@ TEST_F(FrmMainTest, OptionsAndAboutOpenTheirWindowsNotModal)
     EXPECT_EQ(QApplication::topLevelWidgets().count(about), 1);
     about->close();
 }
+
+// Under the offscreen platform no program opens pages, as on a desktop without a handler for them.
+TEST_F(FrmMainTest, HelpSaysSoWhenTheDesktopCannotOpenThePage)
+{
+    frmMain& w = Start();
+    QTest::mouseClick(w.Help, Qt::LeftButton);
+    const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/dropvane-help.html");
+    EXPECT_EQ(ShownMessage(),
+              QStringLiteral("The Help Page Could Not Be Opened!  No Program Of This Desktop Opens ") + page);
+    EXPECT_FALSE(w.windowState().testFlag(Qt::WindowMinimized));
+}

@@ -222,31 +222,34 @@ TEST(FTPErrorWindow, ViewLogShowsTheLogAndKeepsTheErrorWindowOpen)
 
 namespace {
 
-// Runs `inside` from an event handler while Socket2 waits to accept a data connection that never comes
-// and, inside that wait, Socket1 waits for a reply that has not come: each socket is then busy exactly
-// as during a transfer. The waits end when `inside` cancels the sockets.
-void RunWhileBusy(bool socket1Busy, bool socket2Busy, const std::function<void()>& inside)
+// Runs `inside` from an event handler while the named socket waits (Socket1 for a reply that has not
+// come, Socket2 for a data connection that never comes), as during a session; the wait ends when
+// `inside` cancels the sockets. With neither busy, `inside` runs straight away.
+enum class Waiting
 {
-    const auto readingSocket1 = [&] {
-        if (!socket1Busy) {
-            inside();
-            return;
-        }
-        QTimer::singleShot(0, inside);
-        try {
-            QString text;
-            ReadReply(text);
-            ADD_FAILURE() << "the read was not ended";
-        } catch (const ControlChannelError&) {
-            // Ended by the cancel of the error window's load.
-        }
-    };
-    if (!socket2Busy) {
-        readingSocket1();
+    Neither,
+    Socket1,
+    Socket2,
+};
+
+void RunWhileBusy(Waiting waiting, const std::function<void()>& inside)
+{
+    if (waiting == Waiting::Neither) {
+        inside();
         return;
     }
-    QTimer::singleShot(0, readingSocket1);
-    Socket2().SetAction(4);
+    QTimer::singleShot(0, inside);
+    if (waiting == Waiting::Socket2) {
+        Socket2().SetAction(SocketAction::AcceptDataConnection);
+        return;
+    }
+    try {
+        QString text;
+        ReadReply(text);
+        ADD_FAILURE() << "the read was not ended";
+    } catch (const ControlChannelError&) {
+        // Ended by the cancel of the error window's load.
+    }
 }
 
 struct ConnectedSockets
@@ -268,24 +271,21 @@ struct ConnectedSockets
 
 } // namespace
 
-TEST(FTPErrorWindow, LoadLogsOffOnlyWhenBothSocketsAreBusyAndAlwaysShutsBoth)
+// Logging off would need both sockets busy, that is two waits at once; waits never nest, so the load
+// sends nothing whichever socket waits, and always shuts both.
+TEST(FTPErrorWindow, LoadSendsNothingAndAlwaysShutsBothSockets)
 {
-    struct Case
+    const struct
     {
         const char* name;
-        bool socket1Busy;
-        bool socket2Busy;
-        QByteArray sent;
-        QString logAdded;
-    };
-    const Case cases[] = {
-        {"both idle", false, false, {}, {}},
-        {"only the control connection busy", true, false, {}, {}},
-        {"only the data listener busy", false, true, {}, {}},
-        {"both busy", true, true, "QUIT\r\n", QStringLiteral("\r\nQUIT\r\n221 Goodbye.\r\nLogged off server")},
+        Waiting waiting;
+    } cases[] = {
+        {"both idle", Waiting::Neither},
+        {"the control connection busy", Waiting::Socket1},
+        {"the data listener busy", Waiting::Socket2},
     };
     auto mainWindow = ShowMainWindow();
-    for (const Case& test : cases) {
+    for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         SessionTcpPeer peer;
         peer.Answer = [](const QByteArray& line) {
@@ -296,50 +296,26 @@ TEST(FTPErrorWindow, LoadLogsOffOnlyWhenBothSocketsAreBusyAndAlwaysShutsBoth)
         SessionState.SessionLog = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
         const QString logBefore = SessionState.SessionLog;
 
-        bool sawBothBusy = false;
-        RunWhileBusy(test.socket1Busy, test.socket2Busy, [&] {
-            sawBothBusy = Socket1().Busy() && Socket2().Busy();
-            ShowErrorWindow();
-        });
-        EXPECT_EQ(sawBothBusy, test.socket1Busy && test.socket2Busy);
+        RunWhileBusy(test.waiting, [] { ShowErrorWindow(); });
         ASSERT_NE(LoadedErrorWindow(), nullptr);
         EXPECT_FALSE(Socket1().Busy());
         EXPECT_FALSE(Socket2().Busy());
         EXPECT_FALSE(Socket1().Active());
         EXPECT_FALSE(Socket2().Active());
-        EXPECT_EQ(SessionState.SessionLog.toStdString(), (logBefore + test.logAdded).toStdString());
-        // Everything that reached the peer before it saw the connection close.
+        EXPECT_EQ(SessionState.SessionLog, logBefore);
         WaitUntil([&] { return peer.Disconnected(); }, 10000);
         EXPECT_TRUE(peer.Disconnected());
-        EXPECT_EQ(peer.Received(), test.sent);
+        EXPECT_EQ(peer.Received(), QByteArray());
 
         QTest::mouseClick(LoadedErrorWindow()->cmdOK, Qt::LeftButton);
         FlushPostedEvents();
     }
 }
 
-TEST(FTPErrorWindow, LogOffGoesOnWhenTheServerIsGone)
-{
-    auto mainWindow = ShowMainWindow();
-    SessionTcpPeer peer;
-    // The server closes the connection on QUIT without a reply: the read fails and the load goes on.
-    peer.Answer = [&peer](const QByteArray&) {
-        QTimer::singleShot(0, &peer, [&peer] { peer.DropConnection(); });
-        return QByteArray();
-    };
-    ConnectedSockets sockets(peer);
-    SessionState.LogDialogue = true;
-    SessionState.SessionLog.clear();
-    RunWhileBusy(true, true, [] { ShowErrorWindow(); });
-    ASSERT_NE(LoadedErrorWindow(), nullptr);
-    EXPECT_TRUE(LoadedErrorWindow()->isVisible());
-    // No reply came, so the log does not claim a log-off.
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nQUIT"));
-    EXPECT_FALSE(Socket1().Active());
-    EXPECT_FALSE(Socket2().Active());
-}
-
-TEST(FTPErrorWindow, LogsOffARealServerWhenBothSocketsAreBusy)
+// Against a real server: inside the data connection's wait, a read of the control connection is
+// refused at once (it would be a second wait) without throwing, and the error window then shown sends
+// the server nothing.
+TEST(FTPErrorWindow, NoSecondWaitStartsInsideAWaitSoNoQuitIsSent)
 {
     FtpServerFixture server;
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
@@ -359,17 +335,21 @@ TEST(FTPErrorWindow, LogsOffARealServerWhenBothSocketsAreBusy)
     ASSERT_EQ(Socket2().Listen(), 0);
 
     SessionState.LogDialogue = true;
-    SessionState.SessionLog = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
-    RunWhileBusy(true, true, [] { ShowErrorWindow(); });
+    SessionState.SessionLog.clear();
+    int innerCode = -1;
+    bool socket1BusyInside = true;
+    RunWhileBusy(Waiting::Socket2, [&] {
+        QString reply;
+        innerCode = ReadReply(reply);
+        socket1BusyInside = Socket1().Busy();
+        EXPECT_FALSE(SendCommand(QStringLiteral("NOOP")));
+        ShowErrorWindow();
+    });
+    EXPECT_EQ(innerCode, 0);
+    EXPECT_FALSE(socket1BusyInside);
     ASSERT_NE(LoadedErrorWindow(), nullptr);
-    EXPECT_TRUE(SessionState.SessionLog.startsWith(
-        QStringLiteral("\r\nTransfer aborted\r\nConnection terminated\r\nQUIT\r\n221 ")))
-        << SessionState.SessionLog.toStdString();
-    EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nLogged off server")));
-    EXPECT_EQ(SessionState.SessionLog.count(QStringLiteral("\r\n")), 5);
     EXPECT_EQ(server.Commands(),
-              (QStringList{QStringLiteral("USER ") + server.User(), QStringLiteral("PASS ") + server.Password(),
-                           QStringLiteral("QUIT")}));
+              (QStringList{QStringLiteral("USER ") + server.User(), QStringLiteral("PASS ") + server.Password()}));
     EXPECT_FALSE(Socket1().Active());
     EXPECT_FALSE(Socket2().Active());
 }

@@ -1,10 +1,10 @@
 #include "engine/drop_loop.h"
-#include "ftp/session_windows.h"
-#include "ftp/tear_down_session.h"
 #include "ftp/control_channel.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
+#include "ftp/session_windows.h"
 #include "ftp/status_view.h"
+#include "ftp/tear_down_session.h"
 #include "platform/drop_queue.h"
 #include "platform/event_processing.h"
 #include "platform/unwind.h"
@@ -14,6 +14,7 @@
 #include "support/temp_tree.h"
 #include "windows/form_session_windows.h"
 #include "windows/ftp_error.h"
+#include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
 
 #include <QElapsedTimer>
@@ -208,9 +209,11 @@ private:
             return;
         case Ending::Declined:
             TearDownSession(MessageOf(ending));
+            return;
         case Ending::RefusedLogin:
             EnterTransferMode();
             TearDownSession(MessageOf(ending));
+            return;
         case Ending::Abort: {
             EnterTransferMode();
             ASSERT_EQ(Socket1().Connect(), 0);
@@ -324,10 +327,21 @@ TEST(TeardownAndAbort, AbortEndsABlockingReadAtOnceAndTheStepReportsNothing)
     ASSERT_EQ(driver.abortedReadMs.size(), 1u);
     // Not a speed target: a read that ran into its time-out would take the whole of it.
     EXPECT_LT(driver.abortedReadMs[0], SessionDriver::kReadTimeoutMs / 2);
-    // Clicking OK then enables the main window as after any ending.
-    ASSERT_NE(LoadedErrorWindow(), nullptr);
-    QTest::mouseClick(LoadedErrorWindow()->cmdOK, Qt::LeftButton);
-    EXPECT_TRUE(driver.mainWindow->isEnabled());
+}
+
+// The driver exits while the abort's error window is open: the exit leaves no session window loaded and
+// no connection open behind it.
+TEST(TeardownAndAbort, TheExitEndsTheSessionsWindowsAndConnections)
+{
+    SessionDriver driver({Ending::Abort});
+    driver.Run();
+    ASSERT_EQ(driver.observed.size(), 1u);
+    EXPECT_TRUE(driver.observed[0].errorWindowShown);
+    EXPECT_EQ(LoadedErrorWindow(), nullptr);
+    EXPECT_EQ(LoadedStatusWindow(), nullptr);
+    EXPECT_EQ(LoadedLogWindow(), nullptr);
+    EXPECT_FALSE(Socket1().Active());
+    EXPECT_FALSE(Socket2().Active());
 }
 
 TEST(TeardownAndAbort, TwentyEndedSessionsInARowLeaveTheStateAndCallDepthOfOne)
