@@ -1,0 +1,12 @@
+#include "support/fixed_profile_editor.h"
+
+FixedProfileEditor::FixedProfileEditor()
+{
+    SetCurrentProfileEditor(this);
+}
+
+FixedProfileEditor::~FixedProfileEditor()
+{
+    if (CurrentProfileEditor() == this)
+        SetCurrentProfileEditor(nullptr);
+}
