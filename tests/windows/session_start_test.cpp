@@ -422,4 +422,22 @@ TEST_F(SessionStartTest, ASilentServerAndADroppedConnectionEndWithTheirMessageAn
     EXPECT_EQ(working.Commands(), QStringList({"USER tester", "PASS secret", "CWD /", "QUIT"}));
 }
 
+// QUIT's reply is not examined, and a server that closes instead of answering it has still ended the
+// session as asked: the session ends as it would have, not with a read failure.
+TEST_F(SessionStartTest, AServerThatClosesOnQuitWithoutAReplyEndsTheSessionAsUsual)
+{
+    FtpServerFixture server(FtpServerOptions().DropOn(QStringLiteral("QUIT")));
+    ASSERT_TRUE(Started(server));
+    FillEditor(server);
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({{tree.AddFile(QStringLiteral("one.txt"), "1")}});
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret", "CWD /", "QUIT"}));
+    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("No files were transferred!"));
+    EXPECT_TRUE(seen[0].log.endsWith(QStringLiteral("\r\nQUIT") + kClosingLines)) << seen[0].log.toStdString();
+}
+
 } // namespace
