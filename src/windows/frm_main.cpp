@@ -2,11 +2,11 @@
 
 #include "ftp/connect_countdown.h"
 #include "ftp/ftp_sockets.h"
-#include "platform/desktop_open.h"
 #include "platform/drop_queue.h"
 #include "platform/unwind.h"
 #include "settings/setting_keys.h"
 #include "windows/about_placeholder.h"
+#include "windows/desktop_open.h"
 #include "windows/dropped_paths.h"
 #include "windows/dropvane_message.h"
 #include "windows/form_controls.h"

@@ -8,7 +8,7 @@
 #include "platform/unwind.h"
 #include "platform/wait.h"
 #include "support/temp_tree.h"
-#include "support/widget_session_windows.h"
+#include "widget_session_windows.h"
 
 #include <QTimer>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "ftp/session_state.h"
 #include "listed_names.h"
 #include "support/temp_tree.h"
-#include "support/widget_session_windows.h"
+#include "widget_session_windows.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

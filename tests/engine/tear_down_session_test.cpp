@@ -3,7 +3,7 @@
 #include "ftp/tear_down_session.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
-#include "support/widget_session_windows.h"
+#include "widget_session_windows.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -49,5 +49,5 @@ void FtpClientTest::SetConnectTimeout(const QString& text)
 
 QString FtpClientTest::ErrorMessage() const
 {
-    return windows.errorLabel->text();
+    return windows.errorMessage;
 }

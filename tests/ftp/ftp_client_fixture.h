@@ -1,17 +1,17 @@
 #pragma once
 
-#include "support/fixed_profile_editor.h"
+#include "fixed_profile_editor.h"
+#include "recording_session_windows.h"
+#include "recording_status_view.h"
 #include "support/ftp_server_fixture.h"
-#include "support/recording_status_view.h"
-#include "support/widget_session_windows.h"
 
 #include <QObject>
 #include <QString>
 #include <gtest/gtest.h>
 
 // The FTP client's session steps driven without the program's windows: the editor's fields as plain
-// texts, a status view that records what it is told, plain-widget session windows that keep the
-// teardown's message, and Socket1's Timer wired to the countdown as the main window wires it.
+// texts, a status view that records what it is told, session windows that keep the teardown's message, and Socket1's
+// Timer wired to the countdown as the main window wires it.
 class FtpClientTest : public ::testing::Test
 {
 protected:
@@ -31,6 +31,6 @@ protected:
 
     FixedProfileEditor editor;
     RecordingStatusView status;
-    WidgetSessionWindows windows;
+    RecordingSessionWindows windows;
     QObject timerContext;
 };

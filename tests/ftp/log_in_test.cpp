@@ -122,7 +122,7 @@ TEST_F(LogInTest, ARefusedLoginEndsTheSessionWithItsMessage)
         FtpServerFixture server(c.options);
         ASSERT_TRUE(StartServer(server));
         ASSERT_TRUE(Connect(server.PortText()));
-        windows.errorLabel->clear();
+        windows.errorMessage.clear();
         EXPECT_THROW(LogIn(server.User(), c.password), SessionUnwind);
         EXPECT_EQ(ErrorMessage(), QStringLiteral("Invalid Username or Password!"));
         EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));

@@ -131,7 +131,7 @@ TEST_F(RemoteDirectoryTest, ARefusedStartDirectoryEndsTheSessionWithItsMessage)
         SCOPED_TRACE(c.name);
         FtpServerFixture server(c.options);
         ASSERT_TRUE(Begin(server, {QStringLiteral("pub")}));
-        windows.errorLabel->clear();
+        windows.errorMessage.clear();
         editor.startdirText = c.startdir;
         EXPECT_THROW(ChangeToStartDirectory(c.startdir), SessionUnwind);
         EXPECT_EQ(ErrorMessage(), c.message);

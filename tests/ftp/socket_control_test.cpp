@@ -6,11 +6,9 @@
 #include "platform/unwind.h"
 #include "support/ftp_scripted_peer.h"
 
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -150,18 +148,21 @@ TEST_F(SocketControlTest, TimerTicksEverySecondDuringAWait)
     EXPECT_EQ(ticks.count(), 1);
 }
 
-TEST_F(SocketControlTest, AClickIsHandledWhileAReadWaits)
+// A click on Abort reaches the program as a posted event; the window tests click the real button while
+// a read waits.
+TEST_F(SocketControlTest, APostedEventIsHandledWhileAReadWaits)
 {
-    ASSERT_TRUE(ConnectToPeer(0));
+    ASSERT_TRUE(ConnectToPeer(5000));
 
-    QPushButton button(QStringLiteral("Abort"));
-    button.show();
+    QObject receiver;
     bool busyInHandler = false;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
-        busyInHandler = socket.Busy();
-        peer.Send("226 Done.\r\n");
-    });
-    QTimer::singleShot(10, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
+    QMetaObject::invokeMethod(
+        &receiver,
+        [&] {
+            busyInHandler = socket.Busy();
+            peer.Send("226 Done.\r\n");
+        },
+        Qt::QueuedConnection);
     EXPECT_EQ(socket.ReadSome(), QByteArray("226 Done.\r\n"));
     EXPECT_TRUE(busyInHandler);
 }

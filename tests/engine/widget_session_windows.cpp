@@ -1,4 +1,4 @@
-#include "support/widget_session_windows.h"
+#include "widget_session_windows.h"
 
 #include "ftp/session_state.h"
 

@@ -1,4 +1,4 @@
-#include "support/fixed_profile_editor.h"
+#include "fixed_profile_editor.h"
 
 FixedProfileEditor::FixedProfileEditor()
 {

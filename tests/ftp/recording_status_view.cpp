@@ -1,4 +1,4 @@
-#include "support/recording_status_view.h"
+#include "recording_status_view.h"
 
 RecordingStatusView::RecordingStatusView()
 {

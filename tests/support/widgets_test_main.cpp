@@ -1,15 +1,12 @@
-// One QApplication for the whole test process. Every test case starts as the program does: fresh
-// settings and data folders, and the process-wide state reset; whatever windows a case left open are
-// closed after it. So a test binary passes run by ctest (a case per process) and run as one process.
+// One QApplication for the whole test process of a suite that shows windows or widgets. Every case
+// starts from fresh state, and the windows a case left open are deleted after it.
 
-#include "platform/process_state.h"
-#include "support/temp_xdg.h"
+#include "support/fresh_state_per_case.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 void DeleteLeftoverWindows()
@@ -21,21 +18,6 @@ void DeleteLeftoverWindows()
         delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-class FreshStateForEachCase : public ::testing::EmptyTestEventListener
-{
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        TempXdg::InstallForTest();
-        ResetProcessState();
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override
-    {
-        DeleteLeftoverWindows();
-        ResetProcessState();
-        TempXdg::RemoveForTest();
-    }
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,6 +29,6 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Dropvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateForEachCase);
+    FreshStatePerCase(DeleteLeftoverWindows);
     return RUN_ALL_TESTS();
 }
