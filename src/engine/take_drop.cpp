@@ -1,8 +1,8 @@
 #include "engine/take_drop.h"
 
 #include "engine/expand_folder.h"
-#include "ftp/session_windows.h"
 #include "ftp/session_state.h"
+#include "ftp/session_windows.h"
 
 #include <QFileInfo>
 

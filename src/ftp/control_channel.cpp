@@ -73,6 +73,9 @@ int ReadReply(QString& text)
                 text.clear();
                 return 0;
             }
+            // Once the server has closed, a line it sent without its line end is its last reply.
+            if (!socket.Active() && reader.EndOfInput())
+                continue;
             throw ControlChannelError(socket.LastError());
         }
         reader.Feed(*bytes);

@@ -80,6 +80,14 @@ ReplyProgress ReplyReader::Next()
     return progress;
 }
 
+bool ReplyReader::EndOfInput()
+{
+    if (pending.isEmpty() && !discardingLongLine)
+        return false;
+    pending.append('\n');
+    return true;
+}
+
 bool ReplyReader::HasBufferedInput() const
 {
     return !pending.isEmpty() || discardingLongLine;

@@ -38,6 +38,11 @@ public:
     // last line: the bytes after it stay for the next reply.
     ReplyProgress Next();
 
+    // The connection has ended: a last line that came without its line end is taken as it stands, so a
+    // server that sends "221 Goodbye" and closes at once is still heard. True when that left a line
+    // for Next to read.
+    bool EndOfInput();
+
     // Bytes or lines are held that no reply has taken yet.
     bool HasBufferedInput() const;
 

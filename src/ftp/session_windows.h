@@ -10,8 +10,20 @@ class SessionWindows
 public:
     virtual ~SessionWindows() = default;
 
+    // Asks the user to confirm an upload: the platform's message box over the main window with the
+    // title "Confirm This Upload...", the prompt as plain text, Yes and No and the question icon. True
+    // for Yes. An exit asked for while the box is open closes it; the answer is then not Yes.
+    virtual bool ConfirmUpload(const QString& prompt) = 0;
+    // The main window during a session: the hourglass pointer or the default one, minimised, and
+    // disabled so that no second drop can start.
+    virtual void SetMainWindowBusyPointer(bool busy) = 0;
+    virtual void MinimiseMainWindow() = 0;
+    virtual void SetMainWindowEnabled(bool enabled) = 0;
+
     // Shows the status window (not modal) for the session that is starting.
     virtual void ShowStatusWindow() = 0;
+    // Gives the status window the focus and repaints it.
+    virtual void FocusStatusWindow() = 0;
     virtual void FocusMainWindow() = 0;
     // Unloads the status window; nothing happens when it is not loaded.
     virtual void UnloadStatusWindow() = 0;

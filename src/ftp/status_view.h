@@ -34,3 +34,8 @@ public:
 // The status view the session writes to; nullptr when there is none.
 StatusView* CurrentStatusView();
 void SetCurrentStatusView(StatusView* view);
+
+// The `Status` label of the current status view, and a repaint of its window; nothing happens when
+// there is none.
+void SetStatusText(const QString& text);
+void RepaintStatusWindow();

@@ -22,6 +22,18 @@ void SetCurrentStatusView(StatusView* view)
     statusView = view;
 }
 
+void SetStatusText(const QString& text)
+{
+    if (StatusView* view = CurrentStatusView())
+        view->SetStatus(text);
+}
+
+void RepaintStatusWindow()
+{
+    if (StatusView* view = CurrentStatusView())
+        view->Repaint();
+}
+
 ProfileEditorView* CurrentProfileEditor()
 {
     return profileEditor;

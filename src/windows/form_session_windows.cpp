@@ -1,16 +1,67 @@
 #include "windows/form_session_windows.h"
 
+#include "platform/unwind.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
 #include "windows/place_window.h"
 #include "windows/session_main_window.h"
 
+#include <QMessageBox>
 #include <QWidget>
+
+bool FormSessionWindows::ConfirmUpload(const QString& prompt)
+{
+    QString text = prompt;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm This Upload..."), text,
+                    QMessageBox::Yes | QMessageBox::No, SessionMainWindow());
+    // A description or path that looks like markup is shown as typed.
+    box.setTextFormat(Qt::PlainText);
+    int answer = QMessageBox::No;
+    {
+        // What runs while the box waits are event handlers: they must not unwind through it.
+        EventHandlerScope handlers;
+        answer = box.exec();
+    }
+    return answer == QMessageBox::Yes && !ProgramExitRequested();
+}
+
+void FormSessionWindows::SetMainWindowBusyPointer(bool busy)
+{
+    QWidget* mainWindow = SessionMainWindow();
+    if (!mainWindow)
+        return;
+    if (busy)
+        mainWindow->setCursor(Qt::WaitCursor);
+    else
+        mainWindow->unsetCursor();
+}
+
+void FormSessionWindows::MinimiseMainWindow()
+{
+    if (QWidget* mainWindow = SessionMainWindow())
+        mainWindow->showMinimized();
+}
+
+void FormSessionWindows::SetMainWindowEnabled(bool enabled)
+{
+    if (QWidget* mainWindow = SessionMainWindow())
+        mainWindow->setEnabled(enabled);
+}
 
 void FormSessionWindows::ShowStatusWindow()
 {
     ::ShowStatusWindow();
+}
+
+void FormSessionWindows::FocusStatusWindow()
+{
+    if (FTPStatus* statusWindow = LoadedStatusWindow()) {
+        statusWindow->activateWindow();
+        statusWindow->setFocus();
+        statusWindow->repaint();
+    }
 }
 
 void FormSessionWindows::FocusMainWindow()

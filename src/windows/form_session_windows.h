@@ -6,7 +6,12 @@
 class FormSessionWindows : public SessionWindows
 {
 public:
+    bool ConfirmUpload(const QString& prompt) override;
+    void SetMainWindowBusyPointer(bool busy) override;
+    void MinimiseMainWindow() override;
+    void SetMainWindowEnabled(bool enabled) override;
     void ShowStatusWindow() override;
+    void FocusStatusWindow() override;
     void FocusMainWindow() override;
     void UnloadStatusWindow() override;
     void SetMainWindowNormal() override;

@@ -1,5 +1,7 @@
 #include "windows/frm_main.h"
 
+#include "ftp/connect_countdown.h"
+#include "ftp/ftp_sockets.h"
 #include "platform/drop_queue.h"
 #include "platform/unwind.h"
 #include "settings/setting_keys.h"
@@ -98,6 +100,7 @@ void frmMain::BuildControls()
     connect(editor.server_list, &QComboBox::currentIndexChanged, this, &frmMain::OnServerListSelectionChanged);
     connect(editor.password, &QLineEdit::textChanged, this, [this] { writePasswordBox = true; });
     editor.UserName->installEventFilter(this);
+    connect(&Socket1(), &SocketControl::Timer, this, &frmMain::OnSocket1Timer);
 }
 
 void frmMain::BuildProfileArea()
@@ -253,6 +256,12 @@ void frmMain::OnAboutClick()
 {
     QWidget& window = ShowAboutPlaceholder();
     PlaceWindow(&window);
+}
+
+// Runs while a wait on the control connection lets events through; it only counts and shows.
+void frmMain::OnSocket1Timer()
+{
+    CountDownConnectTimeout();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

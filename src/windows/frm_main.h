@@ -130,6 +130,7 @@ private:
     void OnOptionButtonClick();
     void OnAboutClick();
     void OnUserNameLostFocus();
+    void OnSocket1Timer();
 
     SettingsStore store;
     // The password of the loaded profile as stored, and whether saving the profile writes the password box

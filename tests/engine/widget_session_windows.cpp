@@ -2,6 +2,8 @@
 
 #include "ftp/session_state.h"
 
+#include <QMessageBox>
+
 WidgetSessionWindows::WidgetSessionWindows()
     : errorLabel(new QLabel(&errorWindow))
 {
@@ -16,9 +18,46 @@ WidgetSessionWindows::~WidgetSessionWindows()
     SetCurrentSessionWindows(nullptr);
 }
 
+bool WidgetSessionWindows::ConfirmUpload(const QString& prompt)
+{
+    Steps << QStringLiteral("ConfirmUpload");
+    QString text = prompt;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm This Upload..."), text,
+                    QMessageBox::Yes | QMessageBox::No, &mainWindow);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void WidgetSessionWindows::SetMainWindowBusyPointer(bool busy)
+{
+    Steps << (busy ? QStringLiteral("BusyPointer") : QStringLiteral("DefaultPointer"));
+    if (busy)
+        mainWindow.setCursor(Qt::WaitCursor);
+    else
+        mainWindow.unsetCursor();
+}
+
+void WidgetSessionWindows::MinimiseMainWindow()
+{
+    Steps << QStringLiteral("MinimiseMainWindow");
+    mainWindow.showMinimized();
+}
+
+void WidgetSessionWindows::SetMainWindowEnabled(bool enabled)
+{
+    Steps << (enabled ? QStringLiteral("EnableMainWindow") : QStringLiteral("DisableMainWindow"));
+    mainWindow.setEnabled(enabled);
+}
+
 void WidgetSessionWindows::ShowStatusWindow()
 {
     Steps << QStringLiteral("ShowStatusWindow");
+}
+
+void WidgetSessionWindows::FocusStatusWindow()
+{
+    Steps << QStringLiteral("FocusStatusWindow");
 }
 
 void WidgetSessionWindows::FocusMainWindow()

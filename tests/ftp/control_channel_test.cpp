@@ -161,6 +161,25 @@ TEST_F(ControlChannelTest, AReadOnAClosedConnectionRaises)
     EXPECT_THROW(ReadReply(text), ControlChannelError);
 }
 
+// "221 Goodbye" and the close at once, without the line end: still the reply to QUIT, and logged.
+TEST_F(ControlChannelTest, ALastLineWithoutItsLineEndBeforeTheCloseIsStillAReply)
+{
+    peer.SendOnConnect("220 Ready.\r\n");
+    ConnectSocket1();
+    QString text;
+    ASSERT_EQ(ReadReply(text), 220);
+    ASSERT_TRUE(SendCommand(QStringLiteral("QUIT")));
+    QTimer::singleShot(50, &peer, [this] {
+        peer.Send("221 Goodbye");
+        peer.CloseClient();
+    });
+    EXPECT_EQ(ReadReply(text), 221);
+    EXPECT_EQ(text, QStringLiteral("Goodbye\r\n"));
+    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\n220 Ready.\r\nQUIT\r\n221 Goodbye"));
+    // The connection has nothing more: the next read fails as on any closed connection.
+    EXPECT_THROW(ReadReply(text), ControlChannelError);
+}
+
 TEST_F(ControlChannelTest, SendsTheCommandWithCrLfAndLogsIt)
 {
     ConnectSocket1();

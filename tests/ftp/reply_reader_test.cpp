@@ -168,6 +168,55 @@ TEST(ReplyReader, ClearForgetsAHalfReadReply)
     EXPECT_EQ(progress.reply->code, 250);
 }
 
+TEST(ReplyReader, AtTheEndOfInputALastLineWithoutItsLineEndIsTaken)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        int code;
+        QString text;
+        QStringList logged;
+    } cases[] = {
+        {"one-line goodbye", "221 Goodbye", 221, QStringLiteral("Goodbye\r\n"), {QStringLiteral("221 Goodbye\r\n")}},
+        {"closing line of a multi-line reply",
+         "221-Bye\r\n221 See you",
+         221,
+         QStringLiteral("See you\r\n"),
+         {QStringLiteral("221-Bye\r\n")}},
+        {"a carriage return without its line feed",
+         "221 Goodbye\r",
+         221,
+         QStringLiteral("Goodbye\r\n"),
+         {QStringLiteral("221 Goodbye\r\n")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyReader reader;
+        reader.Feed(c.bytes);
+        ReplyProgress before = reader.Next();
+        EXPECT_FALSE(before.reply);
+        ASSERT_TRUE(reader.EndOfInput());
+        ReplyProgress after = reader.Next();
+        ASSERT_TRUE(after.reply);
+        EXPECT_EQ(after.reply->code, c.code);
+        EXPECT_EQ(after.reply->text, c.text);
+        EXPECT_EQ(before.linesToLog + after.linesToLog, c.logged);
+        EXPECT_FALSE(reader.HasBufferedInput());
+        EXPECT_FALSE(reader.EndOfInput());
+    }
+}
+
+TEST(ReplyReader, AtTheEndOfInputNothingHeldGivesNoLine)
+{
+    ReplyReader reader;
+    EXPECT_FALSE(reader.EndOfInput());
+    reader.Feed("220 Ready.\r\n");
+    ASSERT_TRUE(reader.Next().reply);
+    EXPECT_FALSE(reader.EndOfInput());
+    EXPECT_FALSE(reader.Next().reply);
+}
+
 TEST(ReplyReader, CodeAndTextOfALine)
 {
     EXPECT_EQ(ReplyCodeOf(QStringLiteral("550 No.\r\n")), 550);

@@ -80,3 +80,32 @@ TEST(ConnectTimeoutText, StoresTheLeadingNumberAsDecimalText)
         EXPECT_EQ(ConnectTimeoutText(c.typed), c.stored);
     }
 }
+
+TEST(ConnectTimeoutSeconds, TakesTheStoredNumberWithinZeroAndTheUpperBound)
+{
+    struct Case
+    {
+        QString stored;
+        int seconds;
+    } cases[] = {
+        {QStringLiteral("30"), 30},
+        {QStringLiteral("32"), 32},
+        // Past the 16 bits of milliseconds the old socket took: used as they are.
+        {QStringLiteral("33"), 33},
+        {QStringLiteral("45"), 45},
+        {QStringLiteral("3600"), 3600},
+        {QStringLiteral("3601"), kMaxConnectTimeoutSeconds},
+        {QStringLiteral("99999999999999"), kMaxConnectTimeoutSeconds},
+        {QStringLiteral("abc"), 0},
+        {QString(), 0},
+        {QStringLiteral("0"), 0},
+        {QStringLiteral("-5"), 0},
+        {QStringLiteral("2.5"), 2},
+        {QStringLiteral("3.5"), 4},
+        {QStringLiteral(" 12 seconds"), 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        EXPECT_EQ(ConnectTimeoutSeconds(c.stored), c.seconds);
+    }
+}

@@ -59,6 +59,16 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--drop-on") << command;
     if (options.noDataConnection)
         arguments << QStringLiteral("--no-data-connection");
+    if (options.greetingDelaySeconds > 0)
+        arguments << QStringLiteral("--greeting-delay") << QString::number(options.greetingDelaySeconds);
+    if (options.closeAtOnce)
+        arguments << QStringLiteral("--close-at-once");
+    for (const QString& command : options.silentOn)
+        arguments << QStringLiteral("--silent-on") << command;
+    if (!options.welcome.isEmpty())
+        arguments << QStringLiteral("--welcome") << options.welcome.join(QLatin1Char('\n'));
+    if (options.logInOnUser)
+        arguments << QStringLiteral("--login-on-user");
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

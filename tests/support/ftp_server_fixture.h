@@ -21,12 +21,55 @@ struct FtpServerOptions
     QStringList dropOn;
     // PORT is accepted but the server never connects; STOR answers 150 and then waits.
     bool noDataConnection = false;
+    // Seconds between accepting a connection and sending the greeting.
+    double greetingDelaySeconds = 0;
+    // Every connection is closed as soon as it is accepted, before any greeting.
+    bool closeAtOnce = false;
+    // Commands (or "*" for all) that are recorded and never answered.
+    QStringList silentOn;
+    // A successful login is answered with these lines as one multi-line 230 reply, sent in one piece.
+    QStringList welcome;
+    // USER with the configured user name logs in at once with 230; no PASS is asked for.
+    bool logInOnUser = false;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
     FtpServerOptions& GreetWith120()
     {
         return Reply(QStringLiteral("GREETING"), QStringLiteral("120 Service ready in 5 minutes."));
+    }
+    FtpServerOptions& GreetWithExtraLines()
+    {
+        return Reply(QStringLiteral("GREETING"),
+                     QStringLiteral("220 Dropvane test server ready.\n220 A second greeting line.\n220 And a third."));
+    }
+    FtpServerOptions& RefuseCwd() { return Reply(QStringLiteral("CWD"), QStringLiteral("550 No such directory.")); }
+    FtpServerOptions& RefuseMkd(const QString& text) { return Reply(QStringLiteral("MKD"), text); }
+    FtpServerOptions& DelayGreeting(double seconds)
+    {
+        greetingDelaySeconds = seconds;
+        return *this;
+    }
+    FtpServerOptions& CloseAtOnce()
+    {
+        closeAtOnce = true;
+        return *this;
+    }
+    FtpServerOptions& SilentOn(const QString& command)
+    {
+        silentOn << command;
+        return *this;
+    }
+    FtpServerOptions& SilentAfterGreeting() { return SilentOn(QStringLiteral("*")); }
+    FtpServerOptions& Welcome(const QStringList& lines)
+    {
+        welcome = lines;
+        return *this;
+    }
+    FtpServerOptions& LogInOnUser()
+    {
+        logInOnUser = true;
+        return *this;
     }
     FtpServerOptions& Reply(const QString& command, const QString& text)
     {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Logs in on the open control connection: USER, then PASS when the server asks for it (331), and
+// accepts only a final 230. Greeting lines still waiting are read first, and the rest of a multi-line
+// welcome after it. The PASS line is never logged; the replies are.
+//
+// True when logged in; false when USER or PASS could not be sent. Any other final reply ends the
+// session through teardown with "Invalid Username or Password!". A read that fails or times out raises
+// SocketError to the caller.
+bool LogIn(const QString& userName, const QString& password);

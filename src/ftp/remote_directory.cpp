@@ -1,0 +1,94 @@
+#include "ftp/remote_directory.h"
+
+#include "ftp/control_channel.h"
+#include "ftp/profile_editor_view.h"
+#include "ftp/session_state.h"
+#include "ftp/status_view.h"
+#include "ftp/tear_down_session.h"
+
+#include <QStringList>
+
+namespace {
+constexpr int kDirectoryChangedCode = 250;
+constexpr int kDirectoryCreatedCode = 257;
+
+int ReadCode()
+{
+    QString text;
+    return ReadReply(text);
+}
+} // namespace
+
+QString BlankStartDirectoryMessage()
+{
+    return QStringLiteral("The remote server start directory for this entry is blank!")
+        + QStringLiteral(" You must supply a starting remote directory!");
+}
+
+QString StartDirectoryRefusedMessage(const QString& startdir)
+{
+    return QStringLiteral("Could not change to directory:\r\n\r\n") + startdir
+        + QStringLiteral("\r\n\r\non remote server!\r\n\r\nMake sure the remote directory exists and")
+        + QStringLiteral(" that you have spelled it correctly.");
+}
+
+QString DirectoryPermissionDeniedMessage()
+{
+    return QStringLiteral("Could not create directory.\r\n\r\n*Permission Denied* error from server");
+}
+
+void ChangeToStartDirectory(const QString& directory)
+{
+    SetStatusText(QStringLiteral("Changing Remote Directory"));
+    RepaintStatusWindow();
+    if (!SendCommand(QStringLiteral("CWD ") + directory))
+        return;
+    if (ReadCode() == kDirectoryChangedCode)
+        return;
+    // The messages name the box as the user sees it now.
+    const ProfileEditorView* editor = CurrentProfileEditor();
+    const QString startdir = editor ? editor->startdir() : directory;
+    if (startdir.trimmed().isEmpty()) {
+        TearDownSession(BlankStartDirectoryMessage());
+        return;
+    }
+    TearDownSession(StartDirectoryRefusedMessage(startdir));
+}
+
+bool RemoteDirectoryExists(const QString& path)
+{
+    SetStatusText(QStringLiteral("Checking For Remote Directory"));
+    bool exists = true;
+    SessionState.LogDialogue = false;
+    if (SendCommand(QStringLiteral("CWD ") + path)) {
+        exists = ReadCode() == kDirectoryChangedCode;
+        SessionState.LogDialogue = true;
+    }
+    return exists;
+}
+
+void EnsureRemotePath(const QString& path)
+{
+    const QStringList pieces = path.split(QLatin1Char('/'));
+    QString prefix;
+    for (qsizetype k = 1; k < pieces.size(); ++k) {
+        prefix += QLatin1Char('/') + pieces.at(k);
+        if (!RemoteDirectoryExists(prefix))
+            MakeRemoteDirectory(prefix);
+    }
+}
+
+void MakeRemoteDirectory(const QString& path)
+{
+    SetStatusText(QStringLiteral("Creating Remote Directory"));
+    RepaintStatusWindow();
+    if (!SendCommand(QStringLiteral("MKD ") + path))
+        return;
+    QString text;
+    if (ReadReply(text) == kDirectoryCreatedCode)
+        return;
+    if (text.contains(QLatin1String("Permission"), Qt::CaseSensitive)) {
+        TearDownSession(DirectoryPermissionDeniedMessage());
+        return;
+    }
+}

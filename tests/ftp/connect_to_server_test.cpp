@@ -1,0 +1,208 @@
+#include "ftp/connect_countdown.h"
+#include "ftp/connect_to_server.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/ipv6_host.h"
+#include "ftp/session_state.h"
+#include "ftp_client_fixture.h"
+#include "platform/unwind.h"
+#include "settings/connect_timeout.h"
+#include "support/ftp_server_fixture.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ConnectToServerTest = FtpClientTest;
+
+// A port that nobody listens on.
+QString ClosedPort()
+{
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return QString::number(probe.serverPort());
+}
+
+TEST_F(ConnectToServerTest, ConnectsOnTheEditorsPortAndReadsThe220Greeting)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    ASSERT_TRUE(Connect(server.PortText()));
+
+    EXPECT_TRUE(Socket1().Active());
+    EXPECT_EQ(windows.Steps.value(0), QStringLiteral("ShowStatusWindow"));
+    EXPECT_EQ(status.statusTexts.value(0), QStringLiteral("Attempting To Find Server And Port"));
+    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\n220 Dropvane test server ready."));
+    // The default of 30 seconds bounds this and every later wait; the countdown ticks each second.
+    EXPECT_EQ(Socket1().Timeout(), 30000);
+    EXPECT_EQ(Socket1().TimerInterval(), 1000);
+    EXPECT_EQ(Socket1().AddressFamily(), 2);
+    EXPECT_EQ(Socket1().BufferSize(), 1024);
+    EXPECT_TRUE(Socket1().Blocking());
+    EXPECT_FALSE(Socket1().OptionA());
+    EXPECT_FALSE(Socket1().OptionB());
+    EXPECT_TRUE(server.Commands().isEmpty());
+}
+
+// The greeting comes late, so the countdown ticks while the read waits for it.
+TEST_F(ConnectToServerTest, TheCountdownStartsFromTheSettingAndTicksWhileTheGreetingIsAwaited)
+{
+    struct Case
+    {
+        const char* setting; // nullptr: not stored, the default applies
+        int timeoutMs;
+        int firstTick;
+    } cases[] = {
+        {nullptr, 30000, 29},
+        {"30", 30000, 29},
+        // Above 32 seconds (too long for the old 16-bit milliseconds) it is used as it is.
+        {"45", 45000, 44},
+        {"99999", kMaxConnectTimeoutSeconds * 1000, kMaxConnectTimeoutSeconds - 1},
+        // No number: no time-out, and the countdown runs below 0.
+        {"abc", 0, -1},
+        {"-7", 0, -1},
+    };
+    FtpServerFixture server(FtpServerOptions().DelayGreeting(1.6));
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "default");
+        if (c.setting)
+            SetConnectTimeout(QString::fromLatin1(c.setting));
+        status.statusTexts.clear();
+        ASSERT_TRUE(Connect(server.PortText()));
+        EXPECT_EQ(Socket1().Timeout(), c.timeoutMs);
+        const QStringList ticks = status.CountdownTexts();
+        ASSERT_FALSE(ticks.isEmpty());
+        EXPECT_EQ(ticks.first(), ConnectCountdownText(c.firstTick));
+        EXPECT_EQ(SessionState.ConnectSecondsLeft, c.firstTick - (ticks.size() - 1));
+        Socket1().Disconnect();
+    }
+    EXPECT_EQ(ConnectCountdownText(29), QStringLiteral("Connecting - Timeout in 29 seconds"));
+    EXPECT_EQ(ConnectCountdownText(-1), QStringLiteral("Connecting - Timeout in -1 seconds"));
+}
+
+TEST_F(ConnectToServerTest, TheCountdownDoesNothingWhileSocket1IsIdle)
+{
+    SessionState.ConnectSecondsLeft = 12;
+    CountDownConnectTimeout();
+    EXPECT_EQ(SessionState.ConnectSecondsLeft, 12);
+    EXPECT_TRUE(status.statusTexts.isEmpty());
+}
+
+TEST_F(ConnectToServerTest, AnEmptyHostReturnsFalseWithTheStatusWindowShownAndNoSocketTouched)
+{
+    Socket1().SetRemoteHost(QStringLiteral("untouched"));
+    Socket1().SetTimeout(1234);
+    SessionState.ConnectSecondsLeft = 5;
+    EXPECT_FALSE(ConnectToServer(QString()));
+    EXPECT_EQ(windows.Steps, QStringList{QStringLiteral("ShowStatusWindow")});
+    EXPECT_TRUE(status.statusTexts.isEmpty());
+    EXPECT_EQ(Socket1().Timeout(), 1234);
+    EXPECT_EQ(Socket1().TimerInterval(), 0);
+    EXPECT_EQ(SessionState.ConnectSecondsLeft, 5);
+    EXPECT_FALSE(Socket1().Active());
+    EXPECT_EQ(SessionState.SessionLog, QString());
+}
+
+TEST_F(ConnectToServerTest, ServersThatDoNotGreetWith220FailTheConnect)
+{
+    struct Case
+    {
+        const char* name;
+        FtpServerOptions options;
+        QString log;
+    } cases[] = {
+        {"a 120 greeting (ready later)", FtpServerOptions().GreetWith120(),
+         QStringLiteral("\r\n120 Service ready in 5 minutes.")},
+        {"a server that closes at once", FtpServerOptions().CloseAtOnce(), QString()},
+        {"a 421 greeting", FtpServerOptions().Reply(QStringLiteral("GREETING"), QStringLiteral("421 Too busy.")),
+         QStringLiteral("\r\n421 Too busy.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServerFixture server(c.options);
+        ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+        SessionState.SessionLog.clear();
+        editor.portText = server.PortText();
+        EXPECT_FALSE(ConnectToServer(server.Host()));
+        EXPECT_FALSE(Socket1().Active());
+        EXPECT_EQ(SessionState.SessionLog, c.log);
+        EXPECT_EQ(ErrorMessage(), QString()) << "a failed connect shows no message of its own";
+    }
+}
+
+TEST_F(ConnectToServerTest, ARefusedConnectionOrABadPortFailsTheConnect)
+{
+    for (const QString& port : {ClosedPort(), QStringLiteral("not a port"), QString()}) {
+        SCOPED_TRACE(port.toStdString());
+        EXPECT_FALSE(Connect(port));
+        EXPECT_FALSE(Socket1().Active());
+    }
+}
+
+// The time-out bounds the wait for the greeting too: a server that never greets fails the connect
+// after it, not later.
+TEST_F(ConnectToServerTest, AGreetingThatNeverComesFailsTheConnectAfterTheTimeout)
+{
+    SetConnectTimeout(QStringLiteral("1"));
+    FtpServerFixture server(FtpServerOptions().DelayGreeting(30));
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Connect(server.PortText()));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(Socket1().Active());
+}
+
+TEST_F(ConnectToServerTest, AnIPv6AddressIsRefusedWithAMessage)
+{
+    for (const QString& host : {QStringLiteral("::1"), QStringLiteral("[::1]"), QStringLiteral("fe80::1")}) {
+        SCOPED_TRACE(host.toStdString());
+        Socket1().SetRemoteHost(QStringLiteral("untouched"));
+        EXPECT_THROW(ConnectToServer(host), SessionUnwind);
+        EXPECT_EQ(ErrorMessage(), IPv6OnlyHostMessage(host));
+        EXPECT_FALSE(Socket1().Active());
+        ClearSessionAbandoned();
+    }
+    EXPECT_EQ(IPv6OnlyHostMessage(QStringLiteral("::1")),
+              QStringLiteral("Could not connect to server:\r\n\r\n::1\r\n\r\nIt has only an IPv6 address. Dropvane "
+                             "sends files over active-mode (PORT) data connections, which need IPv4: use the "
+                             "server's IPv4 address or a host name that has one."));
+}
+
+TEST(IPv6Host, TellsIPv6AddressTextFromOtherHosts)
+{
+    struct Case
+    {
+        const char* host;
+        bool ipv6;
+    } cases[] = {
+        {"::1", true},         {"[::1]", true},
+        {"2001:db8::5", true}, {"::ffff:127.0.0.1", true},
+        {"127.0.0.1", false},  {"10.0.0.5", false},
+        {"localhost", false},  {"ftp.example.com", false},
+        {"", false},           {"[not an address]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(IsIPv6AddressText(QString::fromLatin1(c.host)), c.ipv6);
+    }
+}
+
+TEST(IPv6Host, ANameIsIPv6OnlyWhenItHasNoIPv4Address)
+{
+    const QHostAddress v6(QStringLiteral("2001:db8::5"));
+    const QHostAddress v4(QStringLiteral("192.0.2.7"));
+    EXPECT_TRUE(AddressesAreIPv6Only({v6}));
+    EXPECT_TRUE(AddressesAreIPv6Only({v6, QHostAddress(QStringLiteral("::1"))}));
+    EXPECT_FALSE(AddressesAreIPv6Only({v6, v4}));
+    EXPECT_FALSE(AddressesAreIPv6Only({v4}));
+    EXPECT_FALSE(AddressesAreIPv6Only({}));
+    // Names this machine resolves to IPv4.
+    EXPECT_FALSE(ResolvesToIPv6Only(QStringLiteral("localhost"), 10000));
+    EXPECT_FALSE(ResolvesToIPv6Only(QStringLiteral("127.0.0.1"), 10000));
+}
+
+} // namespace

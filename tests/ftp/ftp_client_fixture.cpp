@@ -1,0 +1,53 @@
+#include "ftp_client_fixture.h"
+
+#include "ftp/connect_countdown.h"
+#include "ftp/connect_to_server.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/log_in.h"
+#include "ftp/session_sockets.h"
+#include "ftp/session_state.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+
+void FtpClientTest::SetUp()
+{
+    SessionState.LogDialogue = true;
+    QObject::connect(&Socket1(), &SocketControl::Timer, &timerContext, [] { CountDownConnectTimeout(); });
+}
+
+void FtpClientTest::TearDown()
+{
+    Socket1().SetTimerInterval(0);
+    DisconnectSessionSockets();
+}
+
+void FtpClientTest::SetConnectTimeout(const QString& text)
+{
+    SettingsStore store;
+    store.SaveValue(kSetupSection, kConnectTimeoutKey, text);
+}
+
+::testing::AssertionResult FtpClientTest::Connect(const QString& portText, const QString& host)
+{
+    editor.portText = portText;
+    if (ConnectToServer(host))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not connected; log: " << SessionState.SessionLog.toStdString();
+}
+
+::testing::AssertionResult FtpClientTest::StartConnectAndLogIn(FtpServerFixture& server)
+{
+    if (!server.Start())
+        return ::testing::AssertionFailure() << "server did not start: " << server.ErrorText().toStdString();
+    ::testing::AssertionResult connected = Connect(server.PortText(), server.Host());
+    if (!connected)
+        return connected;
+    if (!LogIn(server.User(), server.Password()))
+        return ::testing::AssertionFailure() << "USER or PASS not sent";
+    return ::testing::AssertionSuccess();
+}
+
+QString FtpClientTest::ErrorMessage() const
+{
+    return windows.errorMessage;
+}

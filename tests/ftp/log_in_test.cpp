@@ -1,0 +1,174 @@
+#include "ftp/control_channel.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/log_in.h"
+#include "ftp/session_state.h"
+#include "ftp/socket_error.h"
+#include "ftp_client_fixture.h"
+#include "platform/unwind.h"
+#include "support/ftp_server_fixture.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using LogInTest = FtpClientTest;
+
+const QString kGreeting = QStringLiteral("\r\n220 Dropvane test server ready.");
+
+::testing::AssertionResult StartServer(FtpServerFixture& server)
+{
+    if (server.Start())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << server.ErrorText().toStdString();
+}
+
+// The exchange after the login is in step: the next command gets its own reply.
+void ExpectInStep()
+{
+    ASSERT_FALSE(Socket1().Readable());
+    ASSERT_TRUE(SendCommand(QStringLiteral("NOOP")));
+    QString text;
+    EXPECT_EQ(ReadReply(text), 200);
+}
+
+TEST_F(LogInTest, TheLogHoldsUserAndBothRepliesButNeverThePassLine)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(StartServer(server));
+    ASSERT_TRUE(Connect(server.PortText()));
+    EXPECT_TRUE(LogIn(server.User(), server.Password()));
+
+    EXPECT_EQ(SessionState.SessionLog,
+              kGreeting
+                  + QStringLiteral("\r\nUSER tester\r\n331 Username ok, send password."
+                                   "\r\n230 Login successful."));
+    EXPECT_FALSE(SessionState.SessionLog.contains(QStringLiteral("PASS")));
+    EXPECT_FALSE(SessionState.SessionLog.contains(server.Password()));
+    EXPECT_TRUE(SessionState.LogDialogue);
+    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
+    EXPECT_EQ(status.statusTexts.last(), QStringLiteral("Logging In To Server"));
+    ExpectInStep();
+}
+
+TEST_F(LogInTest, AServerThatAnswersUserWith230GetsNoPass)
+{
+    FtpServerFixture server(FtpServerOptions().LogInOnUser());
+    ASSERT_TRUE(StartServer(server));
+    ASSERT_TRUE(Connect(server.PortText()));
+    EXPECT_TRUE(LogIn(server.User(), server.Password()));
+    EXPECT_EQ(server.Commands(), QStringList{"USER tester"});
+    EXPECT_EQ(SessionState.SessionLog, kGreeting + QStringLiteral("\r\nUSER tester\r\n230 Login successful."));
+    ExpectInStep();
+}
+
+// The lines arrive in one piece: the first two make one reply (the second line begins with the same
+// code), the login reads the rest while more is waiting.
+TEST_F(LogInTest, AMultiLine230WelcomeAlreadyWaitingIsReadToItsEnd)
+{
+    FtpServerFixture server(
+        FtpServerOptions().Welcome({"Welcome to the test server.", "Uploads go below /pub.", "Be nice.", "Enjoy."}));
+    ASSERT_TRUE(StartServer(server));
+    ASSERT_TRUE(Connect(server.PortText()));
+    EXPECT_TRUE(LogIn(server.User(), server.Password()));
+    EXPECT_EQ(SessionState.SessionLog,
+              kGreeting
+                  + QStringLiteral("\r\nUSER tester\r\n331 Username ok, send password."
+                                   "\r\n230-Welcome to the test server.\r\n230-Be nice."));
+    ExpectInStep();
+}
+
+TEST_F(LogInTest, ExtraGreetingLinesAlreadyWaitingAreReadBeforeUser)
+{
+    FtpServerFixture server(FtpServerOptions().GreetWithExtraLines());
+    ASSERT_TRUE(StartServer(server));
+    ASSERT_TRUE(Connect(server.PortText()));
+    EXPECT_TRUE(LogIn(server.User(), server.Password()));
+    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
+    EXPECT_EQ(SessionState.SessionLog,
+              QStringLiteral("\r\n220 Dropvane test server ready.\r\n220 A second greeting line.\r\n220 And a third."
+                             "\r\nUSER tester\r\n331 Username ok, send password.\r\n230 Login successful."));
+    ExpectInStep();
+}
+
+TEST_F(LogInTest, AnEmptyUserNameSendsUserWithNothingAfterIt)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(StartServer(server));
+    ASSERT_TRUE(Connect(server.PortText()));
+    // pyftpdlib wants a name: its 501 is a refused login.
+    EXPECT_THROW(LogIn(QString(), server.Password()), SessionUnwind);
+    EXPECT_EQ(server.Commands(), QStringList{"USER "});
+    EXPECT_EQ(ErrorMessage(), QStringLiteral("Invalid Username or Password!"));
+}
+
+TEST_F(LogInTest, ARefusedLoginEndsTheSessionWithItsMessage)
+{
+    struct Case
+    {
+        const char* name;
+        FtpServerOptions options;
+        QString password;
+    } cases[] = {
+        {"wrong password (530)", FtpServerOptions(), QStringLiteral("wrong")},
+        {"an account is asked for (332)",
+         FtpServerOptions().Reply(QStringLiteral("PASS"), QStringLiteral("332 Need account for login.")),
+         QStringLiteral("secret")},
+        {"a reply without a number", FtpServerOptions().Reply(QStringLiteral("USER"), QStringLiteral("Go away")),
+         QStringLiteral("secret")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServerFixture server(c.options);
+        ASSERT_TRUE(StartServer(server));
+        ASSERT_TRUE(Connect(server.PortText()));
+        windows.errorMessage.clear();
+        EXPECT_THROW(LogIn(server.User(), c.password), SessionUnwind);
+        EXPECT_EQ(ErrorMessage(), QStringLiteral("Invalid Username or Password!"));
+        EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));
+        EXPECT_FALSE(SessionState.SessionLog.contains(c.password));
+        EXPECT_FALSE(Socket1().Active());
+    }
+}
+
+TEST_F(LogInTest, WithoutAConnectionUserCannotBeSentAndTheLoginSaysSo)
+{
+    EXPECT_FALSE(LogIn(QStringLiteral("tester"), QStringLiteral("secret")));
+    EXPECT_EQ(ErrorMessage(), QString());
+}
+
+// The connect time-out bounds the replies of the login too; the failed read goes to the caller (the
+// drop loop ends the session with its message).
+TEST_F(LogInTest, AServerThatGoesSilentOrDropsTheConnectionFailsTheReadWithinTheTimeout)
+{
+    struct Case
+    {
+        const char* name;
+        FtpServerOptions options;
+        QString message;
+    } cases[] = {
+        {"silent after the greeting", FtpServerOptions().SilentAfterGreeting(),
+         QStringLiteral("The server stopped responding.")},
+        {"drops the connection after USER", FtpServerOptions().DropOn(QStringLiteral("USER")),
+         QStringLiteral("The server closed the connection.")},
+    };
+    SetConnectTimeout(QStringLiteral("2"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServerFixture server(c.options);
+        ASSERT_TRUE(StartServer(server));
+        ASSERT_TRUE(Connect(server.PortText()));
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            LogIn(server.User(), server.Password());
+            ADD_FAILURE() << "the login came back";
+        } catch (const SocketError& error) {
+            EXPECT_EQ(error.Message(), c.message);
+        }
+        EXPECT_LT(clock.elapsed(), 2000 + 5000);
+        EXPECT_EQ(server.Commands(), QStringList{"USER tester"});
+    }
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ftp/session_windows.h"
+
+#include <QString>
+#include <QStringList>
+
+// Session windows without windows, for FTP client tests: every request is noted in Steps, and the
+// teardown's message is kept. The upload confirmation gets the answer the test sets. Registers itself
+// while it exists.
+class RecordingSessionWindows : public SessionWindows
+{
+public:
+    RecordingSessionWindows();
+    ~RecordingSessionWindows() override;
+
+    bool ConfirmUpload(const QString& prompt) override;
+    void SetMainWindowBusyPointer(bool busy) override;
+    void MinimiseMainWindow() override;
+    void SetMainWindowEnabled(bool enabled) override;
+    void ShowStatusWindow() override;
+    void FocusStatusWindow() override;
+    void FocusMainWindow() override;
+    void UnloadStatusWindow() override;
+    void SetMainWindowNormal() override;
+    void ShowErrorWindow() override;
+    void PlaceErrorWindow() override;
+    void SetErrorMessage(const QString& message) override;
+    void EndSessionWindows() override;
+
+    bool confirmAnswer = true;
+    QStringList Steps;
+    QString errorMessage;
+};

@@ -1,0 +1,443 @@
+// A drop on the real main window runs the real session: the confirmation box, the switch into transfer
+// mode, the connect with its countdown, the login and the start directory against the real fixture
+// server, then QUIT and the teardown that a session which stored nothing ends with.
+
+#include "engine/drop_loop.h"
+#include "engine/run_session.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/ipv6_host.h"
+#include "ftp/session_state.h"
+#include "platform/drop_queue.h"
+#include "platform/unwind.h"
+#include "platform/wait.h"
+#include "session_test_windows.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+#include "support/dialog_answerer.h"
+#include "support/ftp_server_fixture.h"
+#include "support/temp_tree.h"
+#include "widgets/c_progress_bar.h"
+#include "windows/frm_main.h"
+#include "windows/ftp_error.h"
+#include "windows/ftp_status.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kClosingLines = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
+const QString kNotConnected
+    = QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and "
+                     "make sure you have a good network connection!");
+
+// A message as the error window's text box holds it: its CR LF pairs are line breaks there.
+QString AsShown(QString message)
+{
+    return message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// How the program looks once a session is over and the drop loop polls again.
+struct AfterSession
+{
+    QString errorMessage;
+    QString log;
+    bool mainWindowEnabled = false;
+    bool mainWindowMinimized = false;
+    bool mainWindowBusyPointer = false;
+    bool statusWindowLoaded = false;
+    bool socket1Active = false;
+    int socket1TimerInterval = 0;
+    qint64 sessionMs = 0;
+};
+
+class SessionStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SettingsStore store;
+        store.SaveValue(kServerNamesSection, QStringLiteral("Home page"), kServerNamesValue);
+        window = std::make_unique<frmMain>();
+        window->Load();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override { window.reset(); }
+
+    // The editor as the user left it: saved or not, the session takes what it shows.
+    void FillEditor(const QString& host, const QString& port, const QString& user, const QString& password,
+                    const QString& startdir)
+    {
+        window->editor.hostname->setText(host);
+        window->editor.port->setText(port);
+        window->editor.UserName->setText(user);
+        window->editor.password->setText(password);
+        window->editor.startdir->setText(startdir);
+        window->editor.AutoMode->setChecked(true);
+    }
+
+    void FillEditor(const FtpServerFixture& server, const QString& startdir = QStringLiteral("/"))
+    {
+        FillEditor(server.Host(), server.PortText(), server.User(), server.Password(), startdir);
+    }
+
+    // Runs each drop through the real drop loop and the real session. Once a session is over and the
+    // loop polls again, what the program shows is taken, then between(k) runs (to change the editor
+    // or press buttons); the error window's OK is pressed when the main window is still disabled, as
+    // the user must before the next drop.
+    std::vector<AfterSession> RunDrops(
+        const QList<QStringList>& drops, const std::function<void(int)>& between = [](int) {})
+    {
+        std::vector<AfterSession> seen;
+        int next = 0;
+        bool running = false;
+        QElapsedTimer clock;
+        std::function<void()> whenBackInLoop;
+        whenBackInLoop = [&] {
+            QTimer::singleShot(5, window.get(), [&] {
+                if (running || ActiveWaitCount() > 0 || !DropQueue::Instance().IsEmpty()) {
+                    whenBackInLoop();
+                    return;
+                }
+                seen.push_back(Observe(clock.elapsed()));
+                between(next);
+                if (!window->isEnabled() && LoadedErrorWindow())
+                    QTest::mouseClick(LoadedErrorWindow()->cmdOK, Qt::LeftButton);
+                if (++next < drops.size()) {
+                    DropQueue::Instance().Push(drops.at(next));
+                    whenBackInLoop();
+                } else {
+                    MarkProgramExit();
+                }
+            });
+        };
+        DropQueue::Instance().Push(drops.at(0));
+        whenBackInLoop();
+        RunDropLoop([&](const UploadList& list) {
+            struct Running
+            {
+                bool& running;
+                ~Running() { running = false; }
+            } scope{running};
+            running = true;
+            clock.start();
+            RunSession(list);
+        });
+        return seen;
+    }
+
+    AfterSession Observe(qint64 sessionMs) const
+    {
+        AfterSession seen;
+        if (FTPError* errorWindow = LoadedErrorWindow())
+            seen.errorMessage = errorWindow->label1->toPlainText();
+        seen.log = SessionState.SessionLog;
+        seen.mainWindowEnabled = window->isEnabled();
+        seen.mainWindowMinimized = window->isMinimized();
+        seen.mainWindowBusyPointer
+            = window->testAttribute(Qt::WA_SetCursor) && window->cursor().shape() == Qt::WaitCursor;
+        seen.statusWindowLoaded = LoadedStatusWindow() != nullptr;
+        seen.socket1Active = Socket1().Active();
+        seen.socket1TimerInterval = Socket1().TimerInterval();
+        seen.sessionMs = sessionMs;
+        return seen;
+    }
+
+    static ::testing::AssertionResult Started(FtpServerFixture& server)
+    {
+        if (server.Start())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << server.ErrorText().toStdString();
+    }
+
+    std::unique_ptr<frmMain> window;
+    TempTree tree;
+};
+
+TEST_F(SessionStartTest, TheConfirmationNamesTheDropAndTheProfileAndYesRunsTheSessionToQuit)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(Started(server));
+    QDir(server.Root()).mkpath(QStringLiteral("pub"));
+    FillEditor(server, QStringLiteral("/pub"));
+    // Three dropped files and one dropped folder that holds two files.
+    const QStringList drop{tree.AddFile(QStringLiteral("a.txt"), "a"), tree.AddFile(QStringLiteral("b.txt"), "b"),
+                           tree.AddFile(QStringLiteral("c.txt"), "c"), tree.AddFolder(QStringLiteral("site"))};
+    tree.AddFile(QStringLiteral("site/index.htm"), "<p>");
+    tree.AddFile(QStringLiteral("site/style.css"), "p{}");
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({drop});
+
+    ASSERT_EQ(answerer.Seen().size(), 1);
+    const SeenDialog& box = answerer.Seen().first();
+    EXPECT_EQ(box.title, QStringLiteral("Confirm This Upload..."));
+    EXPECT_EQ(box.iconKind, QStringLiteral("question"));
+    EXPECT_EQ(QSet<QString>(box.buttons.cbegin(), box.buttons.cend()), (QSet<QString>{"Yes", "No"}));
+    EXPECT_EQ(box.text.split(QLatin1Char('\n')),
+              QStringList({
+                  "Upload 5 Files, 1 Directory",
+                  "Using Server Description: ",
+                  "",
+                  "Home page",
+                  "",
+                  "Host: 127.0.0.1",
+                  "Port #: " + server.PortText(),
+                  "Username: tester",
+                  "Transfer Type: Auto Mode",
+                  "Server Path: /pub",
+              }));
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret", "CWD /pub", "QUIT"}));
+    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("No files were transferred!"));
+    EXPECT_EQ(seen[0].log,
+              QStringLiteral("\r\nConnecting To 127.0.0.1...\r\n220 Dropvane test server ready."
+                             "\r\nUSER tester\r\n331 Username ok, send password.\r\n230 Login successful."
+                             "\r\nCWD /pub\r\n250 /pub is the current directory.\r\nQUIT\r\n221 Goodbye.")
+                  + kClosingLines);
+    EXPECT_FALSE(seen[0].statusWindowLoaded);
+    EXPECT_FALSE(seen[0].mainWindowMinimized);
+    EXPECT_FALSE(seen[0].mainWindowBusyPointer);
+    // After a session start only the error window's OK gives the main window back.
+    EXPECT_FALSE(seen[0].mainWindowEnabled);
+    EXPECT_FALSE(seen[0].socket1Active);
+    EXPECT_EQ(seen[0].socket1TimerInterval, 0);
+    EXPECT_FALSE(SessionState.SessionLog.contains(server.Password()));
+    EXPECT_TRUE(window->isEnabled());
+}
+
+// A late greeting keeps the session in its connect step for a tick of the countdown: what the user
+// sees then is taken from inside that tick, after the main window's own handler has run.
+TEST_F(SessionStartTest, WhileItConnectsTheStatusWindowShowsTheCountdownAndTheMainWindowGivesWay)
+{
+    FtpServerFixture server(FtpServerOptions().DelayGreeting(1.6));
+    ASSERT_TRUE(Started(server));
+    FillEditor(server);
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    struct DuringConnect
+    {
+        bool taken = false;
+        QString status;
+        bool statusShown = false;
+        bool abortEnabled = true, closeEnabled = true, viewLogEnabled = true;
+        qint64 barMin = -1, barValue = -1;
+        bool mainMinimized = false, mainEnabled = true, mainBusyPointer = false;
+    } during;
+    QObject context;
+    QObject::connect(&Socket1(), &SocketControl::Timer, &context, [&] {
+        FTPStatus* statusWindow = LoadedStatusWindow();
+        if (during.taken || !statusWindow || !Socket1().Busy())
+            return;
+        during.taken = true;
+        during.status = statusWindow->Status->text();
+        during.statusShown = statusWindow->isVisible();
+        during.abortEnabled = statusWindow->Abort->isEnabled();
+        during.closeEnabled = statusWindow->Close->isEnabled();
+        during.viewLogEnabled = statusWindow->ViewLog->isEnabled();
+        during.barMin = statusWindow->pBar->Min();
+        during.barValue = statusWindow->pBar->Value();
+        during.mainMinimized = window->isMinimized();
+        during.mainEnabled = window->isEnabled();
+        during.mainBusyPointer = window->cursor().shape() == Qt::WaitCursor;
+    });
+
+    const std::vector<AfterSession> seen = RunDrops({{tree.AddFile(QStringLiteral("one.txt"), "1")}});
+
+    ASSERT_TRUE(during.taken);
+    EXPECT_EQ(during.status, QStringLiteral("Connecting - Timeout in 29 seconds"));
+    EXPECT_TRUE(during.statusShown);
+    EXPECT_FALSE(during.abortEnabled);
+    EXPECT_FALSE(during.closeEnabled);
+    EXPECT_FALSE(during.viewLogEnabled);
+    EXPECT_EQ(during.barMin, 0);
+    EXPECT_EQ(during.barValue, 1);
+    EXPECT_TRUE(during.mainMinimized);
+    EXPECT_FALSE(during.mainEnabled);
+    EXPECT_TRUE(during.mainBusyPointer);
+    ASSERT_EQ(answerer.Seen().size(), 1);
+    EXPECT_EQ(answerer.Seen().first().text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Upload 1 File"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("No files were transferred!"));
+}
+
+TEST_F(SessionStartTest, AnsweringNoLeavesTheMainWindowAsItWas)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(Started(server));
+    FillEditor(server);
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::No);
+
+    const std::vector<AfterSession> seen = RunDrops({{tree.AddFile(QStringLiteral("one.txt"), "1")}});
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("You chose not to transfer any files."));
+    EXPECT_EQ(seen[0].log, kClosingLines);
+    EXPECT_TRUE(seen[0].mainWindowEnabled);
+    EXPECT_FALSE(seen[0].mainWindowMinimized);
+    EXPECT_FALSE(seen[0].mainWindowBusyPointer);
+    EXPECT_FALSE(seen[0].statusWindowLoaded);
+    EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPStatus")), 0);
+    EXPECT_TRUE(server.Commands().isEmpty());
+}
+
+TEST_F(SessionStartTest, ARefusedLoginLeavesTheMainWindowDisabledUntilOK)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(Started(server));
+    FillEditor(server.Host(), server.PortText(), server.User(), QStringLiteral("wrong"), QStringLiteral("/"));
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    bool enabledBeforeOK = true;
+    bool enabledAfterOK = false;
+
+    const std::vector<AfterSession> seen = RunDrops({{tree.AddFile(QStringLiteral("one.txt"), "1")}}, [&](int) {
+        enabledBeforeOK = window->isEnabled();
+        QTest::mouseClick(LoadedErrorWindow()->cmdOK, Qt::LeftButton);
+        enabledAfterOK = window->isEnabled();
+    });
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("Invalid Username or Password!"));
+    EXPECT_FALSE(seen[0].mainWindowMinimized);
+    EXPECT_FALSE(enabledBeforeOK);
+    EXPECT_TRUE(enabledAfterOK);
+    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS wrong"}));
+    EXPECT_TRUE(seen[0].log.endsWith(QStringLiteral("\r\n530 Authentication failed.") + kClosingLines));
+}
+
+// Blanks in the host pass the emptiness test but leave nothing to connect to; an IPv6 address cannot
+// carry this program's data connections.
+TEST_F(SessionStartTest, AnEmptyHostAsksNothingABlankOneFailsTheConnectAndAnIPv6OneIsRefused)
+{
+    FillEditor(QString(), QStringLiteral("21"), QStringLiteral("tester"), QStringLiteral("secret"),
+               QStringLiteral("/"));
+    const QStringList drop{tree.AddFile(QStringLiteral("one.txt"), "1")};
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({drop, drop, drop}, [&](int k) {
+        window->editor.hostname->setText(k == 0 ? QStringLiteral("   ") : QStringLiteral("::1"));
+    });
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].errorMessage,
+              QStringLiteral("Please specify a server! You have not defined a server to upload to."));
+    EXPECT_EQ(seen[0].log, kClosingLines);
+    EXPECT_TRUE(seen[0].mainWindowEnabled);
+    EXPECT_FALSE(seen[0].statusWindowLoaded);
+
+    EXPECT_EQ(seen[1].errorMessage, AsShown(kNotConnected));
+    EXPECT_EQ(seen[1].log,
+              QStringLiteral("\r\nConnecting To    ...\r\nCould Not Connect To FTP Server!") + kClosingLines);
+    EXPECT_FALSE(seen[1].mainWindowEnabled);
+    EXPECT_FALSE(seen[1].mainWindowBusyPointer);
+
+    EXPECT_EQ(seen[2].errorMessage, AsShown(IPv6OnlyHostMessage(QStringLiteral("::1"))));
+    EXPECT_EQ(seen[2].log, QStringLiteral("\r\nConnecting To ::1...") + kClosingLines);
+    EXPECT_FALSE(seen[2].mainWindowBusyPointer);
+
+    ASSERT_EQ(answerer.Seen().size(), 2);
+    EXPECT_TRUE(answerer.Seen()[0].text.contains(QStringLiteral("\nHost:    \n")));
+}
+
+TEST_F(SessionStartTest, ThePromptShowsTheFieldsAsTypedAndThePasswordNotAtAllAndTheLoginSendsThemTrimmed)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(Started(server));
+    FillEditor(QStringLiteral(" 127.0.0.1 "), server.PortText(), QStringLiteral("  tester "),
+               QStringLiteral("  secret  "), QStringLiteral("/"));
+    window->editor.BinaryMode->setChecked(true);
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({{tree.AddFile(QStringLiteral("one.txt"), "1")}});
+
+    ASSERT_EQ(answerer.Seen().size(), 1);
+    const QString prompt = answerer.Seen().first().text;
+    EXPECT_TRUE(prompt.contains(QStringLiteral("\nHost:  127.0.0.1 \n")));
+    EXPECT_TRUE(prompt.contains(QStringLiteral("\nUsername:   tester \n")));
+    EXPECT_TRUE(prompt.contains(QStringLiteral("\nTransfer Type: Binary Mode\n")));
+    EXPECT_FALSE(prompt.contains(QStringLiteral("secret")));
+    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret", "CWD /", "QUIT"}));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("No files were transferred!"));
+    EXPECT_TRUE(seen[0].log.startsWith(QStringLiteral("\r\nConnecting To  127.0.0.1 ...")));
+}
+
+// The time-out bounds the login's replies: each failing session ends with its own message soon after
+// it, and the program goes on to run the next session normally.
+TEST_F(SessionStartTest, ASilentServerAndADroppedConnectionEndWithTheirMessageAndTheNextSessionWorks)
+{
+    SettingsStore().SaveValue(kSetupSection, kConnectTimeoutKey, QStringLiteral("2"));
+    FtpServerFixture silent(FtpServerOptions().SilentAfterGreeting());
+    FtpServerFixture dropping(FtpServerOptions().DropOn(QStringLiteral("USER")));
+    FtpServerFixture working;
+    ASSERT_TRUE(Started(silent));
+    ASSERT_TRUE(Started(dropping));
+    ASSERT_TRUE(Started(working));
+    FillEditor(silent);
+    DialogAnswerer answerer;
+    for (int k = 0; k < 3; ++k)
+        answerer.Press(QMessageBox::Yes);
+    const QStringList drop{tree.AddFile(QStringLiteral("one.txt"), "1")};
+
+    const std::vector<AfterSession> seen = RunDrops({drop, drop, drop}, [&](int k) {
+        window->editor.port->setText(k == 0 ? dropping.PortText() : working.PortText());
+    });
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("The server stopped responding."));
+    EXPECT_GE(seen[0].sessionMs, 1900);
+    EXPECT_LT(seen[0].sessionMs, 2000 + 8000);
+    EXPECT_EQ(seen[1].errorMessage, QStringLiteral("The server closed the connection."));
+    EXPECT_LT(seen[1].sessionMs, 2000 + 8000);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(seen[k].log.endsWith(QStringLiteral("\r\nUSER tester") + kClosingLines))
+            << seen[k].log.toStdString();
+        EXPECT_FALSE(seen[k].socket1Active);
+        EXPECT_FALSE(seen[k].statusWindowLoaded);
+        EXPECT_FALSE(seen[k].mainWindowMinimized);
+    }
+    EXPECT_EQ(silent.Commands(), QStringList{"USER tester"});
+    EXPECT_EQ(dropping.Commands(), QStringList{"USER tester"});
+    EXPECT_EQ(seen[2].errorMessage, QStringLiteral("No files were transferred!"));
+    EXPECT_EQ(working.Commands(), QStringList({"USER tester", "PASS secret", "CWD /", "QUIT"}));
+}
+
+// QUIT's reply is not examined, and a server that closes instead of answering it has still ended the
+// session as asked: the session ends as it would have, not with a read failure.
+TEST_F(SessionStartTest, AServerThatClosesOnQuitWithoutAReplyEndsTheSessionAsUsual)
+{
+    FtpServerFixture server(FtpServerOptions().DropOn(QStringLiteral("QUIT")));
+    ASSERT_TRUE(Started(server));
+    FillEditor(server);
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({{tree.AddFile(QStringLiteral("one.txt"), "1")}});
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret", "CWD /", "QUIT"}));
+    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("No files were transferred!"));
+    EXPECT_TRUE(seen[0].log.endsWith(QStringLiteral("\r\nQUIT") + kClosingLines)) << seen[0].log.toStdString();
+}
+
+} // namespace
