@@ -41,6 +41,16 @@ TEST_F(UploadFileTest, TheDataPortListensOnlyOnTheControlConnectionsAddressAndIs
     EXPECT_TRUE(Socket2().Active());
 }
 
+// A blank bind address would mean every interface: without a control connection nothing listens.
+TEST(OpenDataPort, WithoutAControlConnectionNothingListensAndNoPortIsSent)
+{
+    SessionState.SessionLog.clear();
+    EXPECT_FALSE(OpenDataPort());
+    EXPECT_FALSE(Socket2().Active());
+    EXPECT_EQ(SessionState.SessionLog,
+              QStringLiteral("\r\nCould not open a data port: the control connection is closed."));
+}
+
 TEST_F(UploadFileTest, ARefusedPortLeavesTheDataSocketClosedAndTheNextOfferTriesAgain)
 {
     FtpServerFixture server(FtpServerOptions().RefusePort());

@@ -189,6 +189,20 @@ TEST_F(UploadFileTest, AFileThatShrinksWhileItIsSentEndsTheSessionAndIsNotCounte
     EXPECT_FALSE(Socket2().Active());
 }
 
+// A line break in a name would end the STOR line early and let the rest of the name run as a command.
+TEST_F(UploadFileTest, ANameWithALineBreakIsNotSentAndSlipsNoCommandIn)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    const QString name = QStringLiteral("evil\r\nDELE keep.txt");
+    const QString local = tree.AddFile(name, PatternBytes(100));
+    EXPECT_FALSE(UploadFile(local, "/" + name));
+    EXPECT_EQ(CommandsAfterLogin(server), QStringList({"TYPE I", "PORT"}));
+    EXPECT_FALSE(Socket2().Active());
+    EXPECT_EQ(windows.errorWindowShows, 0);
+    EXPECT_EQ(Exchange(QStringLiteral("NOOP")), 200);
+}
+
 // Names go to the server as UTF-8, byte for byte as the file system holds them: composed and
 // decomposed accents stay as they are.
 TEST_F(UploadFileTest, NamesOutsideAsciiArriveByteForByte)
