@@ -4,6 +4,7 @@
 #include "upload_test_support.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -14,6 +15,12 @@ struct ExtensionCase
     const char* path;
     int expected;
 };
+
+// Names the case in test lists and failure messages.
+void PrintTo(const ExtensionCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
 
 class TransferTypeForTest : public ::testing::TestWithParam<ExtensionCase>
 {

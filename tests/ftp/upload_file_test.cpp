@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -117,6 +118,12 @@ struct TypeCase
     const char* storedList; // nullptr: the setting is not stored, its default applies
     const char* typeCommand;
 };
+
+// Names the case in test lists and failure messages.
+void PrintTo(const TypeCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
 
 class UploadTypeTest : public UploadFileTest, public ::testing::WithParamInterface<TypeCase>
 {

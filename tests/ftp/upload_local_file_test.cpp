@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -58,6 +59,12 @@ struct SkipCase
     std::function<QString(TempTree&)> make;
     std::function<QString()> noteEnding;
 };
+
+// Names the case in test lists and failure messages.
+void PrintTo(const SkipCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
 
 class UploadSkipTest : public UploadFileTest, public ::testing::WithParamInterface<SkipCase>
 {

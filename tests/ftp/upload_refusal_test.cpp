@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -21,6 +22,12 @@ struct RefusalCase
     QString loggedReply; // the refusal as the log shows it
     bool endsSession;
 };
+
+// Names the case in test lists and failure messages.
+void PrintTo(const RefusalCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
 
 class UploadRefusalTest : public UploadFileTest, public ::testing::WithParamInterface<RefusalCase>
 {
@@ -101,7 +108,10 @@ TEST_P(UploadStoreReplyTest, TheFileIsStoredAndCounted)
     EXPECT_EQ(SessionState.UploadedByteTotal, 9000);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreReplies, UploadStoreReplyTest, ::testing::Values(150, 125));
+INSTANTIATE_TEST_SUITE_P(StoreReplies, UploadStoreReplyTest, ::testing::Values(150, 125),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "reply_" + std::to_string(info.param);
+                         });
 
 // A closing reply that is not 2xx: the file did not arrive whole.
 class UploadClosingReplyTest : public UploadFileTest, public ::testing::WithParamInterface<const char*>
@@ -131,7 +141,10 @@ TEST_P(UploadClosingReplyTest, TheFileIsNotCountedAndNotedAndTheSessionGoesOn)
 INSTANTIATE_TEST_SUITE_P(ClosingReplies, UploadClosingReplyTest,
                          ::testing::Values("426 Connection closed; transfer aborted.",
                                            "451 Requested action aborted: local error in processing.",
-                                           "552 Exceeded storage allocation."));
+                                           "552 Exceeded storage allocation."),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return "reply_" + std::string(info.param, 3);
+                         });
 
 TEST(UploadTexts, NotStoredNoteEndingShowsTheReplyAsTheLogShowsReplyLines)
 {
