@@ -32,7 +32,7 @@ TEST_F(ConnectToServerTest, ConnectsOnTheEditorsPortAndReadsThe220Greeting)
 
     EXPECT_TRUE(Socket1().Active());
     EXPECT_EQ(windows.Steps.value(0), QStringLiteral("ShowStatusWindow"));
-    EXPECT_EQ(status.statusTexts.value(0), QStringLiteral("Attempting To Find Server And Port"));
+    EXPECT_EQ(status.statuses.value(0), QStringLiteral("Attempting To Find Server And Port"));
     EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\n220 Dropvane test server ready."));
     // The default of 30 seconds bounds this and every later wait; the countdown ticks each second.
     EXPECT_EQ(Socket1().Timeout(), 30000);
@@ -69,7 +69,7 @@ TEST_F(ConnectToServerTest, TheCountdownStartsFromTheSettingAndTicksWhileTheGree
         SCOPED_TRACE(c.setting ? c.setting : "default");
         if (c.setting)
             SetConnectTimeout(QString::fromLatin1(c.setting));
-        status.statusTexts.clear();
+        status.statuses.clear();
         ASSERT_TRUE(Connect(server.PortText()));
         EXPECT_EQ(Socket1().Timeout(), c.timeoutMs);
         const QStringList ticks = status.CountdownTexts();
@@ -87,7 +87,7 @@ TEST_F(ConnectToServerTest, TheCountdownDoesNothingWhileSocket1IsIdle)
     SessionState.ConnectSecondsLeft = 12;
     CountDownConnectTimeout();
     EXPECT_EQ(SessionState.ConnectSecondsLeft, 12);
-    EXPECT_TRUE(status.statusTexts.isEmpty());
+    EXPECT_TRUE(status.statuses.isEmpty());
 }
 
 TEST_F(ConnectToServerTest, AnEmptyHostReturnsFalseWithTheStatusWindowShownAndNoSocketTouched)
@@ -97,7 +97,7 @@ TEST_F(ConnectToServerTest, AnEmptyHostReturnsFalseWithTheStatusWindowShownAndNo
     SessionState.ConnectSecondsLeft = 5;
     EXPECT_FALSE(ConnectToServer(QString()));
     EXPECT_EQ(windows.Steps, QStringList{QStringLiteral("ShowStatusWindow")});
-    EXPECT_TRUE(status.statusTexts.isEmpty());
+    EXPECT_TRUE(status.statuses.isEmpty());
     EXPECT_EQ(Socket1().Timeout(), 1234);
     EXPECT_EQ(Socket1().TimerInterval(), 0);
     EXPECT_EQ(SessionState.ConnectSecondsLeft, 5);

@@ -47,7 +47,7 @@ TEST_F(LogInTest, TheLogHoldsUserAndBothRepliesButNeverThePassLine)
     EXPECT_FALSE(SessionState.SessionLog.contains(server.Password()));
     EXPECT_TRUE(SessionState.LogDialogue);
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
-    EXPECT_EQ(status.statusTexts.last(), QStringLiteral("Logging In To Server"));
+    EXPECT_EQ(status.statuses.last(), QStringLiteral("Logging In To Server"));
     ExpectInStep();
 }
 

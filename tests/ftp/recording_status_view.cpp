@@ -14,7 +14,7 @@ RecordingStatusView::~RecordingStatusView()
 QStringList RecordingStatusView::CountdownTexts() const
 {
     QStringList texts;
-    for (const QString& text : statusTexts) {
+    for (const QString& text : statuses) {
         if (text.startsWith(QLatin1String("Connecting - Timeout in ")))
             texts << text;
     }

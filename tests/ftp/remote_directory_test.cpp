@@ -21,7 +21,7 @@ protected:
         ::testing::AssertionResult ready = StartConnectAndLogIn(server);
         commandsBefore = server.Commands().size();
         SessionState.SessionLog.clear();
-        status.statusTexts.clear();
+        status.statuses.clear();
         return ready;
     }
 
@@ -47,7 +47,7 @@ TEST_F(RemoteDirectoryTest, WalksAPathFromTheRootAndCreatesTheMissingLevels)
                              "\r\nMKD /pub/a/b\r\n257 /pub/a/b directory created."));
     EXPECT_TRUE(SessionState.LogDialogue);
     EXPECT_TRUE(QFileInfo(server.Root() + QStringLiteral("/pub/a/b")).isDir());
-    EXPECT_EQ(status.statusTexts,
+    EXPECT_EQ(status.statuses,
               QStringList({"Checking For Remote Directory", "Checking For Remote Directory",
                            "Creating Remote Directory", "Checking For Remote Directory", "Creating Remote Directory"}));
     EXPECT_EQ(ErrorMessage(), QString());
@@ -100,7 +100,7 @@ TEST_F(RemoteDirectoryTest, TheStartDirectoryIsEnteredWithCwd)
     ChangeToStartDirectory(QStringLiteral("/pub"));
     EXPECT_EQ(CommandsSinceBegin(server), QStringList{"CWD /pub"});
     EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nCWD /pub\r\n250 /pub is the current directory."));
-    EXPECT_EQ(status.statusTexts, QStringList{"Changing Remote Directory"});
+    EXPECT_EQ(status.statuses, QStringList{"Changing Remote Directory"});
     EXPECT_GE(status.repaints, 1);
     EXPECT_EQ(ErrorMessage(), QString());
 }

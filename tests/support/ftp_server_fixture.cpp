@@ -69,6 +69,13 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--welcome") << options.welcome.join(QLatin1Char('\n'));
     if (options.logInOnUser)
         arguments << QStringLiteral("--login-on-user");
+    arguments << QStringLiteral("--store-preliminary") << QString::number(options.storePreliminaryCode);
+    if (!options.closingReply.isEmpty())
+        arguments << QStringLiteral("--closing-reply") << options.closingReply;
+    if (options.stallData)
+        arguments << QStringLiteral("--stall-data");
+    if (options.dataConnectDelaySeconds > 0)
+        arguments << QStringLiteral("--data-connect-delay") << QString::number(options.dataConnectDelaySeconds);
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

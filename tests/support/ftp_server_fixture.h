@@ -31,6 +31,15 @@ struct FtpServerOptions
     QStringList welcome;
     // USER with the configured user name logs in at once with 230; no PASS is asked for.
     bool logInOnUser = false;
+    // How STOR announces the transfer: 150, or 125 ("data connection already open").
+    int storePreliminaryCode = 150;
+    // Replaces "226 Transfer complete." at the end of a completed transfer.
+    QString closingReply;
+    // The data connection of a STOR is never read: the client's sends come to wait once the system's
+    // buffers are full.
+    bool stallData = false;
+    // Seconds between PORT and the server's connection to the announced port.
+    double dataConnectDelaySeconds = 0;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -69,6 +78,28 @@ struct FtpServerOptions
     FtpServerOptions& LogInOnUser()
     {
         logInOnUser = true;
+        return *this;
+    }
+    FtpServerOptions& RefuseType() { return Reply(QStringLiteral("TYPE"), QStringLiteral("504 Type not supported.")); }
+    FtpServerOptions& RefuseStore(const QString& text) { return Reply(QStringLiteral("STOR"), text); }
+    FtpServerOptions& AnnounceStoreWith(int code)
+    {
+        storePreliminaryCode = code;
+        return *this;
+    }
+    FtpServerOptions& CloseTransferWith(const QString& text)
+    {
+        closingReply = text;
+        return *this;
+    }
+    FtpServerOptions& StallData()
+    {
+        stallData = true;
+        return *this;
+    }
+    FtpServerOptions& DelayDataConnection(double seconds)
+    {
+        dataConnectDelaySeconds = seconds;
         return *this;
     }
     FtpServerOptions& Reply(const QString& command, const QString& text)

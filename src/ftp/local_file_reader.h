@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// One local file opened for reading its raw bytes, the one file an upload holds open. It is closed when
+// the reader goes, also when a session is abandoned in mid-transfer and unwinds through the upload, so
+// no abandoned upload leaves its file open for the next one.
+class LocalFileReader
+{
+public:
+    // How a file stands when its turn comes.
+    enum class Standing
+    {
+        Readable, // a plain file with bytes, open for reading
+        Empty, // a plain file of 0 bytes; not opened
+        NotFound, // gone since it was listed or dropped
+        NameNotUtf8, // its name is not valid UTF-8, so the path cannot name it
+        NotPlainFile, // a folder, FIFO, socket or device: reading it could wait forever
+        Unreadable, // there, but it cannot be examined or opened; Error() says why
+    };
+
+    LocalFileReader() = default;
+    ~LocalFileReader();
+    LocalFileReader(const LocalFileReader&) = delete;
+    LocalFileReader& operator=(const LocalFileReader&) = delete;
+
+    // Examines the file (symbolic links followed) and opens it when it is a plain file with bytes.
+    Standing Open(const QString& path);
+    void Close();
+
+    // The size when the file was opened; later reads send that many bytes.
+    qint64 Size() const { return size; }
+    // Reads exactly length bytes into the buffer. False when the read fails or the file ends first;
+    // Error() then holds the file layer's description.
+    bool ReadExactly(char* into, qint64 length);
+    QString Error() const { return error; }
+
+private:
+    int descriptor = -1;
+    qint64 size = 0;
+    QString error;
+};

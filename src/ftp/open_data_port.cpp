@@ -1,0 +1,66 @@
+#include "ftp/open_data_port.h"
+
+#include "ftp/control_channel.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/session_state.h"
+
+#include <QHostAddress>
+
+namespace {
+constexpr int kIPv4Family = 2;
+constexpr int kTcpProtocol = 6;
+constexpr int kStreamSocket = 1;
+constexpr int kDataBufferBytes = 4096;
+constexpr int kPortAccepted = 200;
+
+void CloseDataPort()
+{
+    if (Socket2().Active())
+        Socket2().Disconnect();
+}
+} // namespace
+
+bool OpenDataPort()
+{
+    SocketControl& control = Socket1();
+    SocketControl& data = Socket2();
+    const QString localAddress = control.LocalAddress();
+
+    // Listening on the one address that PORT announces, not on every interface, keeps the port out of
+    // reach of other networks; the expected peer keeps anyone else on that network from taking the file.
+    data.SetReportedAddress(localAddress);
+    data.SetAddressFamily(kIPv4Family);
+    data.SetOptionA(true);
+    data.SetBlocking(true);
+    data.SetBufferSize(kDataBufferBytes);
+    data.SetBindAddress(localAddress);
+    data.SetLocalPort(0);
+    data.SetProtocol(kTcpProtocol);
+    data.SetTimeout(0);
+    data.SetSocketType(kStreamSocket);
+    data.SetControlConnection(&control);
+    data.SetExpectedPeer(control.PeerAddress());
+
+    // Without a control connection there is no address to listen on (a blank bind address would mean
+    // every interface), and PORT can announce only an IPv4 address.
+    QString failure;
+    if (localAddress.isEmpty())
+        failure = QStringLiteral("the control connection is closed.");
+    else if (data.Listen() != kSocketOk)
+        failure = data.LastError();
+    else if (data.PortArgument().isEmpty())
+        failure = QStringLiteral("PORT can announce only an IPv4 address.");
+    if (!failure.isEmpty()) {
+        AppendLogLine(QStringLiteral("Could not open a data port: ") + failure);
+        CloseDataPort();
+        return false;
+    }
+
+    if (SendCommand(QStringLiteral("PORT ") + data.PortArgument())) {
+        QString text;
+        if (ReadReply(text) == kPortAccepted)
+            return true;
+    }
+    CloseDataPort();
+    return false;
+}

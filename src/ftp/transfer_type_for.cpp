@@ -1,0 +1,31 @@
+#include "ftp/transfer_type_for.h"
+
+#include "ftp/status_view.h"
+#include "settings/extension_list.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+
+QString PathExtension(const QString& localPath)
+{
+    const qsizetype dot = localPath.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : localPath.mid(dot + 1);
+}
+
+int TransferTypeForExtensions(const QString& localPath, const QString& storedList)
+{
+    const QString extension = PathExtension(localPath).toUpper();
+    for (const QString& listed : ReadExtensionList(storedList)) {
+        if (listed.toUpper() == extension)
+            return kAsciiTransfer;
+    }
+    return kBinaryTransfer;
+}
+
+int TransferTypeFor(const QString& localPath)
+{
+    if (StatusView* view = CurrentStatusView())
+        view->SetStatus(QStringLiteral("Determining Transfer Mode"));
+    const SettingsStore store;
+    return TransferTypeForExtensions(localPath,
+                                     store.GetValue(kSetupSection, kAsciiExtensionsKey, kAsciiExtensionsDefault));
+}

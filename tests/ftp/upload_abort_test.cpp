@@ -1,0 +1,108 @@
+#include "ftp/ftp_sockets.h"
+#include "ftp/session_state.h"
+#include "ftp/upload_file.h"
+#include "platform/unwind.h"
+#include "support/ftp_server_fixture.h"
+#include "support/temp_tree.h"
+#include "upload_test_support.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Large enough that the system's buffers on both ends fill long before the end, small enough to send
+// whole in a moment afterwards. Sparse, with marks, so that misplaced bytes show.
+constexpr qint64 kFileBytes = 64 * 1024 * 1024;
+
+QString MakeMarkedSparseFile(TempTree& tree, const QString& name)
+{
+    const QString path = tree.AddFile(name, "start");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(file.resize(kFileBytes));
+    EXPECT_TRUE(file.seek(kFileBytes - 3));
+    file.write("end");
+    return path;
+}
+
+// Presses Abort once a send has waited for a while without the byte count moving: the server has
+// stopped reading and the system's buffers are full.
+class AbortWhenTheSendStalls
+{
+public:
+    explicit AbortWhenTheSendStalls(const RecordingStatusView& view)
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this, &view] {
+            const qint64 bar = view.LastBarValue();
+            if (!Socket2().Busy() || bar <= 1 || bar != lastBar) {
+                lastBar = bar;
+                quietTicks = 0;
+                return;
+            }
+            if (++quietTicks < 10)
+                return;
+            timer.stop();
+            barWhenAborted = bar;
+            filesOpenWhenAborted = OpenFilePaths();
+            sinceAbort.start();
+            PressAbort();
+        });
+        timer.start();
+    }
+
+    qint64 barWhenAborted = 0;
+    QStringList filesOpenWhenAborted;
+    QElapsedTimer sinceAbort;
+
+private:
+    QTimer timer;
+    qint64 lastBar = 0;
+    int quietTicks = 0;
+};
+
+TEST_F(UploadFileTest, AbortWhileASendWaitsOnAServerThatStopsReadingThenTheNextUploadWorks)
+{
+    const QString local = MakeMarkedSparseFile(tree, QStringLiteral("large.bin"));
+    {
+        FtpServerFixture stalling(FtpServerOptions().StallData());
+        ASSERT_TRUE(ConnectAndLogIn(stalling));
+        AbortWhenTheSendStalls abort(view);
+        EXPECT_THROW(UploadFile(local, QStringLiteral("/large.bin")), SessionUnwind);
+        ASSERT_TRUE(abort.sinceAbort.isValid()) << "the send never came to wait";
+        EXPECT_LT(abort.sinceAbort.elapsed(), 2000);
+        EXPECT_GT(abort.barWhenAborted, 1);
+        EXPECT_LT(abort.barWhenAborted, kFileBytes);
+        EXPECT_TRUE(abort.filesOpenWhenAborted.contains(QFileInfo(local).canonicalFilePath()));
+    }
+    EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")))
+        << SessionState.SessionLog.right(300).toStdString();
+    EXPECT_FALSE(SessionState.SessionLog.contains(QLatin1String("*** Note")));
+    EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
+    EXPECT_EQ(SessionState.UploadedFileCount, 0);
+    EXPECT_EQ(SessionState.UploadedByteTotal, 0);
+    EXPECT_FALSE(Socket1().Active());
+    EXPECT_FALSE(Socket2().Active());
+    // The abandoned upload's file is closed.
+    EXPECT_FALSE(OpenFilePaths().contains(QFileInfo(local).canonicalFilePath()));
+
+    // The next drop: the session starts again from the drop loop's entry steps.
+    ClearSessionAbandoned();
+    FtpServerFixture server;
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    EXPECT_TRUE(UploadFile(local, QStringLiteral("/large.bin")));
+    QFile stored(server.Root() + "/large.bin");
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.size(), kFileBytes);
+    EXPECT_EQ(stored.read(5), QByteArray("start"));
+    ASSERT_TRUE(stored.seek(kFileBytes - 3));
+    EXPECT_EQ(stored.read(3), QByteArray("end"));
+    EXPECT_EQ(SessionState.UploadedFileCount, 1);
+    EXPECT_EQ(SessionState.UploadedByteTotal, kFileBytes);
+}
+
+} // namespace

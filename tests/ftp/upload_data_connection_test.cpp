@@ -1,0 +1,176 @@
+#include "ftp/data_connection.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/open_data_port.h"
+#include "ftp/port_argument.h"
+#include "ftp/session_state.h"
+#include "ftp/upload_file.h"
+#include "platform/unwind.h"
+#include "support/ftp_server_fixture.h"
+#include "support/temp_tree.h"
+#include "upload_test_support.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool CanBindOtherLoopbackAddress()
+{
+    QTcpSocket probe;
+    return probe.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+}
+
+TEST_F(UploadFileTest, TheDataPortListensOnlyOnTheControlConnectionsAddressAndIsAnnounced)
+{
+    if (!CanBindOtherLoopbackAddress())
+        GTEST_SKIP() << "cannot bind to 127.0.0.2 here";
+    FtpServerFixture server;
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(OpenDataPort());
+    const quint16 port = Socket2().ListeningPort();
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(server.Commands().last(), "PORT " + PortArgumentFor(QHostAddress::LocalHost, port));
+    // Listening on every interface would take this connection too.
+    QTcpSocket elsewhere;
+    elsewhere.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
+    EXPECT_FALSE(elsewhere.waitForConnected(3000));
+    EXPECT_EQ(elsewhere.error(), QAbstractSocket::ConnectionRefusedError);
+    EXPECT_TRUE(Socket2().Active());
+}
+
+// A blank bind address would mean every interface: without a control connection nothing listens.
+TEST(OpenDataPort, WithoutAControlConnectionNothingListensAndNoPortIsSent)
+{
+    SessionState.SessionLog.clear();
+    EXPECT_FALSE(OpenDataPort());
+    EXPECT_FALSE(Socket2().Active());
+    EXPECT_EQ(SessionState.SessionLog,
+              QStringLiteral("\r\nCould not open a data port: the control connection is closed."));
+}
+
+TEST_F(UploadFileTest, ARefusedPortLeavesTheDataSocketClosedAndTheNextOfferTriesAgain)
+{
+    FtpServerFixture server(FtpServerOptions().RefusePort());
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    EXPECT_FALSE(OpenDataPort());
+    EXPECT_FALSE(Socket2().Active());
+    EXPECT_FALSE(OfferDataConnection());
+    EXPECT_FALSE(Socket2().Active());
+    EXPECT_EQ(CommandsAfterLogin(server), QStringList({"PORT", "PORT"}));
+}
+
+TEST_F(UploadFileTest, AServerThatNeverConnectsEndsTheSessionAfterTheConnectionTimeOut)
+{
+    FtpServerFixture server(FtpServerOptions().NoDataConnection());
+    constexpr int kTimeoutMs = 1000;
+    ASSERT_TRUE(ConnectAndLogIn(server, kTimeoutMs));
+    const QString local = tree.AddFile(QStringLiteral("waiting.bin"), PatternBytes(5000));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(UploadFile(local, QStringLiteral("/waiting.bin")), SessionUnwind);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(elapsed, kTimeoutMs);
+    EXPECT_LT(elapsed, kTimeoutMs + 3000);
+    EXPECT_EQ(windows.errorMessage, QStringLiteral("The server did not open the data connection."));
+    EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
+    EXPECT_EQ(SessionState.UploadedFileCount, 0);
+    EXPECT_FALSE(Socket1().Active());
+    EXPECT_FALSE(Socket2().Active());
+    // The time-out was the accept's alone: the data socket is left without one for its sends.
+    EXPECT_EQ(Socket2().Timeout(), 0);
+}
+
+TEST_F(UploadFileTest, AbortEndsTheWaitForTheDataConnectionAtOnce)
+{
+    FtpServerFixture server(FtpServerOptions().NoDataConnection());
+    ASSERT_TRUE(ConnectAndLogIn(server, 60000));
+    const QString local = tree.AddFile(QStringLiteral("waiting.bin"), PatternBytes(5000));
+    bool waitingWhenAborted = false;
+    QTimer::singleShot(200, [&] {
+        waitingWhenAborted = Socket2().Busy();
+        PressAbort();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(UploadFile(local, QStringLiteral("/waiting.bin")), SessionUnwind);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(waitingWhenAborted);
+    EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
+    EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
+}
+
+// Someone else on the network connects to the listener before the server does.
+TEST_F(UploadFileTest, AThirdPartyThatConnectsFirstGetsNothingAndTheServerGetsTheFile)
+{
+    if (!CanBindOtherLoopbackAddress())
+        GTEST_SKIP() << "cannot bind to 127.0.0.2 here";
+    FtpServerFixture server(FtpServerOptions().DelayDataConnection(0.5));
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    const QByteArray bytes = PatternBytes(50000, 9);
+    const QString local = tree.AddFile(QStringLiteral("private.bin"), bytes);
+
+    QTcpSocket stranger;
+    bool strangerConnected = false;
+    QByteArray strangerReceived;
+    QObject::connect(&stranger, &QTcpSocket::connected, [&] { strangerConnected = true; });
+    QObject::connect(&stranger, &QTcpSocket::readyRead, [&] { strangerReceived += stranger.readAll(); });
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (Socket2().ListeningPort() != 0) {
+            watch.stop();
+            ConnectFromOtherAddress(stranger, Socket2().ListeningPort());
+        }
+    });
+    watch.start();
+    EXPECT_TRUE(UploadFile(local, QStringLiteral("/private.bin")));
+    EXPECT_EQ(StoredBytes(server, QStringLiteral("private.bin")), bytes);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (stranger.state() != QAbstractSocket::UnconnectedState && clock.elapsed() < 5000)
+        stranger.waitForDisconnected(100);
+    EXPECT_TRUE(strangerConnected);
+    EXPECT_EQ(stranger.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(strangerReceived.isEmpty());
+}
+
+TEST_F(UploadFileTest, RefusedAddressesAreLoggedAndNamedWhenTheServerNeverConnects)
+{
+    if (!CanBindOtherLoopbackAddress())
+        GTEST_SKIP() << "cannot bind to 127.0.0.2 here";
+    FtpServerFixture server(FtpServerOptions().NoDataConnection());
+    ASSERT_TRUE(ConnectAndLogIn(server, 1000));
+    const QString local = tree.AddFile(QStringLiteral("private.bin"), PatternBytes(5000));
+    QTcpSocket stranger;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (Socket2().ListeningPort() != 0) {
+            watch.stop();
+            ConnectFromOtherAddress(stranger, Socket2().ListeningPort());
+        }
+    });
+    watch.start();
+    EXPECT_THROW(UploadFile(local, QStringLiteral("/private.bin")), SessionUnwind);
+    EXPECT_EQ(windows.errorMessage,
+              QStringLiteral("The server did not open the data connection.\r\n\r\nData connections "
+                             "from 127.0.0.2 were refused: they did not come from the server."));
+    EXPECT_TRUE(SessionState.SessionLog.contains(
+        QLatin1String("\r\nRefused a data connection from 127.0.0.2: it did not come from the server.\r\nTransfer "
+                      "aborted\r\nConnection terminated")))
+        << SessionState.SessionLog.toStdString();
+}
+
+TEST(DataConnectionTexts, TheMessageNamesEveryRefusedAddress)
+{
+    EXPECT_EQ(DataConnectionNotOpenedMessage({}), QStringLiteral("The server did not open the data connection."));
+    EXPECT_EQ(DataConnectionNotOpenedMessage({"10.0.0.7", "10.0.0.9"}),
+              QStringLiteral("The server did not open the data connection.\r\n\r\nData connections from 10.0.0.7, "
+                             "10.0.0.9 were refused: they did not come from the server."));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+#include "ftp/ftp_sockets.h"
+#include "ftp/session_state.h"
+#include "ftp/upload_file.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+#include "support/ftp_server_fixture.h"
+#include "support/temp_tree.h"
+#include "upload_test_support.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+TEST_F(UploadFileTest, TenThousandBytesGoOutIn4096And4096And1808ByteBlocks)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    const QByteArray bytes = PatternBytes(10000);
+    const QString local = tree.AddFile(QStringLiteral("sample.bin"), bytes);
+    SessionState.QueuedFileCount = 1;
+    bool stored = false;
+    std::vector<qint64> passes;
+    {
+        BetweenBlocksProbe probe(view);
+        stored = UploadFile(local, QStringLiteral("/sample.bin"));
+        passes = probe.passes;
+    }
+    EXPECT_TRUE(stored);
+
+    EXPECT_EQ(view.bytesNow,
+              QStringList({QStringLiteral("4096 of 10000 Bytes (40%)"), QStringLiteral("8192 of 10000 Bytes (81%)"),
+                           QStringLiteral("10000 of 10000 Bytes (100%)")}));
+    // The bar starts at 1, takes the count after each block and ends at its maximum, the size plus one.
+    EXPECT_EQ(view.barMin, 0);
+    EXPECT_EQ(view.barMax, 10001);
+    EXPECT_EQ(view.barValues, (std::vector<qint64>{1, 4096, 8192, 10000, 10001}));
+    EXPECT_EQ(view.barRefreshes, 4);
+    // The user interface runs between blocks, never after the last one.
+    for (qint64 atBar : passes)
+        EXPECT_LT(atBar, 10000);
+    EXPECT_EQ(view.statuses, QStringList({"Determining Transfer Mode", "Uploading File"}));
+    EXPECT_EQ(view.currentFiles, QStringList({"sample.bin"}));
+    EXPECT_EQ(view.captions, QStringList(3, QStringLiteral("Dropvane! - FTP Status")));
+    EXPECT_TRUE(view.abortEnabled);
+    EXPECT_FALSE(view.closeEnabled);
+    EXPECT_FALSE(view.viewLogEnabled);
+
+    EXPECT_EQ(CommandsAfterLogin(server), QStringList({"TYPE I", "PORT", "STOR /sample.bin"}));
+    EXPECT_TRUE(server.Commands().at(3).startsWith(QLatin1String("PORT 127,0,0,1,")));
+    EXPECT_EQ(StoredBytes(server, QStringLiteral("sample.bin")), bytes);
+    EXPECT_EQ(SessionState.UploadedFileCount, 1);
+    EXPECT_EQ(SessionState.UploadedByteTotal, 10000);
+    EXPECT_FALSE(Socket2().Active());
+    EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\n226 Transfer complete.")))
+        << SessionState.SessionLog.toStdString();
+}
+
+TEST_F(UploadFileTest, A4096ByteFileIsOneBlockAndNoEventsAreProcessedAfterIt)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    const QByteArray bytes = PatternBytes(4096, 7);
+    const QString local = tree.AddFile(QStringLiteral("block.bin"), bytes);
+    std::vector<qint64> passes;
+    {
+        BetweenBlocksProbe probe(view);
+        EXPECT_TRUE(UploadFile(local, QStringLiteral("/block.bin")));
+        passes = probe.passes;
+    }
+    EXPECT_EQ(view.bytesNow, QStringList({QStringLiteral("4096 of 4096 Bytes (100%)")}));
+    EXPECT_EQ(view.barValues, (std::vector<qint64>{1, 4096, 4097}));
+    EXPECT_TRUE(passes.empty()) << passes.size() << " passes of event processing outside a wait";
+    EXPECT_EQ(StoredBytes(server, QStringLiteral("block.bin")), bytes);
+}
+
+TEST_F(UploadFileTest, WhileMinimisedTheCaptionCountsTheFileAndItsPercentage)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    view.minimized = true;
+    SessionState.QueuedFileCount = 3;
+    SessionState.UploadedFileCount = 1;
+    SessionState.UploadedByteTotal = 5;
+    const QString local = tree.AddFile(QStringLiteral("second.bin"), PatternBytes(10000, 3));
+    EXPECT_TRUE(UploadFile(local, QStringLiteral("/second.bin")));
+    EXPECT_EQ(view.captions,
+              QStringList({QStringLiteral("File 2 of 3 (40%)"), QStringLiteral("File 2 of 3 (81%)"),
+                           QStringLiteral("File 2 of 3 (100%)")}));
+    EXPECT_EQ(SessionState.UploadedFileCount, 2);
+    EXPECT_EQ(SessionState.UploadedByteTotal, 10005);
+}
+
+TEST_F(UploadFileTest, AnEmptyFileIsNotedEvenWithTheDialogueUnloggedAndNothingIsSent)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    const QString local = tree.AddFile(QStringLiteral("empty.txt"));
+    SessionState.LogDialogue = false;
+    SessionState.SessionLog.clear();
+    EXPECT_TRUE(UploadFile(local, QStringLiteral("/empty.txt")));
+    EXPECT_EQ(SessionState.SessionLog, FileNote(local, " 0 Length File - Not Uploaded"));
+    EXPECT_EQ(view.statuses, QStringList({"0 Length File...Skipping"}));
+    EXPECT_TRUE(view.bytesNow.isEmpty());
+    EXPECT_TRUE(CommandsAfterLogin(server).isEmpty());
+    EXPECT_EQ(SessionState.UploadedFileCount, 0);
+    EXPECT_EQ(SessionState.UploadedByteTotal, 0);
+    EXPECT_FALSE(QFile::exists(server.Root() + "/empty.txt"));
+}
+
+// The type command follows the editor's mode; in Auto mode, the file's extension and the list.
+struct TypeCase
+{
+    const char* name;
+    ModeEditor::Mode mode;
+    const char* fileName;
+    const char* storedList; // nullptr: the setting is not stored, its default applies
+    const char* typeCommand;
+};
+
+// Names the case in test lists and failure messages.
+void PrintTo(const TypeCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
+
+class UploadTypeTest : public UploadFileTest, public ::testing::WithParamInterface<TypeCase>
+{
+};
+
+TEST_P(UploadTypeTest, SendsTheTypeOfTheModeAndTheBytesUnchanged)
+{
+    const TypeCase& param = GetParam();
+    if (param.storedList)
+        SettingsStore().SaveValue(kSetupSection, kAsciiExtensionsKey, QString::fromUtf8(param.storedList));
+    editor.mode = param.mode;
+    FtpServerFixture server;
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    // No CR: a server may turn CR LF into LF when it stores in ASCII type.
+    const QByteArray bytes("first line\nsecond line\n");
+    const QString name = QString::fromUtf8(param.fileName);
+    const QString local = tree.AddFile(name, bytes);
+    EXPECT_TRUE(UploadFile(local, "/" + name));
+    EXPECT_EQ(CommandsAfterLogin(server), QStringList({param.typeCommand, "PORT", "STOR /" + name}));
+    EXPECT_EQ(StoredBytes(server, name), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, UploadTypeTest,
+    ::testing::Values(
+        TypeCase{"auto_listed_extension", ModeEditor::Mode::Auto, "report.TXT", nullptr, "TYPE A"},
+        TypeCase{"auto_unlisted_extension", ModeEditor::Mode::Auto, "photo.jpg", nullptr, "TYPE I"},
+        TypeCase{"auto_no_extension", ModeEditor::Mode::Auto, "Makefile", nullptr, "TYPE I"},
+        TypeCase{"auto_own_list", ModeEditor::Mode::Auto, "photo.jpg", "/jpg", "TYPE A"},
+        TypeCase{"binary_whatever_the_extension", ModeEditor::Mode::Binary, "notes.txt", nullptr, "TYPE I"},
+        TypeCase{"ascii_whatever_the_extension", ModeEditor::Mode::Ascii, "photo.jpg", nullptr, "TYPE A"}),
+    [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+
+} // namespace

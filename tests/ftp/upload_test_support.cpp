@@ -1,0 +1,105 @@
+#include "upload_test_support.h"
+
+#include "control_socket_setup.h"
+#include "ftp/control_channel.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/session_state.h"
+#include "platform/unwind.h"
+#include "platform/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+
+::testing::AssertionResult ConnectAndLogIn(FtpServerFixture& server, int timeoutMs)
+{
+    if (!server.Running() && !server.Start())
+        return ::testing::AssertionFailure() << "server did not start: " << server.ErrorText().toStdString();
+    const ::testing::AssertionResult connected = ConnectControl(Socket1(), server.PortText(), timeoutMs, server.Host());
+    if (!connected)
+        return connected;
+    QString text;
+    if (const int code = ReadReply(text); code != 220)
+        return ::testing::AssertionFailure() << "greeting " << code;
+    if (const int code = Exchange("USER " + server.User()); code != 331)
+        return ::testing::AssertionFailure() << "USER gave " << code;
+    if (const int code = Exchange("PASS " + server.Password()); code != 230)
+        return ::testing::AssertionFailure() << "PASS gave " << code;
+    return ::testing::AssertionSuccess();
+}
+
+int Exchange(const QString& command, QString* text)
+{
+    if (!SendCommand(command))
+        return -1;
+    QString reply;
+    const int code = ReadReply(reply);
+    if (text)
+        *text = reply;
+    return code;
+}
+
+QStringList UploadFileTest::CommandsAfterLogin(const FtpServerFixture& server)
+{
+    QStringList commands = server.Commands().mid(2);
+    for (QString& command : commands) {
+        if (command.startsWith(QLatin1String("PORT ")))
+            command = QStringLiteral("PORT");
+    }
+    return commands;
+}
+
+void PressAbort()
+{
+    AppendLogLine(QStringLiteral("Transfer aborted"));
+    Socket1().WriteAbortSequence();
+    Socket2().WriteAbortSequence();
+    AppendLogLine(QStringLiteral("Connection terminated"));
+    Socket1().Disconnect();
+    Socket2().Disconnect();
+    MarkSessionAbandoned();
+}
+
+BetweenBlocksProbe::BetweenBlocksProbe(const RecordingStatusView& view)
+{
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [this, &view] {
+        if (ActiveWaitCount() == 0)
+            passes.push_back(view.LastBarValue());
+    });
+    timer.start();
+}
+
+BetweenBlocksProbe::~BetweenBlocksProbe()
+{
+    timer.stop();
+}
+
+bool ConnectFromOtherAddress(QTcpSocket& client, quint16 port)
+{
+    if (!client.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0))
+        return false;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    return true;
+}
+
+QStringList OpenFilePaths()
+{
+    QStringList paths;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        paths << QFileInfo(descriptors.filePath(entry)).symLinkTarget();
+    return paths;
+}
+
+QByteArray StoredBytes(const FtpServerFixture& server, const QString& remoteName)
+{
+    QFile stored(server.Root() + QLatin1Char('/') + remoteName);
+    return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+}
+
+QString FileNote(const QString& localPath, const QString& ending)
+{
+    return QStringLiteral("\r\n\r\n*** Note: ") + localPath + ending + QStringLiteral("\r\n");
+}

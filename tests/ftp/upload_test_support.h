@@ -1,0 +1,104 @@
+#pragma once
+
+#include "ftp/profile_editor_view.h"
+#include "ftp/session_windows.h"
+#include "ftp/status_view.h"
+#include "recording_session_windows.h"
+#include "recording_status_view.h"
+#include "support/ftp_server_fixture.h"
+#include "support/temp_tree.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+// Starts the server, connects Socket1 to it (with the given time-out, also the connection time-out the
+// data connection waits by) and logs in, as a session does before its first upload.
+::testing::AssertionResult ConnectAndLogIn(FtpServerFixture& server, int timeoutMs = 10000);
+
+// Sends the command and reads its reply; -1 when it could not be sent.
+int Exchange(const QString& command, QString* text = nullptr);
+
+// The main window's editor as the upload reads it: only the transfer mode matters here.
+class ModeEditor : public ProfileEditorView
+{
+public:
+    enum class Mode
+    {
+        Binary,
+        Ascii,
+        Auto,
+    };
+    explicit ModeEditor(Mode mode = Mode::Binary)
+        : mode(mode)
+    {
+        SetCurrentProfileEditor(this);
+    }
+    ~ModeEditor() override
+    {
+        if (CurrentProfileEditor() == this)
+            SetCurrentProfileEditor(nullptr);
+    }
+
+    QString hostname() const override { return {}; }
+    QString port() const override { return {}; }
+    QString UserName() const override { return {}; }
+    QString password() const override { return {}; }
+    QString startdir() const override { return {}; }
+    QString server_list() const override { return {}; }
+    bool BinaryMode() const override { return mode == Mode::Binary; }
+    bool ASCIIMode() const override { return mode == Mode::Ascii; }
+    bool AutoMode() const override { return mode == Mode::Auto; }
+
+    Mode mode;
+};
+
+// Each upload test logs in on a server of its own, then uploads with this status view, editor mode and
+// session windows, and files from its own tree.
+class UploadFileTest : public ::testing::Test
+{
+protected:
+    // The commands after the login, each PORT without its argument (the port is the system's choice).
+    static QStringList CommandsAfterLogin(const FtpServerFixture& server);
+
+    RecordingStatusView view;
+    ModeEditor editor;
+    RecordingSessionWindows windows;
+    TempTree tree;
+};
+
+// What the status window's Abort button does while a session waits: logs the closing lines, writes the
+// abort sequence to both sockets, closes them and marks the session abandoned. It runs as a handler.
+void PressAbort();
+
+// Watches, from a timer that fires on every pass of event processing, the passes that the upload runs
+// between blocks (those outside any blocking wait), noting the bar value of each.
+class BetweenBlocksProbe
+{
+public:
+    explicit BetweenBlocksProbe(const RecordingStatusView& view);
+    ~BetweenBlocksProbe();
+    // Bar values at which events were processed outside a wait.
+    std::vector<qint64> passes;
+
+private:
+    QTimer timer;
+};
+
+// A client bound to 127.0.0.2, a loopback address that is not the control connection's peer. False
+// when this machine cannot bind there.
+bool ConnectFromOtherAddress(QTcpSocket& client, quint16 port);
+
+// The files the process holds open, by their full paths.
+QStringList OpenFilePaths();
+
+// The server's stored copy of a file, or an empty array when there is none.
+QByteArray StoredBytes(const FtpServerFixture& server, const QString& remoteName);
+
+// The session log's note about a file: CR LF, CR LF, "*** Note: ", the path, the ending, CR LF.
+QString FileNote(const QString& localPath, const QString& ending);
