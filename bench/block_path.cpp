@@ -82,8 +82,7 @@ private:
     static void Read(int socket)
     {
         std::vector<char> buffer(256 * 1024);
-        while (::read(socket, buffer.data(), buffer.size()) > 0) {
-        }
+        while (::read(socket, buffer.data(), buffer.size()) > 0) { }
         ::close(socket);
     }
 
@@ -135,8 +134,15 @@ double PlainLoop(const QString& path)
     return ns / double(blocks);
 }
 
+// Which of the per-block pieces a run of the program's loop does besides the send.
+struct Pieces
+{
+    bool status = true;
+    bool events = true;
+};
+
 // The per-block steps of a file upload, on the real data connection, status window and event processing.
-double ProgramLoop(const QString& path, StatusView& status)
+double ProgramLoop(const QString& path, StatusView& status, Pieces pieces = {})
 {
     SocketControl data;
     data.SetReportedAddress(QStringLiteral("127.0.0.1"));
@@ -184,18 +190,21 @@ double ProgramLoop(const QString& path, StatusView& status)
             return -1;
         sent += length;
         ++blocks;
-        status.SetBarValue(sent);
-        status.RefreshBar();
-        const qint64 percent = sent * 100 / size;
-        status.SetBytesNow(QString::number(sent) + QStringLiteral(" of ") + QString::number(size)
-                           + QStringLiteral(" Bytes (") + QString::number(percent) + QStringLiteral("%)"));
-        if (status.IsMinimized())
-            status.SetCaption(QStringLiteral("File 1 of 1 (") + QString::number(percent) + QStringLiteral("%)"));
-        else
-            status.SetCaption(QStringLiteral("Dropvane! - FTP Status"));
+        if (pieces.status) {
+            status.SetBarValue(sent);
+            status.RefreshBar();
+            const qint64 percent = sent * 100 / size;
+            status.SetBytesNow(QString::number(sent) + QStringLiteral(" of ") + QString::number(size)
+                               + QStringLiteral(" Bytes (") + QString::number(percent) + QStringLiteral("%)"));
+            if (status.IsMinimized())
+                status.SetCaption(QStringLiteral("File 1 of 1 (") + QString::number(percent) + QStringLiteral("%)"));
+            else
+                status.SetCaption(QStringLiteral("Dropvane! - FTP Status"));
+        }
         if (left == 0)
             break;
-        ProcessPendingEvents();
+        if (pieces.events)
+            ProcessEventsBetweenBlocks();
     }
     const double ns = double(clock.nsecsElapsed());
     ::close(file);
@@ -229,9 +238,13 @@ int main(int argc, char** argv)
 
     std::vector<double> plain;
     std::vector<double> program;
+    std::vector<double> sendOnly;
+    std::vector<double> withStatus;
     for (int round = 0; round < kRounds; ++round) {
         plain.push_back(PlainLoop(path));
         program.push_back(ProgramLoop(path, window));
+        sendOnly.push_back(ProgramLoop(path, window, {false, false}));
+        withStatus.push_back(ProgramLoop(path, window, {true, false}));
         ProcessPendingEvents();
     }
     if (*std::min_element(plain.begin(), plain.end()) < 0 || *std::min_element(program.begin(), program.end()) < 0) {
@@ -245,6 +258,9 @@ int main(int argc, char** argv)
                 double(kBlock) / plainNs);
     std::printf("block_path: program's transfer path, same blocks:    %.0f ns a block (%.2f GB/s)\n", programNs,
                 double(kBlock) / programNs);
+    std::printf("block_path: where it goes: the data connection's send %+.0f ns, the status window %+.0f ns, "
+                "the event processing between blocks %+.0f ns\n",
+                Median(sendOnly) - plainNs, Median(withStatus) - Median(sendOnly), programNs - Median(withStatus));
     std::printf("block_path: program / plain = %.3f; %.0f ns a block more; target under %.0f ns: %s\n",
                 plainNs / programNs, extra, kTargetExtraNs, extra < kTargetExtraNs ? "met" : "NOT MET");
     return extra < kTargetExtraNs ? 0 : 1;

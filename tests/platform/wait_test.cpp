@@ -21,11 +21,11 @@ TEST(Wait, AnExceptionOutOfAHandlerLeavesNoWaitBehind)
     EXPECT_THROW(WaitUntil(Never, 10000), std::runtime_error);
     EXPECT_EQ(ActiveWaitCount(), 0);
     EXPECT_FALSE(InsideEventHandler());
-    WakeWaits();
+    WakeAllWaits();
     bool woken = false;
     QTimer::singleShot(0, [&] {
         woken = true;
-        WakeWaits();
+        WakeAllWaits();
     });
     EXPECT_EQ(WaitUntil([&] { return woken; }, 10000), WaitOutcome::Done);
 }

@@ -4,6 +4,7 @@
 #include "text/rounding.h"
 
 #include <QLocale>
+#include <cfenv>
 #include <gtest/gtest.h>
 
 TEST(KeepPrintable, KeepsBlankToTildeExceptTheDoubleQuote)
@@ -34,6 +35,43 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbour)
     EXPECT_EQ(RoundHalfEven(0.56), 1);
 }
 
+// Whatever rounding mode the program runs in, ties still go to the even neighbour, and the mode is left
+// as it was: the rounding reads no mode and sets none.
+TEST(RoundHalfEven, GivesTheSameResultInEveryRoundingModeAndLeavesTheModeAlone)
+{
+    const struct
+    {
+        double in, out;
+    } cases[] = {
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-3.5, -4},
+        {0.49, 0},
+        {0.51, 1},
+        {-0.51, -1},
+        {10.5, 10},
+        {28.0, 28},
+        {1e300, 1e300},
+        {4503599627370495.5, 4503599627370496},
+        {-4503599627370497.0, -4503599627370497.0},
+    };
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        SCOPED_TRACE(mode);
+        const int saved = std::fegetround();
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.in);
+            EXPECT_EQ(RoundHalfEven(c.in), c.out);
+            EXPECT_EQ(std::fegetround(), mode);
+        }
+        std::fesetround(saved);
+    }
+}
+
 TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
 {
     struct Case
@@ -41,8 +79,19 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
         const char* in;
         qint64 whole;
     } cases[] = {
-        {"30", 30}, {"45abc", 45}, {"abc", 0}, {"", 0}, {" 12 ", 12}, {"2.5", 2},
-        {"3.5x", 4}, {"-7", -7}, {"+8", 8}, {".5", 0}, {"1.", 1}, {"-", 0}, {"99999999999999999999", INT64_MAX},
+        {"30", 30},
+        {"45abc", 45},
+        {"abc", 0},
+        {"", 0},
+        {" 12 ", 12},
+        {"2.5", 2},
+        {"3.5x", 4},
+        {"-7", -7},
+        {"+8", 8},
+        {".5", 0},
+        {"1.", 1},
+        {"-", 0},
+        {"99999999999999999999", INT64_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
