@@ -1,14 +1,18 @@
 // What one 4096-byte block of an upload costs beyond its read and its send. The program's side runs the
 // real pieces of the transfer path, block by block: a data connection made the way the upload makes it
 // (a listener that accepts the server's connection), the status window shown offscreen with its bar,
-// byte count and caption set after every block, and the event processing between blocks. The reference
-// is a plain read/write loop of 4096-byte blocks onto a loopback socket, run in the same process against
-// the same kind of reader. Both read the same file with read(2), so the difference is what the pieces
-// add. Target: under 1 µs a block more than the plain loop.
+// byte count and caption set after every block (their texts built by text/progress_text.h), and the
+// event processing between blocks. The reference is a plain read/write loop of 4096-byte blocks onto a
+// loopback socket, run in the same process against the same kind of reader. Both read the same file
+// with read(2), so the difference is what the pieces add. Each loop runs several times, interleaved,
+// and the fastest run of each counts: on a shared machine the others measure the neighbours. The
+// pieces are also timed alone, without any input or output, where the figures hardly move.
+// Target: under 1 µs a block more than the plain loop.
 
 #include "ftp/socket_control.h"
 #include "ftp/status_view.h"
 #include "platform/event_processing.h"
+#include "text/progress_text.h"
 #include "windows/ftp_status.h"
 
 #include <QApplication>
@@ -28,8 +32,9 @@
 
 namespace {
 constexpr qint64 kBlock = 4096;
-constexpr qint64 kFileBytes = 256LL * 1024 * 1024;
-constexpr int kRounds = 3;
+constexpr qint64 kFileBytes = 128LL * 1024 * 1024;
+constexpr int kRounds = 5;
+constexpr qint64 kAloneBlocks = 1'000'000;
 constexpr double kTargetExtraNs = 1000;
 
 // Stands in for the server: takes one connection on the loopback and reads it to its end.
@@ -193,11 +198,10 @@ double ProgramLoop(const QString& path, StatusView& status, Pieces pieces = {})
         if (pieces.status) {
             status.SetBarValue(sent);
             status.RefreshBar();
-            const qint64 percent = sent * 100 / size;
-            status.SetBytesNow(QString::number(sent) + QStringLiteral(" of ") + QString::number(size)
-                               + QStringLiteral(" Bytes (") + QString::number(percent) + QStringLiteral("%)"));
+            const qint64 percent = PercentOf(sent, size);
+            status.SetBytesNow(BytesNowText(sent, size, percent));
             if (status.IsMinimized())
-                status.SetCaption(QStringLiteral("File 1 of 1 (") + QString::number(percent) + QStringLiteral("%)"));
+                status.SetCaption(FileCaptionText(1, 1, percent));
             else
                 status.SetCaption(QStringLiteral("Dropvane! - FTP Status"));
         }
@@ -214,10 +218,58 @@ double ProgramLoop(const QString& path, StatusView& status, Pieces pieces = {})
     return ns / double(blocks);
 }
 
-double Median(std::vector<double> values)
+double Fastest(const std::vector<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return *std::min_element(values.begin(), values.end());
+}
+
+// ns per block of the status window's per-block steps alone, and of the event processing alone.
+struct PiecesAlone
+{
+    double joinedText = 0; // the byte count's text joined from QStrings
+    double text = 0; // the same text from BytesNowText
+    double status = 0; // bar, byte count and caption, the texts included
+    double events = 0;
+};
+
+QString JoinedBytesNowText(qint64 sent, qint64 size)
+{
+    return QString::number(sent) + QStringLiteral(" of ") + QString::number(size) + QStringLiteral(" Bytes (")
+        + QString::number(sent * 100 / size) + QStringLiteral("%)");
+}
+
+template <typename Body> double NsPerBlock(Body body)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 block = 1; block <= kAloneBlocks; ++block)
+        body(block * kBlock);
+    return double(clock.nsecsElapsed()) / double(kAloneBlocks);
+}
+
+PiecesAlone TimePiecesAlone(StatusView& status)
+{
+    const qint64 size = kAloneBlocks * kBlock;
+    status.SetBarMin(0);
+    status.SetBarMax(size + 1);
+    status.SetBarValue(1);
+    status.Repaint();
+    PiecesAlone alone;
+    qint64 length = 0;
+    alone.joinedText = NsPerBlock([&](qint64 sent) { length += JoinedBytesNowText(sent, size).size(); });
+    alone.text = NsPerBlock([&](qint64 sent) { length += BytesNowText(sent, size, PercentOf(sent, size)).size(); });
+    alone.status = NsPerBlock([&](qint64 sent) {
+        status.SetBarValue(sent);
+        status.RefreshBar();
+        const qint64 percent = PercentOf(sent, size);
+        status.SetBytesNow(BytesNowText(sent, size, percent));
+        if (status.IsMinimized())
+            status.SetCaption(FileCaptionText(1, 1, percent));
+        else
+            status.SetCaption(QStringLiteral("Dropvane! - FTP Status"));
+    });
+    alone.events = NsPerBlock([](qint64) { ProcessEventsBetweenBlocks(); });
+    return length > 0 ? alone : PiecesAlone{};
 }
 } // namespace
 
@@ -239,29 +291,39 @@ int main(int argc, char** argv)
     std::vector<double> plain;
     std::vector<double> program;
     std::vector<double> sendOnly;
-    std::vector<double> withStatus;
+    std::vector<PiecesAlone> alone;
     for (int round = 0; round < kRounds; ++round) {
         plain.push_back(PlainLoop(path));
         program.push_back(ProgramLoop(path, window));
         sendOnly.push_back(ProgramLoop(path, window, {false, false}));
-        withStatus.push_back(ProgramLoop(path, window, {true, false}));
+        alone.push_back(TimePiecesAlone(window));
         ProcessPendingEvents();
     }
     if (*std::min_element(plain.begin(), plain.end()) < 0 || *std::min_element(program.begin(), program.end()) < 0) {
         std::fprintf(stderr, "block_path: a loop failed\n");
         return 1;
     }
-    const double plainNs = Median(plain);
-    const double programNs = Median(program);
+    const double plainNs = Fastest(plain);
+    const double programNs = Fastest(program);
     const double extra = programNs - plainNs;
+    auto fastestPiece = [&](double PiecesAlone::*piece) {
+        double best = alone[0].*piece;
+        for (const PiecesAlone& run : alone)
+            best = std::min(best, run.*piece);
+        return best;
+    };
     std::printf("block_path: plain read/write loop, 4096-byte blocks: %.0f ns a block (%.2f GB/s)\n", plainNs,
                 double(kBlock) / plainNs);
     std::printf("block_path: program's transfer path, same blocks:    %.0f ns a block (%.2f GB/s)\n", programNs,
                 double(kBlock) / programNs);
-    std::printf("block_path: where it goes: the data connection's send %+.0f ns, the status window %+.0f ns, "
-                "the event processing between blocks %+.0f ns\n",
-                Median(sendOnly) - plainNs, Median(withStatus) - Median(sendOnly), programNs - Median(withStatus));
-    std::printf("block_path: program / plain = %.3f; %.0f ns a block more; target under %.0f ns: %s\n",
+    std::printf("block_path: the data connection's send alone:        %.0f ns a block (%+.0f ns)\n", Fastest(sendOnly),
+                Fastest(sendOnly) - plainNs);
+    std::printf("block_path: timed alone, without input or output: status window %.0f ns a block (of which the "
+                "byte count's text %.0f ns; joined from QStrings it takes %.0f ns), event processing between blocks "
+                "%.0f ns\n",
+                fastestPiece(&PiecesAlone::status), fastestPiece(&PiecesAlone::text),
+                fastestPiece(&PiecesAlone::joinedText), fastestPiece(&PiecesAlone::events));
+    std::printf("block_path: plain / program = %.3f; %.0f ns a block more; target under %.0f ns: %s\n",
                 plainNs / programNs, extra, kTargetExtraNs, extra < kTargetExtraNs ? "met" : "NOT MET");
     return extra < kTargetExtraNs ? 0 : 1;
 }

@@ -1,10 +1,16 @@
 #include "widgets/paced_text.h"
 
-bool PacedText::Set(const QString& text, FrameGate::Clock::time_point now)
+bool PacedText::Set(const QString& text)
 {
-    if (!kept && text == latest)
+    // A text is already waiting for the frame: this one takes its place.
+    if (kept) {
+        latest = text;
+        return true;
+    }
+    if (text == latest)
         return false;
     latest = text;
+    const FrameGate::Clock::time_point now = FrameGate::Clock::now();
     if (!lastShown.Due(now)) {
         kept = true;
         return true;

@@ -20,8 +20,9 @@ public:
     {
     }
 
-    // Returns true when the text was kept, and the owner's frame clock must call Flush.
-    bool Set(const QString& text, FrameGate::Clock::time_point now);
+    // Returns true when the text was kept, and the owner's frame clock must call Flush. The clock is read
+    // only for the first changed text of a frame.
+    bool Set(const QString& text);
     // Shows the kept text, if any.
     void Flush(FrameGate::Clock::time_point now);
     // Shows the kept text, and the next text given is shown at once: for a moment at which the window

@@ -166,6 +166,13 @@ void FTPStatus::StartFrameClock(std::chrono::milliseconds in)
         frameTimer_.start(in);
 }
 
+// Texts keep coming after every block: the clock is read only when the frame has yet to be planned.
+void FTPStatus::ShowAtTheNextFrame(const PacedText& text)
+{
+    if (!frameTimer_.isActive())
+        frameTimer_.start(text.Remaining(FrameGate::Clock::now()));
+}
+
 void FTPStatus::CatchUp()
 {
     bytesNowText_.CatchUp();
@@ -200,9 +207,8 @@ bool FTPStatus::IsMinimized() const
 
 void FTPStatus::SetCaption(const QString& caption)
 {
-    const FrameGate::Clock::time_point now = FrameGate::Clock::now();
-    if (captionText_.Set(caption, now))
-        StartFrameClock(captionText_.Remaining(now));
+    if (captionText_.Set(caption))
+        ShowAtTheNextFrame(captionText_);
 }
 
 void FTPStatus::SetStatus(const QString& text)
@@ -219,9 +225,8 @@ void FTPStatus::SetCurrentFile(const QString& text)
 
 void FTPStatus::SetBytesNow(const QString& text)
 {
-    const FrameGate::Clock::time_point now = FrameGate::Clock::now();
-    if (bytesNowText_.Set(text, now))
-        StartFrameClock(bytesNowText_.Remaining(now));
+    if (bytesNowText_.Set(text))
+        ShowAtTheNextFrame(bytesNowText_);
 }
 
 void FTPStatus::SetAbortEnabled(bool enabled)

@@ -91,6 +91,7 @@ private:
 
     void PaintFrame();
     void StartFrameClock(std::chrono::milliseconds in);
+    void ShowAtTheNextFrame(const PacedText& text);
     void CatchUp();
 
     bool unloading_ = false;

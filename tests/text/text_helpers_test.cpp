@@ -1,11 +1,13 @@
 #include "text/digit_grouping.h"
 #include "text/keep_printable.h"
 #include "text/leading_number.h"
+#include "text/progress_text.h"
 #include "text/rounding.h"
 
 #include <QLocale>
 #include <cfenv>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(KeepPrintable, KeepsBlankToTildeExceptTheDoubleQuote)
 {
@@ -109,4 +111,32 @@ TEST(GroupedDigits, GroupsInThreesWithTheLocaleSeparatorAndShowsNothingForZero)
     EXPECT_EQ(GroupedDigits(5368709120LL), QStringLiteral("5,368,709,120"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(GroupedDigits(1234567), QStringLiteral("1.234.567"));
+}
+
+TEST(ProgressText, BytesNowAndTheMinimisedCaptionAsTheUploadShowsThem)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const struct
+    {
+        qint64 sent, size;
+        qint64 percent;
+        QString bytesNow;
+    } cases[] = {
+        {4096, 10000, 40, QStringLiteral("4096 of 10000 Bytes (40%)")},
+        {8192, 10000, 81, QStringLiteral("8192 of 10000 Bytes (81%)")},
+        {10000, 10000, 100, QStringLiteral("10000 of 10000 Bytes (100%)")},
+        {0, 1, 0, QStringLiteral("0 of 1 Bytes (0%)")},
+        {qint64(5) << 30, qint64(5) << 30, 100, QStringLiteral("5368709120 of 5368709120 Bytes (100%)")},
+        {kMax / 2, kMax, 49, QStringLiteral("4611686018427387903 of 9223372036854775807 Bytes (49%)")},
+        {kMax, kMax, 100, QStringLiteral("9223372036854775807 of 9223372036854775807 Bytes (100%)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytesNow.toStdString());
+        EXPECT_EQ(PercentOf(c.sent, c.size), c.percent);
+        EXPECT_EQ(BytesNowText(c.sent, c.size, PercentOf(c.sent, c.size)), c.bytesNow);
+    }
+    EXPECT_EQ(PercentOf(5, 0), 0);
+    EXPECT_EQ(FileCaptionText(1, 3, 40), QStringLiteral("File 1 of 3 (40%)"));
+    EXPECT_EQ(FileCaptionText(kMax, kMax, 100),
+              QStringLiteral("File 9223372036854775807 of 9223372036854775807 (100%)"));
 }
