@@ -53,6 +53,11 @@ enum class SocketAction : int
 //   Send                   -1
 //   AcceptDataConnection   the socket is not Active() afterwards
 // Blocking mode is kept as a setting, but every operation waits: the program uses no other mode.
+//
+// Send writes straight to the connection's descriptor, whichever way the connection was made (accepted
+// from the listener as in active mode, or connected as a passive-mode data connection would be), and
+// each wait is woken only by its own socket's events, so a second kind of data connection takes the
+// same path.
 class SocketControl : public QObject
 {
     Q_OBJECT
