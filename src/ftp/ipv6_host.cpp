@@ -36,9 +36,9 @@ bool ResolvesToIPv6Only(const QString& host, int timeoutMs)
     QHostInfo::lookupHost(host, &context, [&](const QHostInfo& info) {
         addresses = info.addresses();
         done = true;
-        WakeWaits();
+        WakeWaits(&context);
     });
-    WaitUntil([&] { return done; }, timeoutMs);
+    WaitUntil([&] { return done; }, timeoutMs, &context);
     return done && AddressesAreIPv6Only(addresses);
 }
 

@@ -4,11 +4,15 @@
 #include "platform/unwind.h"
 #include "platform/wait.h"
 
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <utility>
 
 namespace {
@@ -202,7 +206,7 @@ int SocketControl::Listen()
 
     listener = new QTcpServer(this);
     listener->setMaxPendingConnections(kMaxPendingDataConnections);
-    connect(listener, &QTcpServer::newConnection, this, [] { WakeWaits(); });
+    connect(listener, &QTcpServer::newConnection, this, [this] { WakeWaits(this); });
     if (!listener->listen(local, static_cast<quint16>(localPort))) {
         const QString reason = listener->errorString();
         CloseListener();
@@ -255,29 +259,103 @@ int SocketControl::Send(const QByteArray& data, qint64& length)
     }
     if (wanted == 0)
         return 0;
-    bytesWrittenSinceSend = 0;
-    if (connection->write(data.constData(), wanted) != wanted) {
-        lastError = connection->errorString();
-        return -1;
+    qint64 sent = 0;
+    SendStep step = SendSome(data.constData(), wanted, sent);
+    WaitEnd end = WaitEnd::Done;
+    if (step == SendStep::Blocked) {
+        // One wait for the whole send: each time the system has room again, the next part goes out.
+        end = Wait([&] {
+            if (!writable) {
+                if (connection && connection->state() == QAbstractSocket::ConnectedState)
+                    return false;
+                lastError = QStringLiteral("The connection was closed.");
+                step = SendStep::Failed;
+                return true;
+            }
+            step = SendSome(data.constData(), wanted, sent);
+            return step != SendStep::Blocked;
+        });
     }
-    const WaitEnd end = Wait([this] {
-        return !connection || connection->state() != QAbstractSocket::ConnectedState || connection->bytesToWrite() == 0;
-    });
-    if (end == WaitEnd::Done && connection && connection->state() == QAbstractSocket::ConnectedState
-        && connection->bytesToWrite() == 0) {
-        length = wanted;
+    StopWatchingWritable();
+    length = sent;
+    if (end == WaitEnd::Done && step == SendStep::Finished)
         return static_cast<int>(std::min<qint64>(wanted, std::numeric_limits<int>::max()));
-    }
-    length = std::min(bytesWrittenSinceSend, wanted);
-    lastError = end == WaitEnd::TimedOut ? QStringLiteral("The send timed out.")
-                                         : QStringLiteral("The send did not complete.");
+    if (end == WaitEnd::TimedOut)
+        lastError = QStringLiteral("The send timed out.");
+    else if (end != WaitEnd::Done)
+        lastError = QStringLiteral("The send did not complete.");
     return -1;
+}
+
+// Writes straight to the descriptor: no copy is kept and no event loop has to run for the bytes to
+// leave. Whichever way the connection was made (accepted from the listener, or connected), its bytes
+// take this path.
+SocketControl::SendStep SocketControl::SendSome(const char* bytes, qint64 wanted, qint64& sent)
+{
+    while (sent < wanted) {
+        // Looked up every time: the socket closes its descriptor itself when it sees the connection
+        // end, and the number may then belong to something else.
+        const qintptr descriptor = connection && connection->state() == QAbstractSocket::ConnectedState
+            ? connection->socketDescriptor()
+            : -1;
+        if (descriptor < 0) {
+            lastError = QStringLiteral("The connection was closed.");
+            return SendStep::Failed;
+        }
+        // MSG_NOSIGNAL: a peer that has gone away gives an error here, not a signal that ends the program.
+        const ssize_t count
+            = ::send(static_cast<int>(descriptor), bytes + sent, static_cast<size_t>(wanted - sent), MSG_NOSIGNAL);
+        if (count > 0) {
+            sent += count;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            WatchWritable(static_cast<int>(descriptor));
+            return SendStep::Blocked;
+        }
+        lastError = count < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("The send failed.");
+        return SendStep::Failed;
+    }
+    return SendStep::Finished;
+}
+
+// The system's buffer is full: the wait is woken when it has room again.
+void SocketControl::WatchWritable(int descriptor)
+{
+    writable = false;
+    if (!writeNotifier || writeNotifier->socket() != descriptor) {
+        StopWatchingDescriptor();
+        writeNotifier = new QSocketNotifier(descriptor, QSocketNotifier::Write, this);
+        connect(writeNotifier, &QSocketNotifier::activated, this, [this] {
+            // It keeps firing while there is room; once is enough to try again.
+            writeNotifier->setEnabled(false);
+            writable = true;
+            WakeWaits(this);
+        });
+    }
+    writeNotifier->setEnabled(true);
+}
+
+void SocketControl::StopWatchingWritable()
+{
+    if (writeNotifier)
+        writeNotifier->setEnabled(false);
+    writable = false;
+}
+
+// Before the descriptor is closed, so nothing watches a number that may be given to another file.
+void SocketControl::StopWatchingDescriptor()
+{
+    delete std::exchange(writeNotifier, nullptr);
+    writable = false;
 }
 
 void SocketControl::Cancel()
 {
     ++cancelGeneration;
-    WakeWaits();
+    WakeWaits(this);
 }
 
 void SocketControl::Disconnect()
@@ -300,7 +378,7 @@ SocketControl::WaitEnd SocketControl::Wait(const std::function<bool()>& done)
         ~BusyScope() { --depth; }
     } busy(waitDepth);
     const WaitOutcome outcome
-        = WaitUntil([&] { return cancelGeneration != generation || done(); }, std::max(timeoutMs, 0));
+        = WaitUntil([&] { return cancelGeneration != generation || done(); }, std::max(timeoutMs, 0), this);
     if (outcome == WaitOutcome::Unwound)
         return WaitEnd::Unwound;
     if (cancelGeneration != generation)
@@ -316,21 +394,23 @@ void SocketControl::Adopt(QTcpSocket* socket)
     connectionFailed = false;
     socket->setParent(this);
     socket->setReadBufferSize(kReadBufferBytes);
-    connect(socket, &QTcpSocket::readyRead, this, [] { WakeWaits(); });
-    connect(socket, &QTcpSocket::stateChanged, this, [] { WakeWaits(); });
-    connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 count) {
-        bytesWrittenSinceSend += count;
-        WakeWaits();
+    connect(socket, &QTcpSocket::readyRead, this, [this] { WakeWaits(this); });
+    connect(socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState)
+            StopWatchingDescriptor();
+        WakeWaits(this);
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         connectionFailed = true;
-        WakeWaits();
+        StopWatchingDescriptor();
+        WakeWaits(this);
     });
 }
 
 void SocketControl::DropConnection(bool sendQueued)
 {
     replies.Clear();
+    StopWatchingDescriptor();
     QTcpSocket* socket = std::exchange(connection, nullptr);
     if (!socket)
         return;
@@ -344,13 +424,13 @@ void SocketControl::DropConnection(bool sendQueued)
                 socket->abort();
                 socket->deleteLater();
             });
-            WakeWaits();
+            WakeWaits(this);
             return;
         }
     }
     socket->abort();
     socket->deleteLater();
-    WakeWaits();
+    WakeWaits(this);
 }
 
 void SocketControl::CloseListener()
@@ -361,7 +441,7 @@ void SocketControl::CloseListener()
     server->disconnect(this);
     server->close();
     server->deleteLater();
-    WakeWaits();
+    WakeWaits(this);
 }
 
 void SocketControl::Accept()

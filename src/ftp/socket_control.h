@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
 
@@ -52,6 +53,11 @@ enum class SocketAction : int
 //   Send                   -1
 //   AcceptDataConnection   the socket is not Active() afterwards
 // Blocking mode is kept as a setting, but every operation waits: the program uses no other mode.
+//
+// Send writes straight to the connection's descriptor, whichever way the connection was made (accepted
+// from the listener as in active mode, or connected as a passive-mode data connection would be), and
+// each wait is woken only by its own socket's events, so a second kind of data connection takes the
+// same path.
 class SocketControl : public QObject
 {
     Q_OBJECT
@@ -124,8 +130,10 @@ public:
     // The reply reader of this connection: what was received and not yet taken as a reply. It lives
     // with the connection, so Readable() sees it and a new connection starts it empty.
     ReplyReader& Replies() { return replies; }
-    // Sends the first length bytes of data and waits until they are written. Returns -1 on failure,
-    // otherwise the count sent; length is left holding the count sent either way.
+    // Sends the first length bytes of data and waits until the system has taken them all. They are
+    // written straight to the connection's descriptor, so the send waits only while the system's
+    // buffer is full. Returns -1 on failure, otherwise the count sent; length is left holding the count
+    // sent either way.
     int Send(const QByteArray& data, qint64& length);
     // Ends the waiting operation with a failure.
     void Cancel();
@@ -144,7 +152,19 @@ private:
         Unwound,
     };
 
+    enum class SendStep
+    {
+        Finished,
+        Blocked, // the system's buffer is full
+        Failed,
+    };
+
+    // Waits in WaitUntil, woken only by this socket's own events (and by unwind requests).
     WaitEnd Wait(const std::function<bool()>& done);
+    SendStep SendSome(const char* bytes, qint64 wanted, qint64& sent);
+    void WatchWritable(int descriptor);
+    void StopWatchingWritable();
+    void StopWatchingDescriptor();
     void Adopt(QTcpSocket* socket);
     void DropConnection(bool sendQueued);
     void CloseListener();
@@ -183,5 +203,7 @@ private:
     int waitDepth = 0;
     quint64 cancelGeneration = 0;
     bool connectionFailed = false;
-    qint64 bytesWrittenSinceSend = 0;
+    // Watches the connection's descriptor for room while a send waits.
+    QSocketNotifier* writeNotifier = nullptr;
+    bool writable = false;
 };

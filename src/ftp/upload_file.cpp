@@ -11,6 +11,7 @@
 #include "ftp/transfer_type_for.h"
 #include "ftp/upload_texts.h"
 #include "platform/event_processing.h"
+#include "text/progress_text.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -130,7 +131,6 @@ bool UploadFile(const QString& localPath, const QString& remotePath)
     // window shows.
     QByteArray block(kBlockBytes, Qt::Uninitialized);
     char* const blockBytes = block.data();
-    const BytesNowText bytesNow(size);
     SocketControl& data = Socket2();
     qint64 remaining = size;
     qint64 sent = 0;
@@ -151,17 +151,17 @@ bool UploadFile(const QString& localPath, const QString& remotePath)
         if (StatusView* view = CurrentStatusView()) {
             view->SetBarValue(sent);
             view->RefreshBar();
-            const int percent = UploadPercentage(sent, size);
-            view->SetBytesNow(bytesNow.Text(sent, percent));
+            const qint64 percent = PercentOf(sent, size);
+            view->SetBytesNow(BytesNowText(sent, size, percent));
             if (view->IsMinimized())
                 view->SetCaption(
-                    MinimizedUploadCaption(SessionState.UploadedFileCount + 1, SessionState.QueuedFileCount, percent));
+                    FileCaptionText(SessionState.UploadedFileCount + 1, SessionState.QueuedFileCount, percent));
             else
                 view->SetCaption(UploadCaption());
         }
         if (remaining == 0)
             break;
-        ProcessPendingEvents();
+        ProcessEventsBetweenBlocks();
     }
 
     file.Close();

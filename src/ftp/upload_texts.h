@@ -6,23 +6,7 @@
 // The texts the file upload shows and logs. Numbers are plain decimal: no sign, no leading blanks or
 // zeros.
 
-// The integer part of 100 × sent ÷ size; 0 for a size of 0.
-int UploadPercentage(qint64 sent, qint64 size);
-
-// The `BytesNow` label while a file goes out: sent, " of ", the size, " Bytes (", the percentage, "%)".
-// Made once per file, it builds each block's text in a single allocation.
-class BytesNowText
-{
-public:
-    explicit BytesNowText(qint64 size);
-    QString Text(qint64 sent, int percent) const;
-
-private:
-    QString middle; // " of <size> Bytes ("
-};
-
-// The status window's caption while it is minimised: "File <number> of <queued> (<percent>%)".
-QString MinimizedUploadCaption(qint64 fileNumber, qint64 queuedFiles, int percent);
+// The per-block texts (bytes, percentage, the minimised caption) are in text/progress_text.h.
 
 // The caption while the window is not minimised.
 const QString& UploadCaption();

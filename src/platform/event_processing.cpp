@@ -1,11 +1,18 @@
 #include "platform/event_processing.h"
 
+#include "platform/frame_clock.h"
+#include "platform/process_state.h"
 #include "platform/unwind.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 namespace {
+// When the last whole pass of event processing ran.
+FrameGate lastPass;
+
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] { lastPass.Open(); });
+
 void Process(QEventLoop::ProcessEventsFlags flags)
 {
     {
@@ -14,6 +21,7 @@ void Process(QEventLoop::ProcessEventsFlags flags)
         // Objects released with deleteLater() are freed only by an event loop; ours is hand-made.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    lastPass.Mark(FrameGate::Clock::now());
     ThrowIfUnwindPending();
 }
 } // namespace
@@ -26,4 +34,19 @@ void ProcessPendingEvents()
 void ProcessEventsOrWait()
 {
     Process(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void ProcessEventsBetweenBlocks()
+{
+    if (lastPass.Due(FrameGate::Clock::now())) {
+        ProcessPendingEvents();
+        return;
+    }
+    {
+        EventHandlerScope handlers;
+        // Looks at the queue under a lock and returns at once when it is empty; deferred deletes stay
+        // for the next whole pass.
+        QCoreApplication::sendPostedEvents();
+    }
+    ThrowIfUnwindPending();
 }

@@ -14,13 +14,13 @@ void MarkSessionAbandoned()
 {
     if (pendingUnwind == UnwindRequest::None)
         pendingUnwind = UnwindRequest::AbandonSession;
-    WakeWaits();
+    WakeAllWaits();
 }
 
 void MarkProgramExit()
 {
     pendingUnwind = UnwindRequest::ExitProgram;
-    WakeWaits();
+    WakeAllWaits();
 }
 
 UnwindRequest PendingUnwind()

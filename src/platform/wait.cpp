@@ -7,22 +7,28 @@
 #include <QTimer>
 
 namespace {
-// The one wait that runs. Waits never nest: a wait is refused inside an event handler.
-QEventLoop* runningWait = nullptr;
+// The one wait that runs, and what it watches. Waits never nest: a wait is refused inside an event
+// handler.
+struct RunningWait
+{
+    QEventLoop* loop = nullptr;
+    WaitSource watched = nullptr;
+};
+RunningWait runningWait;
 
 // Clears the running wait however the wait is left, an exception out of a handler included, so no
 // later wake-up can reach an event loop that is gone.
 class RunningWaitScope
 {
 public:
-    explicit RunningWaitScope(QEventLoop& loop) { runningWait = &loop; }
-    ~RunningWaitScope() { runningWait = nullptr; }
+    RunningWaitScope(QEventLoop& loop, WaitSource watched) { runningWait = {&loop, watched}; }
+    ~RunningWaitScope() { runningWait = {}; }
     RunningWaitScope(const RunningWaitScope&) = delete;
     RunningWaitScope& operator=(const RunningWaitScope&) = delete;
 };
 } // namespace
 
-WaitOutcome WaitUntil(const std::function<bool()>& done, int timeoutMs)
+WaitOutcome WaitUntil(const std::function<bool()>& done, int timeoutMs, WaitSource watched)
 {
     // A second wait inside a handler would starve the first one's deadline and abort check, and could
     // take the bytes that the first one waits for.
@@ -36,7 +42,7 @@ WaitOutcome WaitUntil(const std::function<bool()>& done, int timeoutMs)
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    RunningWaitScope running(loop);
+    RunningWaitScope running(loop, watched);
     while (true) {
         if (PendingUnwind() != UnwindRequest::None) {
             ThrowIfUnwindPending();
@@ -57,13 +63,19 @@ WaitOutcome WaitUntil(const std::function<bool()>& done, int timeoutMs)
     }
 }
 
-void WakeWaits()
+void WakeWaits(WaitSource source)
 {
-    if (runningWait)
-        runningWait->quit();
+    if (runningWait.loop && (runningWait.watched == nullptr || runningWait.watched == source))
+        runningWait.loop->quit();
+}
+
+void WakeAllWaits()
+{
+    if (runningWait.loop)
+        runningWait.loop->quit();
 }
 
 int ActiveWaitCount()
 {
-    return runningWait ? 1 : 0;
+    return runningWait.loop ? 1 : 0;
 }

@@ -1,14 +1,14 @@
 #include "text/rounding.h"
 
-#include <cfenv>
 #include <cmath>
 
 double RoundHalfEven(double value)
 {
-    // nearbyint follows the current rounding mode, which is round-to-nearest-even unless changed.
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(saved);
-    return rounded;
+    // std::round is independent of the floating-point rounding mode (it always sends halves away from
+    // zero); only exact halves need the even neighbour instead. Taking the fraction is exact, and
+    // values too large to have one come back unchanged.
+    const double away = std::round(value);
+    if (std::fabs(value - std::trunc(value)) != 0.5)
+        return away;
+    return 2.0 * std::round(value / 2.0);
 }

@@ -95,9 +95,22 @@ void CProgressBar::Refresh(bool clearFirst)
 {
     if (!canvas_)
         return;
+    const int filled = FilledBlocks();
+    if (!clearFirst && CanvasShowsAlready(filled))
+        return;
     if (clearFirst)
         canvas_->ClearToBackground();
-    DrawBar();
+    DrawBar(filled);
+    drawnOn_ = canvas_;
+    drawnRevision_ = canvas_->Revision();
+    drawnFilled_ = filled;
+}
+
+// Every redraw paints all blocks and leaves the canvas's drawing colour at the one used last, so
+// drawing the same count again onto an untouched canvas would change nothing.
+bool CProgressBar::CanvasShowsAlready(int filled) const
+{
+    return drawnOn_ == canvas_ && drawnRevision_ == canvas_->Revision() && drawnFilled_ == filled;
 }
 
 void CProgressBar::Resize()
@@ -134,9 +147,8 @@ void CProgressBar::ResizeEx()
     Refresh(true);
 }
 
-void CProgressBar::DrawBar()
+void CProgressBar::DrawBar(int filled)
 {
-    const int filled = FilledBlocks();
     const int top = margin_;
     const int bottom = margin_ + blockHeight_ - 1;
     const int step = blockSpacing_ + blockWidth_;

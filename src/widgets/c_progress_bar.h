@@ -37,6 +37,9 @@ public:
     void SetBackColor(ColourValue newVal);
     ColourValue BackColor() const { return backColor_; }
 
+    // Redraws. Without clearFirst, a redraw that would paint the very pixels the canvas shows already
+    // (the same count of filled blocks, and the canvas untouched since the bar drew on it) is skipped:
+    // the upload refreshes after every block, and the count changes only a few dozen times a file.
     void Refresh(bool clearFirst = false);
     // Recomputes the blocks for the canvas as it is and redraws; the canvas keeps its width.
     void Resize();
@@ -51,9 +54,10 @@ public:
     bool InResize() const { return inResize_; }
 
 private:
-    void DrawBar();
+    void DrawBar(int filled);
     void CalcMetrics();
     int FilledBlocks() const;
+    bool CanvasShowsAlready(int filled) const;
 
     // The window that owns the canvas may destroy it while the bar lives on.
     QPointer<PictureBox> canvas_;
@@ -68,4 +72,8 @@ private:
     qint16 margin_ = 0;
     qint16 blockCount_ = 0;
     bool inResize_ = false;
+    // What the bar last drew, and on which canvas at which revision.
+    const PictureBox* drawnOn_ = nullptr;
+    quint64 drawnRevision_ = 0;
+    int drawnFilled_ = -1;
 };

@@ -26,6 +26,7 @@ void PictureBox::SetPlaceTwips(int left, int top, int width, int height)
 
 void PictureBox::SetBorderWidth(int pixels)
 {
+    ++revision_;
     borderWidth_ = std::max(0, pixels);
     setContentsMargins(borderWidth_, borderWidth_, borderWidth_, borderWidth_);
     FitImageToInnerSize();
@@ -34,12 +35,14 @@ void PictureBox::SetBorderWidth(int pixels)
 
 void PictureBox::SetForeColor(ColourValue colour)
 {
+    ++revision_;
     foreColor_ = colour;
     foreRgb_ = ResolveColour(foreColor_, palette()).rgb();
 }
 
 void PictureBox::SetBackColor(ColourValue colour)
 {
+    ++revision_;
     backColor_ = colour;
     backRgb_ = ResolveColour(backColor_, palette()).rgb();
     ClearToBackground();
@@ -69,6 +72,7 @@ void PictureBox::ClearToBackground()
 {
     FitImageToInnerSize();
     image_.fill(backRgb_);
+    ++revision_;
     ScheduleRepaint();
 }
 
@@ -90,6 +94,7 @@ void PictureBox::FillBox(double x1, double y1, double x2, double y2)
         auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
         std::fill(row + left, row + right + 1, foreRgb_);
     }
+    ++revision_;
     ScheduleRepaint();
 }
 
@@ -130,6 +135,7 @@ int PictureBox::ToPixels(double coordinate) const
 
 void PictureBox::ResolveColours()
 {
+    ++revision_;
     foreRgb_ = ResolveColour(foreColor_, palette()).rgb();
     backRgb_ = ResolveColour(backColor_, palette()).rgb();
 }
@@ -147,6 +153,7 @@ void PictureBox::FitImageToInnerSize()
         painter.drawImage(0, 0, image_);
     }
     image_ = std::move(resized);
+    ++revision_;
     ScheduleRepaint();
 }
 

@@ -50,6 +50,9 @@ public:
 
     // What is drawn on the inner area.
     const QImage& Drawing() const { return image_; }
+    // Counts the changes to what the box shows and to its drawing colours: a drawing made at one
+    // revision is still on the box, exactly, while the revision stays the same.
+    quint64 Revision() const { return revision_; }
 
 signals:
     // The box changed size (its owner may fit a drawing to it).
@@ -74,4 +77,5 @@ private:
     ScaleUnit scaleMode_ = ScaleUnit::Twip;
     QImage image_;
     bool repaintPending_ = false;
+    quint64 revision_ = 0;
 };

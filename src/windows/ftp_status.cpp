@@ -43,10 +43,15 @@ FTPStatus::FTPStatus()
               // task bar as a window of its own, so it stays visible while the main window is minimised.
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint)
+    , bytesNowText_([this](const QString& text) { BytesNow->setText(text); }, QStringLiteral("0 Bytes"))
+    , captionText_([this](const QString& text) { setWindowTitle(text); }, QStringLiteral("Dropvane! - FTP Status"))
 {
     SetUpFormWindow(this, "FTPStatus", QStringLiteral("Dropvane! - FTP Status"));
     resize(TwipsSize(6135, 2265));
     BuildControls();
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &FTPStatus::PaintFrame);
 }
 
 FTPStatus::~FTPStatus()
@@ -128,6 +133,52 @@ void FTPStatus::Unload()
     close();
 }
 
+// Every paint of the window, asked for by update() or repaint() anywhere in it, comes as one update
+// request to the window; the window system's exposes are painted directly and are not held back.
+bool FTPStatus::event(QEvent* event)
+{
+    if (event->type() == QEvent::UpdateRequest) {
+        const FrameGate::Clock::time_point now = FrameGate::Clock::now();
+        if (!lastPaint_.Due(now)) {
+            // What is marked for painting stays marked; the frame paints it.
+            StartFrameClock(lastPaint_.Remaining(now));
+            return true;
+        }
+        lastPaint_.Mark(now);
+    }
+    return QWidget::event(event);
+}
+
+// The frame: the kept texts are shown, and what is marked for painting is painted.
+void FTPStatus::PaintFrame()
+{
+    const FrameGate::Clock::time_point now = FrameGate::Clock::now();
+    bytesNowText_.Flush(now);
+    captionText_.Flush(now);
+    lastPaint_.Mark(now);
+    QEvent request(QEvent::UpdateRequest);
+    QWidget::event(&request);
+}
+
+void FTPStatus::StartFrameClock(std::chrono::milliseconds in)
+{
+    if (!frameTimer_.isActive())
+        frameTimer_.start(in);
+}
+
+// Texts keep coming after every block: the clock is read only when the frame has yet to be planned.
+void FTPStatus::ShowAtTheNextFrame(const PacedText& text)
+{
+    if (!frameTimer_.isActive())
+        frameTimer_.start(text.Remaining(FrameGate::Clock::now()));
+}
+
+void FTPStatus::CatchUp()
+{
+    bytesNowText_.CatchUp();
+    captionText_.CatchUp();
+}
+
 void FTPStatus::closeEvent(QCloseEvent* event)
 {
     if (unloading_)
@@ -138,12 +189,14 @@ void FTPStatus::closeEvent(QCloseEvent* event)
 
 void FTPStatus::Show()
 {
+    CatchUp();
     if (!isVisible())
         show();
 }
 
 void FTPStatus::Repaint()
 {
+    CatchUp();
     repaint();
 }
 
@@ -154,52 +207,71 @@ bool FTPStatus::IsMinimized() const
 
 void FTPStatus::SetCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    if (captionText_.Set(caption))
+        ShowAtTheNextFrame(captionText_);
 }
 
 void FTPStatus::SetStatus(const QString& text)
 {
+    CatchUp();
     Status->setText(text);
 }
 
 void FTPStatus::SetCurrentFile(const QString& text)
 {
+    CatchUp();
     CurrentFile->setText(text);
 }
 
 void FTPStatus::SetBytesNow(const QString& text)
 {
-    BytesNow->setText(text);
+    if (bytesNowText_.Set(text))
+        ShowAtTheNextFrame(bytesNowText_);
 }
 
 void FTPStatus::SetAbortEnabled(bool enabled)
 {
+    CatchUp();
     Abort->setEnabled(enabled);
 }
 
 void FTPStatus::SetCloseEnabled(bool enabled)
 {
+    CatchUp();
     Close->setEnabled(enabled);
 }
 
 void FTPStatus::SetViewLogEnabled(bool enabled)
 {
+    CatchUp();
     ViewLog->setEnabled(enabled);
 }
 
 void FTPStatus::SetBarMin(qint64 value)
 {
+    CatchUp();
     pBar->SetMin(value);
 }
 
 void FTPStatus::SetBarMax(qint64 value)
 {
+    CatchUp();
     pBar->SetMax(value);
+    fileStart_ = FrameGate::Clock::now();
 }
 
 void FTPStatus::SetBarValue(qint64 value)
 {
     pBar->SetValue(value);
+    if (value < pBar->Max())
+        return;
+    // The upload fills the bar when a file has arrived. A burst of small files still paints once a
+    // frame; a file the user watched for longer shows its end at once.
+    CatchUp();
+    if (FrameGate::Clock::now() - fileStart_ >= kFrameInterval) {
+        frameTimer_.stop();
+        PaintFrame();
+    }
 }
 
 qint64 FTPStatus::BarMax() const

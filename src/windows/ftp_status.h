@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ftp/status_view.h"
+#include "platform/frame_clock.h"
+#include "widgets/paced_text.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class CProgressBar;
@@ -13,6 +16,17 @@ class QPushButton;
 // The status window: the current step, file, progress bar and byte count of a session, and its summary
 // afterwards. It is loaded once per session and unloaded by `Close`, teardown or `Abort`; while loaded it
 // is the status view the engine writes to.
+//
+// It follows the screen's frame clock, so that an upload can write to it after every block at almost
+// no cost:
+// - The byte count and the caption, which the upload sets after every block, take the first text of a
+//   frame at once and the last one at the next frame (BytesNowText() and CaptionText() read the text
+//   last given). Every other write to the window, and the end of a file (the bar filled), brings them
+//   up to date at once, so the window never shows a new step beside an old count.
+// - The window paints at most once a frame interval, whatever asks for it (a changed label, the bar,
+//   Repaint); what changed after a paint is painted at the next frame. A file whose transfer lasted a
+//   frame or more is painted at once when it ends, so its final count never waits.
+// Whatever is added to the window later (an overall progress, say) is paced the same way.
 class FTPStatus : public QWidget, public StatusView
 {
     Q_OBJECT
@@ -52,11 +66,16 @@ public:
     qint64 BarMax() const override;
     void RefreshBar() override;
 
+    // The texts last given to BytesNow and to the caption; the controls show them within a frame.
+    const QString& BytesNowText() const { return bytesNowText_.Text(); }
+    const QString& CaptionText() const { return captionText_.Text(); }
+
     // Whoever unloads the window (Close, teardown, Abort): restores and places the main window, stops
     // being the status view, and closes once the handler that asked for it has returned.
     void Unload();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -70,7 +89,18 @@ private:
     void OnCloseClick();
     void OnViewLogClick();
 
+    void PaintFrame();
+    void StartFrameClock(std::chrono::milliseconds in);
+    void ShowAtTheNextFrame(const PacedText& text);
+    void CatchUp();
+
     bool unloading_ = false;
+    FrameGate lastPaint_;
+    QTimer frameTimer_;
+    PacedText bytesNowText_;
+    PacedText captionText_;
+    // When the file now being sent started (the bar got its range), to tell a long transfer's end.
+    FrameGate::Clock::time_point fileStart_{};
 };
 
 // The loaded status window, or nullptr; never loads it.

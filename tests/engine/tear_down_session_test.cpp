@@ -48,7 +48,7 @@ TEST(TearDownSession, DisconnectsBothSockets)
     ASSERT_EQ(Socket2().Listen(), kSocketOk) << Socket2().LastError().toStdString();
     ASSERT_EQ(WaitUntil([&] { return peer.hasPendingConnections(); }, 10000), WaitOutcome::Done);
     QTcpSocket* serverSide = peer.nextPendingConnection();
-    QObject::connect(serverSide, &QTcpSocket::disconnected, [] { WakeWaits(); });
+    QObject::connect(serverSide, &QTcpSocket::disconnected, [serverSide] { WakeWaits(serverSide); });
 
     EXPECT_THROW(TearDownSession(QStringLiteral("No files were transferred!")), SessionUnwind);
     EXPECT_FALSE(Socket1().Active());

@@ -3,6 +3,7 @@
 #include "ftp/status_view.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // A status view that keeps every value the session wrote to it, in order, for FTP client tests without
@@ -25,9 +26,17 @@ public:
     void SetViewLogEnabled(bool enabled) override { viewLogEnabled = enabled; }
     void SetBarMin(qint64 value) override { barMin = value; }
     void SetBarMax(qint64 value) override { barMax = value; }
-    void SetBarValue(qint64 value) override { barValues.push_back(value); }
+    void SetBarValue(qint64 value) override
+    {
+        barValues.push_back(value);
+        if (onBarValue)
+            onBarValue(value);
+    }
     qint64 BarMax() const override { return barMax; }
     void RefreshBar() override { ++barRefreshes; }
+
+    // Called with each bar value as it is set: a test's hook into the block loop.
+    std::function<void(qint64)> onBarValue;
 
     qint64 LastBarValue() const { return barValues.empty() ? 0 : barValues.back(); }
     // The `Status` texts that start with the countdown's words, in order.

@@ -177,15 +177,10 @@ TEST_F(UploadFileTest, AFileThatShrinksWhileItIsSentEndsTheSessionAndIsNotCounte
     ASSERT_TRUE(ConnectAndLogIn(server));
     const QString local = tree.AddFile(QStringLiteral("shrinking.bin"), PatternBytes(1024 * 1024));
     // Cut short once two blocks are out; the upload reads on into what is no longer there.
-    QTimer cutter;
-    cutter.setInterval(0);
-    QObject::connect(&cutter, &QTimer::timeout, [&] {
-        if (view.LastBarValue() >= 8192) {
-            cutter.stop();
+    view.onBarValue = [&](qint64 sent) {
+        if (sent == 8192)
             QFile::resize(local, 8192);
-        }
-    });
-    cutter.start();
+    };
     EXPECT_THROW(UploadFile(local, QStringLiteral("/shrinking.bin")), SessionUnwind);
     EXPECT_EQ(windows.errorMessage,
               QStringLiteral("The file ended before all of its bytes were read: it became shorter "

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -21,11 +22,11 @@ TEST(Wait, AnExceptionOutOfAHandlerLeavesNoWaitBehind)
     EXPECT_THROW(WaitUntil(Never, 10000), std::runtime_error);
     EXPECT_EQ(ActiveWaitCount(), 0);
     EXPECT_FALSE(InsideEventHandler());
-    WakeWaits();
+    WakeAllWaits();
     bool woken = false;
     QTimer::singleShot(0, [&] {
         woken = true;
-        WakeWaits();
+        WakeAllWaits();
     });
     EXPECT_EQ(WaitUntil([&] { return woken; }, 10000), WaitOutcome::Done);
 }
@@ -63,4 +64,62 @@ TEST(Wait, AnAbandonedSessionUnwindsTheWaitInTheSessionsFlowOnly)
     });
     EXPECT_THROW(WaitUntil(Never, 10000), SessionUnwind);
     EXPECT_EQ(inner, WaitOutcome::Unwound);
+}
+
+// A wake-up of one source leaves a wait on another source asleep: its condition is not looked at again
+// until its own source, or a wake-up for every wait, comes.
+TEST(Wait, AWakeUpOfOneSourceDoesNotWakeAWaitOnAnother)
+{
+    // Two distinct objects: waits tell sources apart by their addresses.
+    int watched = 0;
+    int other = 0;
+    int looks = 0;
+    int looksAfterOtherWakeUps = -1;
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        for (int k = 0; k < 100; ++k)
+            WakeWaits(&other);
+        QTimer::singleShot(20, [&] {
+            looksAfterOtherWakeUps = looks;
+            done = true;
+            WakeWaits(&watched);
+        });
+    });
+    EXPECT_EQ(WaitUntil(
+                  [&] {
+                      ++looks;
+                      return done;
+                  },
+                  10000, &watched),
+              WaitOutcome::Done);
+    // Once at the start, and not once for the hundred wake-ups of the other source.
+    EXPECT_EQ(looksAfterOtherWakeUps, 1);
+    EXPECT_EQ(looks, 2);
+}
+
+TEST(Wait, AWaitOnNothingInParticularIsWokenByEverySourceAndEveryWaitByWakeAllWaits)
+{
+    int source = 0;
+    const struct
+    {
+        const char* name;
+        WaitSource watched;
+        std::function<void()> wake;
+    } cases[] = {
+        {"a wait on nothing in particular, woken by a source", nullptr, [&] { WakeWaits(&source); }},
+        {"a wait on a source, woken by WakeAllWaits", &source, [] { WakeAllWaits(); }},
+        {"a wait on a source, woken by its source", &source, [&] { WakeWaits(&source); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool done = false;
+        QTimer::singleShot(0, [&] {
+            done = true;
+            c.wake();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(WaitUntil([&] { return done; }, 10000, c.watched), WaitOutcome::Done);
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
 }

@@ -1,10 +1,13 @@
 #include "text/digit_grouping.h"
 #include "text/keep_printable.h"
 #include "text/leading_number.h"
+#include "text/progress_text.h"
 #include "text/rounding.h"
 
 #include <QLocale>
+#include <cfenv>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(KeepPrintable, KeepsBlankToTildeExceptTheDoubleQuote)
 {
@@ -34,6 +37,43 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbour)
     EXPECT_EQ(RoundHalfEven(0.56), 1);
 }
 
+// Whatever rounding mode the program runs in, ties still go to the even neighbour, and the mode is left
+// as it was: the rounding reads no mode and sets none.
+TEST(RoundHalfEven, GivesTheSameResultInEveryRoundingModeAndLeavesTheModeAlone)
+{
+    const struct
+    {
+        double in, out;
+    } cases[] = {
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-3.5, -4},
+        {0.49, 0},
+        {0.51, 1},
+        {-0.51, -1},
+        {10.5, 10},
+        {28.0, 28},
+        {1e300, 1e300},
+        {4503599627370495.5, 4503599627370496},
+        {-4503599627370497.0, -4503599627370497.0},
+    };
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        SCOPED_TRACE(mode);
+        const int saved = std::fegetround();
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.in);
+            EXPECT_EQ(RoundHalfEven(c.in), c.out);
+            EXPECT_EQ(std::fegetround(), mode);
+        }
+        std::fesetround(saved);
+    }
+}
+
 TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
 {
     struct Case
@@ -41,8 +81,19 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
         const char* in;
         qint64 whole;
     } cases[] = {
-        {"30", 30}, {"45abc", 45}, {"abc", 0}, {"", 0}, {" 12 ", 12}, {"2.5", 2},
-        {"3.5x", 4}, {"-7", -7}, {"+8", 8}, {".5", 0}, {"1.", 1}, {"-", 0}, {"99999999999999999999", INT64_MAX},
+        {"30", 30},
+        {"45abc", 45},
+        {"abc", 0},
+        {"", 0},
+        {" 12 ", 12},
+        {"2.5", 2},
+        {"3.5x", 4},
+        {"-7", -7},
+        {"+8", 8},
+        {".5", 0},
+        {"1.", 1},
+        {"-", 0},
+        {"99999999999999999999", INT64_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -60,4 +111,32 @@ TEST(GroupedDigits, GroupsInThreesWithTheLocaleSeparatorAndShowsNothingForZero)
     EXPECT_EQ(GroupedDigits(5368709120LL), QStringLiteral("5,368,709,120"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(GroupedDigits(1234567), QStringLiteral("1.234.567"));
+}
+
+TEST(ProgressText, BytesNowAndTheMinimisedCaptionAsTheUploadShowsThem)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const struct
+    {
+        qint64 sent, size;
+        qint64 percent;
+        QString bytesNow;
+    } cases[] = {
+        {4096, 10000, 40, QStringLiteral("4096 of 10000 Bytes (40%)")},
+        {8192, 10000, 81, QStringLiteral("8192 of 10000 Bytes (81%)")},
+        {10000, 10000, 100, QStringLiteral("10000 of 10000 Bytes (100%)")},
+        {0, 1, 0, QStringLiteral("0 of 1 Bytes (0%)")},
+        {qint64(5) << 30, qint64(5) << 30, 100, QStringLiteral("5368709120 of 5368709120 Bytes (100%)")},
+        {kMax / 2, kMax, 49, QStringLiteral("4611686018427387903 of 9223372036854775807 Bytes (49%)")},
+        {kMax, kMax, 100, QStringLiteral("9223372036854775807 of 9223372036854775807 Bytes (100%)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytesNow.toStdString());
+        EXPECT_EQ(PercentOf(c.sent, c.size), c.percent);
+        EXPECT_EQ(BytesNowText(c.sent, c.size, PercentOf(c.sent, c.size)), c.bytesNow);
+    }
+    EXPECT_EQ(PercentOf(5, 0), 0);
+    EXPECT_EQ(FileCaptionText(1, 3, 40), QStringLiteral("File 1 of 3 (40%)"));
+    EXPECT_EQ(FileCaptionText(kMax, kMax, 100),
+              QStringLiteral("File 9223372036854775807 of 9223372036854775807 (100%)"));
 }

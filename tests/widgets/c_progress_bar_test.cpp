@@ -1,9 +1,11 @@
 #include "allocation_counter.h"
 #include "canvas_reading.h"
+#include "text/rounding.h"
 #include "widgets/c_progress_bar.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -379,4 +381,57 @@ TEST(CProgressBar, DrawsNoBlocksOnACanvasTooLowForOne)
         bar.SetValue(50);
         bar.Resize();
     }
+}
+
+// The upload sets the bar after every block it sends. The bar draws only when its count of filled
+// blocks changes, and shows the right blocks all along.
+TEST_F(BarOnAWindow, RedrawsOnlyWhenItsCountOfFilledBlocksChanges)
+{
+    constexpr qint64 kSize = 10'000'000;
+    bar.SetMin(0);
+    bar.SetMax(kSize + 1);
+    bar.SetValue(1);
+    quint64 revision = canvas->Revision();
+    int drawn = 0;
+    int changes = 0;
+    int shownBlocks = 0;
+    for (qint64 sent = 4096;; sent += 4096) {
+        sent = std::min(sent, kSize);
+        bar.SetValue(sent);
+        bar.Refresh(false);
+        if (canvas->Revision() != revision) {
+            ++drawn;
+            revision = canvas->Revision();
+        }
+        const int blocks = static_cast<int>(RoundHalfEven(double(sent) / double(kSize + 1) * bar.BlockCount()));
+        if (blocks != shownBlocks) {
+            SCOPED_TRACE(sent);
+            ++changes;
+            shownBlocks = blocks;
+            EXPECT_EQ(BlueBlocks(), blocks);
+        }
+        if (sent == kSize)
+            break;
+    }
+    EXPECT_EQ(changes, 28);
+    EXPECT_EQ(drawn, changes);
+    bar.SetValue(bar.Max());
+    EXPECT_EQ(BlueBlocks(), 28);
+}
+
+// A drawing is skipped only while the canvas still shows it: a canvas cleared or recoloured since is
+// drawn on again, and its drawing colour is left at the one used last.
+TEST_F(BarOnAWindow, DrawsAgainOnACanvasChangedSinceItsLastDrawing)
+{
+    bar.SetValue(50);
+    ASSERT_EQ(BlueBlocks(), 14);
+    canvas->ClearToBackground();
+    ASSERT_EQ(BlueBlocks(), 0);
+    bar.Refresh(false);
+    EXPECT_EQ(BlueBlocks(), 14);
+
+    canvas->SetForeColor(0x0000FF00u);
+    bar.SetValue(50);
+    EXPECT_EQ(canvas->ForeColor(), kButtonFaceColour);
+    EXPECT_EQ(BlueBlocks(), 14);
 }

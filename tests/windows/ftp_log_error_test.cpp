@@ -105,7 +105,7 @@ TEST(FTPLogWindow, ClosingItRepaintsTheStatusWindowsBarWhichKeepsItsBlocks)
     ASSERT_NE(logWindow, nullptr);
     PaintCounter barBox(statusWindow.Picture1);
     EXPECT_TRUE(logWindow->close());
-    FlushPostedEvents();
+    ProcessEventsForAFrame();
     EXPECT_GT(barBox.Count(), 0);
     EXPECT_EQ(BluePixelCount(statusWindow.Picture1), blueBefore);
     EXPECT_EQ(LoadedStatusWindow(), &statusWindow);

@@ -18,7 +18,7 @@ void SessionTcpPeer::OnNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, &SessionTcpPeer::OnReadyRead);
         connect(socket, &QTcpSocket::disconnected, this, [this] {
             disconnected = true;
-            WakeWaits();
+            WakeWaits(this);
         });
         if (!Greeting.isEmpty())
             socket->write(Greeting);
@@ -30,7 +30,7 @@ void SessionTcpPeer::OnReadyRead()
     auto* from = qobject_cast<QTcpSocket*>(sender());
     const QByteArray bytes = from->readAll();
     received += bytes;
-    WakeWaits();
+    WakeWaits(this);
     pendingLine += bytes;
     qsizetype end = 0;
     while ((end = pendingLine.indexOf("\r\n")) >= 0) {

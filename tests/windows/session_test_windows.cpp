@@ -1,11 +1,13 @@
 #include "session_test_windows.h"
 
+#include "platform/frame_clock.h"
 #include "windows/frm_main.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
 
 std::unique_ptr<QWidget> ShowMainWindow()
 {
@@ -33,6 +35,12 @@ void FlushPostedEvents()
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+}
+
+void ProcessEventsForAFrame()
+{
+    QTest::qWait(static_cast<int>(2 * kFrameInterval.count()));
+    FlushPostedEvents();
 }
 
 int LiveTopLevelCount(const QString& objectName)

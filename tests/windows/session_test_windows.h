@@ -25,6 +25,10 @@ private:
 // Lets deleteLater() and the other posted events run, as the drop loop does between its polls.
 void FlushPostedEvents();
 
+// Processes events until a frame interval and a little more have passed: the status window paints,
+// and shows the texts it keeps, on the frame clock.
+void ProcessEventsForAFrame();
+
 // Top-level widgets with this object name that are still alive (not yet deleted).
 int LiveTopLevelCount(const QString& objectName);
 

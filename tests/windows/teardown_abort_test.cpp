@@ -248,7 +248,7 @@ private:
             while (clock.elapsed() < SessionDriver::kReadTimeoutMs) {
                 if (StatusView* status = CurrentStatusView())
                     status->SetBarValue(1);
-                ProcessPendingEvents();
+                ProcessEventsBetweenBlocks();
             }
             ++stepsContinuedAfterAbort;
             AppendLogLine(QStringLiteral("The interrupted step went on"));

@@ -1,0 +1,199 @@
+#include "common/program_side.h"
+
+#include "common/bench_ftp.h"
+#include "engine/drop_loop.h"
+#include "ftp/session_state.h"
+#include "platform/drop_queue.h"
+#include "platform/unwind.h"
+#include "platform/wait.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+#include "settings/stored_password.h"
+#include "settings/transfer_mode.h"
+#include "windows/frm_main.h"
+#include "windows/ftp_error.h"
+#include "windows/ftp_status.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+const QString kProfile = QStringLiteral("Benchmark vsftpd");
+// A session that has not begun this long after its drop was taken never will.
+constexpr int kNoSessionMs = 5000;
+constexpr int kSessionLimitMs = 600000;
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The program's settings and data go to a folder of this run, never the user's.
+void UseSettingsFolder(const QString& folder)
+{
+    QDir().mkpath(folder + QStringLiteral("/config"));
+    QDir().mkpath(folder + QStringLiteral("/data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
+}
+
+bool WriteProfile(const BenchServer& server, const QString& startDirectory)
+{
+    SettingsStore store;
+    bool failed = false;
+    const QString password = EncodeStoredPassword(server.password, &failed);
+    if (failed)
+        return false;
+    store.SaveValue(kServerNamesSection, kDummyKey, kServerNamesValue);
+    store.SaveValue(kServerNamesSection, kProfile, kServerNamesValue);
+    store.SaveValue(kProfile, kHostnameKey, QStringLiteral("127.0.0.1"));
+    store.SaveValue(kProfile, kPortKey, server.port);
+    store.SaveValue(kProfile, kUsernameKey, server.user);
+    store.SaveValue(kProfile, kPasswordKey, password);
+    store.SaveValue(kProfile, kStartdirKey, startDirectory);
+    store.SaveValue(kProfile, kBinarycheckKey, TransferModeCode(TransferMode::Binary));
+    store.SaveValue(kSetupSection, kLastServerKey, kProfile);
+    return true;
+}
+
+// Watches the session from timers that run inside its waits and between its blocks: answers the
+// confirmation, and marks the program's exit once the summary is shown, the session failed, or it
+// never began.
+class SessionWatcher
+{
+public:
+    SessionWatcher()
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] { Look(); });
+        poll.start(2);
+    }
+
+    void Start() { clock.start(); }
+
+    QString profileSeen;
+    bool done = false;
+    bool ok = false;
+    QString why;
+    double wallSeconds = 0;
+    double cpuAtStart = 0;
+    double cpuSeconds = 0;
+
+private:
+    void Look()
+    {
+        if (done)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                Finish(false, QStringLiteral("unexpected message: ") + box->text());
+            return;
+        }
+        if (FTPStatus* status = LoadedStatusWindow()) {
+            sawSession = true;
+            if (status->Close->isEnabled() && status->Status->text().endsWith(QStringLiteral("Uploaded.")))
+                Finish(true, QString());
+        }
+        if (FTPError* error = LoadedErrorWindow(); error && error->isVisible()) {
+            Finish(false, error->label1->toPlainText().simplified());
+            return;
+        }
+        if (!sawSession && DropQueue::Instance().IsEmpty() && ActiveWaitCount() == 0
+            && clock.elapsed() > kNoSessionMs) {
+            Finish(false,
+                   QStringLiteral("the drop was taken but no session began (this build's session run does "
+                                  "not upload); %1")
+                       .arg(profileSeen));
+        }
+        if (clock.elapsed() > kSessionLimitMs)
+            Finish(false, QStringLiteral("the session did not end in time"));
+    }
+
+    void Finish(bool succeeded, const QString& reason)
+    {
+        wallSeconds = double(clock.nsecsElapsed()) / 1e9;
+        cpuSeconds = ProcessCpuSeconds() - cpuAtStart;
+        done = true;
+        ok = succeeded;
+        why = reason;
+        poll.stop();
+        MarkProgramExit();
+    }
+
+    QTimer poll;
+    QElapsedTimer clock;
+    bool sawSession = false;
+};
+} // namespace
+
+int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
+{
+    BenchServer server;
+    if (!server.FromEnvironment("program side"))
+        return 2;
+    QTemporaryDir settings;
+    UseSettingsFolder(settings.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "dropvane-bench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dropvane"));
+    QApplication::setOrganizationName(QStringLiteral("Dropvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!WriteProfile(server, startDirectory)) {
+        std::printf("program: ok=0 why=the-password-could-not-be-stored\n");
+        return 1;
+    }
+
+    frmMain mainWindow;
+    mainWindow.Load();
+    SessionWatcher watcher;
+    watcher.profileSeen
+        = QStringLiteral("profile \"%1\": %2:%3, user %4")
+              .arg(mainWindow.server_list(), mainWindow.hostname(), mainWindow.port(), mainWindow.UserName());
+    watcher.cpuAtStart = ProcessCpuSeconds();
+    watcher.Start();
+    DropQueue::Instance().Push(dropPaths);
+    RunDropLoop();
+
+    if (!watcher.ok) {
+        const QString why = watcher.why.isEmpty() ? QStringLiteral("the program ended first") : watcher.why;
+        std::printf("program: ok=0 why=%s\n", qPrintable(why));
+        return 1;
+    }
+    std::printf("program: ok=1 wall=%.6f cpu=%.6f files=%lld bytes=%lld\n", watcher.wallSeconds, watcher.cpuSeconds,
+                static_cast<long long>(SessionState.UploadedFileCount),
+                static_cast<long long>(SessionState.UploadedByteTotal));
+    return 0;
+}
+
+QStringList ProgramSideArguments(const QString& startDirectory, const QStringList& dropPaths)
+{
+    return QStringList{QStringLiteral("--program-side"), startDirectory} + dropPaths;
+}
+
+int RunProgramSideIfAsked(int argc, char** argv)
+{
+    if (argc < 3 || QString::fromLocal8Bit(argv[1]) != QStringLiteral("--program-side"))
+        return -1;
+    QStringList paths;
+    for (int k = 3; k < argc; ++k)
+        paths << QString::fromLocal8Bit(argv[k]);
+    return RunProgramSide(paths, QString::fromLocal8Bit(argv[2]));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+// The program's side of an upload benchmark, run in a process of its own (so its peak memory is its
+// own): the real main window, offscreen, with a settings folder of its own holding one profile for the
+// benchmark's server; one drop of dropPaths pushed into the drop queue; the confirmation answered Yes;
+// the real drop loop run until the session's summary is shown. Prints one line to standard output:
+//   program: ok=1 wall=<s> cpu=<s> files=<n> bytes=<n>
+// (wall and processor time from the drop to the summary), or ok=0 and why=<reason>. Returns the exit
+// code for main.
+int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory);
+
+// The arguments that make a benchmark's executable run RunProgramSide: "--program-side", the start
+// directory, then the paths of the drop.
+QStringList ProgramSideArguments(const QString& startDirectory, const QStringList& dropPaths);
+// Runs RunProgramSide when argv asks for it (see above); otherwise returns -1.
+int RunProgramSideIfAsked(int argc, char** argv);

@@ -1,0 +1,153 @@
+// One 1 GiB file uploaded by the program, against `curl -P 127.0.0.1 -T` uploading the same file to
+// the same local vsftpd in active mode, in the same run. The program's side is the real program: its
+// main window offscreen with a profile for the server, one drop, the confirmation answered, the drop
+// loop run until the summary shows (common/program_side.h), in a process of its own. The same side
+// uploads a 1 MiB file too, for its peak memory.
+// Targets: at least 0.9 of curl's throughput; peak memory for 1 GiB no more than for 1 MiB plus 10 MiB.
+// Processor time per GiB is stated beside curl's. Started by bench/run, which starts the server.
+
+#include "common/bench_ftp.h"
+#include "common/bench_process.h"
+#include "common/program_side.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+constexpr qint64 kBig = qint64(1) << 30;
+constexpr qint64 kSmall = qint64(1) << 20;
+constexpr double kThroughputTarget = 0.9;
+constexpr double kMemoryAllowanceMiB = 10;
+constexpr double kGiB = double(qint64(1) << 30);
+
+struct Upload
+{
+    bool ok = false;
+    QString why;
+    double wallSeconds = 0; // for curl its whole run; for the program from the drop to the summary
+    double cpuSeconds = 0; // the whole process
+    double peakMiB = 0;
+};
+
+int Rounds()
+{
+    const int rounds = qEnvironmentVariableIntValue("DROPVANE_BENCH_ROUNDS");
+    return rounds > 0 ? rounds : 3;
+}
+
+bool Arrived(const BenchServer& server, const QString& remotePath, qint64 size)
+{
+    return QFileInfo(server.root + remotePath).size() == size;
+}
+
+Upload WithCurl(const BenchServer& server, const QString& file)
+{
+    const QString remote = QStringLiteral("/curl/") + QFileInfo(file).fileName();
+    const ChildRun run = RunChild(
+        QStringLiteral("curl"),
+        {QStringLiteral("-sS"), QStringLiteral("--ftp-create-dirs"), QStringLiteral("-P"), QStringLiteral("127.0.0.1"),
+         QStringLiteral("-u"), server.user + ':' + server.password, QStringLiteral("-T"), file, server.Url(remote)});
+    Upload upload;
+    upload.ok = run.started && run.exitCode == 0 && Arrived(server, remote, QFileInfo(file).size());
+    upload.why = upload.ok ? QString() : QStringLiteral("curl exited with %1").arg(run.exitCode);
+    upload.wallSeconds = run.wallSeconds;
+    upload.cpuSeconds = run.cpuSeconds;
+    upload.peakMiB = double(run.peakKiB) / 1024;
+    RemoveTree(server.root + QStringLiteral("/curl"));
+    return upload;
+}
+
+// The program mirrors the local path below its start directory "/": /dev/shm/x/big.bin is stored as
+// <root>/dev/shm/x/big.bin (the server shuts the user in its root).
+Upload WithProgram(const BenchServer& server, const QString& self, const QString& file)
+{
+    const QString top = QLatin1Char('/') + file.section(QLatin1Char('/'), 1, 1);
+    const ChildRun run = RunChild(self, ProgramSideArguments(QStringLiteral("/"), {file}));
+    Upload upload;
+    upload.ok = run.exitCode == 0 && FieldOf(run.output, QStringLiteral("program:"), QStringLiteral("ok")) == "1"
+        && Arrived(server, file, QFileInfo(file).size());
+    upload.why = FieldOf(run.output, QStringLiteral("program:"), QStringLiteral("why"));
+    if (!upload.ok && upload.why.isEmpty())
+        upload.why = QStringLiteral("exit code %1, the file did not arrive whole").arg(run.exitCode);
+    upload.wallSeconds = FieldOf(run.output, QStringLiteral("program:"), QStringLiteral("wall")).toDouble();
+    upload.cpuSeconds = run.cpuSeconds;
+    upload.peakMiB = double(run.peakKiB) / 1024;
+    RemoveTree(server.root + top);
+    return upload;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (const int result = RunProgramSideIfAsked(argc, argv); result >= 0)
+        return result;
+    QCoreApplication app(argc, argv);
+    BenchServer server;
+    if (!server.FromEnvironment("upload_file"))
+        return 1;
+    ScratchFolder scratch(kBig + kSmall);
+    const QString big = scratch.FilePath(QStringLiteral("big.bin"));
+    const QString small = scratch.FilePath(QStringLiteral("small.bin"));
+    if (!scratch.Valid() || !MakeFile(big, kBig) || !MakeFile(small, kSmall)) {
+        std::fprintf(stderr, "upload_file: cannot write the files to upload\n");
+        return 1;
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+
+    std::vector<double> curlSeconds, curlCpu, programSeconds, programCpu, programPeakBig;
+    Upload failed;
+    for (int round = 0; round < Rounds(); ++round) {
+        const Upload byCurl = WithCurl(server, big);
+        const Upload byProgram = WithProgram(server, self, big);
+        if (!byCurl.ok || !byProgram.ok) {
+            failed = !byCurl.ok ? byCurl : byProgram;
+            failed.why = (!byCurl.ok ? QStringLiteral("curl: ") : QStringLiteral("program: ")) + failed.why;
+            if (byCurl.ok) {
+                curlSeconds.push_back(byCurl.wallSeconds);
+                curlCpu.push_back(byCurl.cpuSeconds);
+            }
+            break;
+        }
+        curlSeconds.push_back(byCurl.wallSeconds);
+        curlCpu.push_back(byCurl.cpuSeconds);
+        programSeconds.push_back(byProgram.wallSeconds);
+        programCpu.push_back(byProgram.cpuSeconds);
+        programPeakBig.push_back(byProgram.peakMiB);
+    }
+    if (!curlSeconds.empty())
+        std::printf("upload_file: curl, 1 GiB: %.3f s = %.2f GB/s; processor time %.3f s per GiB\n",
+                    Median(curlSeconds), double(kBig) / Median(curlSeconds) / 1e9, Median(curlCpu));
+    if (!failed.why.isEmpty()) {
+        std::printf("upload_file: the program could not be measured: %s\n", qPrintable(failed.why));
+        return 1;
+    }
+    const Upload smallByProgram = WithProgram(server, self, small);
+    if (!smallByProgram.ok) {
+        std::printf("upload_file: the program could not upload 1 MiB: %s\n", qPrintable(smallByProgram.why));
+        return 1;
+    }
+    const double ratio = Median(curlSeconds) / Median(programSeconds);
+    const double peakBig = *std::max_element(programPeakBig.begin(), programPeakBig.end());
+    const double growth = peakBig - smallByProgram.peakMiB;
+    const bool throughputMet = ratio >= kThroughputTarget;
+    const bool memoryMet = growth <= kMemoryAllowanceMiB;
+    std::printf("upload_file: program, 1 GiB: %.3f s = %.2f GB/s; processor time %.3f s per GiB (curl %.3f s)\n",
+                Median(programSeconds), double(kBig) / Median(programSeconds) / 1e9, Median(programCpu) * kGiB / kBig,
+                Median(curlCpu));
+    std::printf("upload_file: program / curl throughput = %.3f; target at least %.1f: %s\n", ratio, kThroughputTarget,
+                throughputMet ? "met" : "NOT MET");
+    std::printf("upload_file: program's peak memory: %.1f MiB for 1 GiB, %.1f MiB for 1 MiB, %+.1f MiB; target at "
+                "most %+.0f MiB: %s\n",
+                peakBig, smallByProgram.peakMiB, growth, kMemoryAllowanceMiB, memoryMet ? "met" : "NOT MET");
+    return throughputMet && memoryMet ? 0 : 1;
+}

@@ -1,0 +1,80 @@
+# A local vsftpd for the upload benchmarks, in active mode only. Sourced by bench/run, not run.
+#   start_bench_vsftpd DIR   starts it on 127.0.0.1 at a free port, serving DIR/root as the home of a
+#                            throw-away local user made for this run; exports DROPVANE_BENCH_FTP_PORT,
+#                            _USER, _PASSWORD and _ROOT
+#   stop_bench_vsftpd        stops it and removes the user
+# Needs root: it adds a system user and vsftpd checks passwords through PAM.
+
+bench_vsftpd_pid=""
+bench_vsftpd_user=""
+
+free_local_port() {
+    /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+start_bench_vsftpd() {
+    dir=$1
+    mkdir -p "$dir/root" /var/run/vsftpd/empty
+    bench_vsftpd_user="dvbench$(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')"
+    password=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+    useradd --system --no-create-home --home-dir "$dir/root" --shell /bin/sh "$bench_vsftpd_user"
+    echo "$bench_vsftpd_user:$password" | chpasswd
+    chown "$bench_vsftpd_user" "$dir/root"
+    port=$(free_local_port)
+    # Transfers in active mode only; no logging, rate limits or sandboxing on the measured path. The
+    # server connects from a port of the system's choosing. The user is shut in its home: the program
+    # mirrors local paths (/dev/shm/...) below its start directory, which must never reach the real ones.
+    cat >"$dir/vsftpd.conf" <<EOF
+listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=$port
+background=NO
+anonymous_enable=NO
+local_enable=YES
+write_enable=YES
+local_umask=022
+chroot_local_user=YES
+allow_writeable_chroot=YES
+pasv_enable=NO
+port_enable=YES
+connect_from_port_20=NO
+xferlog_enable=NO
+dirmessage_enable=NO
+use_localtime=NO
+seccomp_sandbox=NO
+max_clients=0
+max_per_ip=0
+secure_chroot_dir=/var/run/vsftpd/empty
+pam_service_name=vsftpd
+EOF
+    vsftpd "$dir/vsftpd.conf" >"$dir/vsftpd.log" 2>&1 &
+    bench_vsftpd_pid=$!
+    tries=0
+    until printf 'QUIT\r\n' | timeout 2 /usr/bin/python3 -c "
+import socket, sys
+s = socket.create_connection(('127.0.0.1', $port), timeout=2)
+sys.exit(0 if s.recv(100).startswith(b'220') else 1)" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ $tries -ge 50 ] || ! kill -0 "$bench_vsftpd_pid" 2>/dev/null; then
+            echo "vsftpd did not start:" >&2
+            cat "$dir/vsftpd.log" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    export DROPVANE_BENCH_FTP_PORT=$port DROPVANE_BENCH_FTP_USER=$bench_vsftpd_user
+    export DROPVANE_BENCH_FTP_PASSWORD=$password DROPVANE_BENCH_FTP_ROOT=$dir/root
+}
+
+stop_bench_vsftpd() {
+    if [ -n "$bench_vsftpd_pid" ]; then
+        kill "$bench_vsftpd_pid" 2>/dev/null || true
+        wait "$bench_vsftpd_pid" 2>/dev/null || true
+        bench_vsftpd_pid=""
+    fi
+    if [ -n "$bench_vsftpd_user" ]; then
+        userdel "$bench_vsftpd_user" 2>/dev/null || true
+        bench_vsftpd_user=""
+    fi
+}

@@ -1,0 +1,151 @@
+#include "control_socket_setup.h"
+#include "ftp/socket_control.h"
+#include "platform/unwind.h"
+#include "support/raw_data_peer.h"
+
+#include <QCryptographicHash>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+constexpr qint64 kBlock = 4096;
+
+// A data connection as the upload has it: a listener that accepted the server's connection, here a
+// plain socket that reads only when told.
+struct DataConnection
+{
+    SocketControl data;
+    std::unique_ptr<RawDataPeer> peer;
+
+    ::testing::AssertionResult Open()
+    {
+        ConfigureData(data, QStringLiteral("127.0.0.1"));
+        data.SetExpectedPeer(QHostAddress::LocalHost);
+        if (data.Listen() != kSocketOk)
+            return ::testing::AssertionFailure() << "listen: " << data.LastError().toStdString();
+        peer = std::make_unique<RawDataPeer>(data.ListeningPort());
+        if (!peer->Connected())
+            return ::testing::AssertionFailure() << "the peer could not connect";
+        data.SetAction(SocketAction::AcceptDataConnection);
+        if (!data.Active())
+            return ::testing::AssertionFailure() << "accept: " << data.LastError().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// Blocks whose bytes tell their place in the stream apart.
+QByteArray BlockNumber(qint64 number)
+{
+    QByteArray block(kBlock, Qt::Uninitialized);
+    for (qint64 k = 0; k < kBlock; ++k)
+        block[k] = static_cast<char>((number * 7 + k * 13) & 0xff);
+    return block;
+}
+} // namespace
+
+// A reader slower than the sender: the system's buffer fills, each send waits for room, and in the end
+// every byte has arrived in order.
+TEST(DataSend, EveryBlockArrivesWholeThroughASlowReader)
+{
+    DataConnection connection;
+    ASSERT_TRUE(connection.Open());
+    connection.peer->StartReading(200);
+
+    int ticksWhileSending = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileSending += connection.data.Busy(); });
+    ticker.start(1);
+
+    constexpr qint64 kBlocks = 8192; // 32 MiB: more than the system buffers between the two ends
+    QCryptographicHash sentHash(QCryptographicHash::Sha256);
+    for (qint64 number = 0; number < kBlocks; ++number) {
+        const QByteArray block = BlockNumber(number);
+        qint64 length = block.size();
+        ASSERT_EQ(connection.data.Send(block, length), kBlock) << connection.data.LastError().toStdString();
+        ASSERT_EQ(length, kBlock);
+        sentHash.addData(block);
+    }
+    connection.data.Disconnect();
+    const QByteArray received = connection.peer->Join();
+    ASSERT_EQ(received.size(), kBlocks * kBlock);
+    EXPECT_EQ(QCryptographicHash::hash(received, QCryptographicHash::Sha256), sentHash.result());
+    // The window's events kept coming while the sends waited for room.
+    EXPECT_GT(ticksWhileSending, 0);
+}
+
+// A server that stops reading leaves the send waiting, with the socket busy, until the abort sequence
+// (or the session's abandonment) ends it; the connection is then gone.
+TEST(DataSend, ASendToAPeerThatStopsReadingWaitsUntilTheAbortEndsIt)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(SocketControl&)> abort;
+        bool unwinds;
+    } cases[] = {
+        {"the abort sequence", [](SocketControl& s) { s.WriteAbortSequence(); }, false},
+        {"the session abandoned", [](SocketControl&) { MarkSessionAbandoned(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataConnection connection;
+        ASSERT_TRUE(connection.Open());
+        SocketControl& data = connection.data;
+
+        // Runs only once a send waits: until then the sends return without letting events run.
+        bool busyWhenAborted = false;
+        QTimer::singleShot(0, &data, [&] {
+            busyWhenAborted = data.Busy();
+            c.abort(data);
+        });
+        const QByteArray block = BlockNumber(1);
+        qint64 blocksTaken = 0;
+        int result = 0;
+        qint64 length = 0;
+        bool unwound = false;
+        try {
+            while (blocksTaken < 1'000'000) {
+                length = block.size();
+                result = data.Send(block, length);
+                if (result == -1)
+                    break;
+                ++blocksTaken;
+            }
+        } catch (const SessionUnwind&) {
+            unwound = true;
+        }
+        EXPECT_TRUE(busyWhenAborted);
+        EXPECT_EQ(unwound, c.unwinds);
+        if (!c.unwinds) {
+            EXPECT_EQ(result, -1);
+            EXPECT_LT(length, kBlock);
+            EXPECT_FALSE(data.Active());
+        }
+        EXPECT_FALSE(data.Busy());
+        // The system took blocks at once until its buffers were full.
+        EXPECT_GT(blocksTaken, 10);
+        ClearSessionAbandoned();
+        data.WriteAbortSequence();
+        EXPECT_TRUE(connection.peer->DrainUntilClosed(10000));
+    }
+}
+
+// A server that resets the connection makes the send fail with -1; the program is not ended by a
+// broken-pipe signal.
+TEST(DataSend, ASendAfterThePeerResetFailsWithoutEndingTheProgram)
+{
+    DataConnection connection;
+    ASSERT_TRUE(connection.Open());
+    connection.peer->Reset();
+    const QByteArray block = BlockNumber(2);
+    int result = 0;
+    for (int tries = 0; tries < 1000 && result != -1; ++tries) {
+        qint64 length = block.size();
+        result = connection.data.Send(block, length);
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(connection.data.LastError().isEmpty());
+    EXPECT_FALSE(connection.data.Busy());
+}
