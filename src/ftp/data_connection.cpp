@@ -5,18 +5,7 @@
 #include "ftp/session_state.h"
 #include "ftp/tear_down_session.h"
 
-#include <QRegularExpression>
-
 namespace {
-// The addresses Socket2 names in its error once an accept has failed after refusing connections from
-// elsewhere ("... Data connections from a, b were refused.").
-QStringList RefusedAddressesIn(const QString& acceptError)
-{
-    static const QRegularExpression refused(QStringLiteral("Data connections from (.+) were refused\\."));
-    const QRegularExpressionMatch match = refused.match(acceptError);
-    return match.hasMatch() ? match.captured(1).split(QStringLiteral(", "), Qt::SkipEmptyParts) : QStringList();
-}
-
 // The accept alone has the connection time-out: the sends after it have none, as a large file on a
 // slow line may take any time.
 class AcceptTimeoutScope
@@ -48,11 +37,13 @@ bool TakeDataConnection()
         AcceptTimeoutScope timeout(data);
         data.SetAction(SocketAction::AcceptDataConnection);
     }
-    if (data.Active())
-        return true;
-    const QStringList refused = RefusedAddressesIn(data.LastError());
+    // Someone other than the server reached the port first: the user should know, whether or not the
+    // server's own connection came after.
+    const QStringList refused = data.RefusedPeers();
     for (const QString& address : refused)
         AppendLogLine(RefusedDataConnectionLogEntry(address));
+    if (data.Active())
+        return true;
     data.Disconnect();
     TearDownSession(DataConnectionNotOpenedMessage(refused));
     return false;

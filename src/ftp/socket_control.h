@@ -120,6 +120,8 @@ public:
     QString PortArgument() const;
     quint16 ListeningPort() const;
     QString LastError() const { return lastError; }
+    // The addresses whose data connections the last accept refused, whether it then succeeded or not.
+    const QStringList& RefusedPeers() const { return refusedPeers; }
 
     // Operations.
     int Connect();

@@ -136,6 +136,8 @@ TEST_F(UploadFileTest, AThirdPartyThatConnectsFirstGetsNothingAndTheServerGetsTh
     EXPECT_TRUE(strangerConnected);
     EXPECT_EQ(stranger.state(), QAbstractSocket::UnconnectedState);
     EXPECT_TRUE(strangerReceived.isEmpty());
+    EXPECT_TRUE(SessionState.SessionLog.contains(RefusedDataConnectionLogEntry(QStringLiteral("127.0.0.2"))))
+        << SessionState.SessionLog.toStdString();
 }
 
 TEST_F(UploadFileTest, RefusedAddressesAreLoggedAndNamedWhenTheServerNeverConnects)
