@@ -76,6 +76,7 @@ void LocalFileReader::Close()
         ::close(descriptor);
         descriptor = -1;
     }
+    readAheadStart = readAheadEnd = 0;
 }
 
 bool LocalFileReader::ReadExactly(char* into, qint64 length)
@@ -84,11 +85,21 @@ bool LocalFileReader::ReadExactly(char* into, qint64 length)
         error = SystemDescription(EBADF);
         return false;
     }
+    if (!readAhead)
+        readAhead = std::make_unique<char[]>(kReadAheadBytes);
     while (length > 0) {
-        const ssize_t count = ::read(descriptor, into, static_cast<size_t>(length));
+        if (readAheadStart < readAheadEnd) {
+            const qint64 taken = std::min(length, readAheadEnd - readAheadStart);
+            std::memcpy(into, readAhead.get() + readAheadStart, static_cast<size_t>(taken));
+            readAheadStart += taken;
+            into += taken;
+            length -= taken;
+            continue;
+        }
+        const ssize_t count = ::read(descriptor, readAhead.get(), static_cast<size_t>(kReadAheadBytes));
         if (count > 0) {
-            into += count;
-            length -= count;
+            readAheadStart = 0;
+            readAheadEnd = count;
         } else if (count == 0) {
             error = QStringLiteral("The file ended before all of its bytes were read: it became shorter while it "
                                    "was being sent.");

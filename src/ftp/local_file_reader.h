@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 // One local file opened for reading its raw bytes, the one file an upload holds open. It is closed when
 // the reader goes, also when a session is abandoned in mid-transfer and unwinds through the upload, so
@@ -37,7 +38,14 @@ public:
     QString Error() const { return error; }
 
 private:
+    // The file is read from the system in large pieces and handed out block by block: a system call per
+    // 4096-byte block would cost a fifth of the transfer's processor time.
+    static constexpr qint64 kReadAheadBytes = 128 * 1024;
+
     int descriptor = -1;
     qint64 size = 0;
     QString error;
+    std::unique_ptr<char[]> readAhead;
+    qint64 readAheadStart = 0; // the first byte not handed out yet
+    qint64 readAheadEnd = 0; // one past the last byte read from the system
 };
