@@ -1,5 +1,6 @@
 #include "engine/run_session.h"
 
+#include "engine/remote_path.h"
 #include "engine/start_session.h"
 #include "ftp/control_channel.h"
 #include "ftp/ftp_sockets.h"
@@ -10,6 +11,11 @@
 #include "ftp/socket_error.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
+#include "ftp/upload_file.h"
+#include "platform/event_processing.h"
+#include "text/digit_grouping.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -42,9 +48,44 @@ void CloseSession()
     }
 }
 
+// One entry of the upload list, mirrored below the start directory: a folder becomes its remote
+// directory, a file is stored in its remote folder, which is made first when the probe misses it. The
+// entry is used whole, as it was dropped: a name may begin or end with a blank.
+void ProcessEntry(const QString& localPath, const QString& base)
+{
+    if (QFileInfo(localPath).isDir()) {
+        EnsureRemotePath(RemoteFolderPath(base, localPath));
+        return;
+    }
+    const RemoteFileTarget target = RemoteFileTargetFor(base, localPath);
+    if (!RemoteDirectoryExists(target.directory))
+        EnsureRemotePath(target.directory);
+    UploadFile(localPath, target.filePath);
+}
+
+void ShowSummary()
+{
+    StatusView* status = CurrentStatusView();
+    if (!status)
+        return;
+    const qint64 stored = SessionState.UploadedFileCount;
+    status->SetStatus(QStringLiteral("Disconnecting From Server"));
+    if (stored == 1) {
+        if (status->IsMinimized())
+            status->SetCaption(QStringLiteral("1 File Was Uploaded"));
+        status->SetStatus(QStringLiteral("1 File Was Uploaded."));
+    } else {
+        if (status->IsMinimized())
+            status->SetCaption(QStringLiteral("Transfer Complete"));
+        status->SetStatus(QString::number(stored) + QStringLiteral(" Files Were Uploaded."));
+    }
+    status->SetCurrentFile(QStringLiteral("All Files Complete"));
+    status->SetBytesNow(GroupedDigits(SessionState.UploadedByteTotal) + QStringLiteral(" Bytes Total"));
+}
+
 } // namespace
 
-void RunSession(const UploadList& /*uploadList*/)
+void RunSession(const UploadList& uploadList)
 {
     const int started = StartSession(SessionState.QueuedFileCount);
     if (started == kSessionNotConnected) {
@@ -62,12 +103,17 @@ void RunSession(const UploadList& /*uploadList*/)
     Socket1().SetTimerInterval(0);
     ChangeToStartDirectory(StartDirectoryText());
 
-    // TEMPORARY STEP: the entries of the upload list are skipped. The upload adds their processing
-    // here: each local path mapped below the start directory, EnsureRemotePath for a folder, and for a
-    // file RemoteDirectoryExists/EnsureRemotePath on its folder and UploadFile.
+    // Read once the start directory is entered: the editor is disabled for the whole session.
+    const QString base = RemoteBase(StartDirectoryText());
+    for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k)
+        ProcessEntry(uploadList.Entry(k), base);
 
     SayGoodbye();
     CloseSession();
-    // No entry is processed yet, so no file was stored; the summary comes with the upload.
-    TearDownSession(QStringLiteral("No files were transferred!"));
+    if (SessionState.UploadedFileCount == 0) {
+        TearDownSession(QStringLiteral("No files were transferred!"));
+        return;
+    }
+    ShowSummary();
+    ProcessPendingEvents();
 }

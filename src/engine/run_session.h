@@ -6,13 +6,10 @@
 
 // Runs one session over a drop's upload list. Called by the drop loop when the list holds at least one
 // entry. The session is confirmed, connected and logged in (StartSession), moves into the start
-// directory, closes the control connection with QUIT and disconnects both sockets. Every end but the
-// summary goes through teardown: a failed connection, a declined confirmation, and a session that
-// stored no file ("No files were transferred!").
-//
-// TEMPORARY STEP: the entries of the list are not processed yet (remote path mapping, remote folders,
-// file uploads); until the upload arrives every session stores nothing and ends with "No files were
-// transferred!", and the summary is not shown.
+// directory, mirrors every entry below it (remote folders made level by level, each file stored),
+// closes the control connection with QUIT, disconnects both sockets and shows the summary in the status
+// window. Every other end goes through teardown: a failed connection, a declined confirmation, a step
+// that cannot go on, and a session that stored no file ("No files were transferred!").
 void RunSession(const UploadList& uploadList);
 
 // What the drop loop calls for each non-empty upload list. The program passes RunSession; tests pass

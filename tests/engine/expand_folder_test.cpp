@@ -1,8 +1,8 @@
 #include "engine/expand_folder.h"
 #include "engine/take_drop.h"
 #include "ftp/session_state.h"
-#include "listed_names.h"
 #include "platform/unwind.h"
+#include "support/listed_names.h"
 #include "support/temp_tree.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "engine/take_drop.h"
 #include "ftp/session_state.h"
-#include "listed_names.h"
+#include "support/listed_names.h"
 #include "support/temp_tree.h"
 #include "widget_session_windows.h"
 

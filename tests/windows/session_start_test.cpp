@@ -1,169 +1,48 @@
 // A drop on the real main window runs the real session: the confirmation box, the switch into transfer
 // mode, the connect with its countdown, the login and the start directory against the real fixture
-// server, then QUIT and the teardown that a session which stored nothing ends with.
+// server, then the upload, QUIT and the way the session ends.
 
-#include "engine/drop_loop.h"
-#include "engine/run_session.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/ipv6_host.h"
 #include "ftp/session_state.h"
-#include "platform/drop_queue.h"
-#include "platform/unwind.h"
-#include "platform/wait.h"
+#include "session_drop_driver.h"
 #include "session_test_windows.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "support/dialog_answerer.h"
 #include "support/ftp_server_fixture.h"
-#include "support/temp_tree.h"
 #include "widgets/c_progress_bar.h"
 #include "windows/frm_main.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_status.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
-const QString kClosingLines = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
 const QString kNotConnected
     = QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and "
                      "make sure you have a good network connection!");
 
-// A message as the error window's text box holds it: its CR LF pairs are line breaks there.
-QString AsShown(QString message)
+QStringList StoreCommands(const QStringList& commands)
 {
-    return message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList stores;
+    for (const QString& command : commands) {
+        if (command.startsWith(QLatin1String("STOR ")))
+            stores << command;
+    }
+    return stores;
 }
 
-// How the program looks once a session is over and the drop loop polls again.
-struct AfterSession
+class SessionStartTest : public DropSessionTest
 {
-    QString errorMessage;
-    QString log;
-    bool mainWindowEnabled = false;
-    bool mainWindowMinimized = false;
-    bool mainWindowBusyPointer = false;
-    bool statusWindowLoaded = false;
-    bool socket1Active = false;
-    int socket1TimerInterval = 0;
-    qint64 sessionMs = 0;
-};
-
-class SessionStartTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        SettingsStore store;
-        store.SaveValue(kServerNamesSection, QStringLiteral("Home page"), kServerNamesValue);
-        window = std::make_unique<frmMain>();
-        window->Load();
-        QApplication::processEvents();
-    }
-
-    void TearDown() override { window.reset(); }
-
-    // The editor as the user left it: saved or not, the session takes what it shows.
-    void FillEditor(const QString& host, const QString& port, const QString& user, const QString& password,
-                    const QString& startdir)
-    {
-        window->editor.hostname->setText(host);
-        window->editor.port->setText(port);
-        window->editor.UserName->setText(user);
-        window->editor.password->setText(password);
-        window->editor.startdir->setText(startdir);
-        window->editor.AutoMode->setChecked(true);
-    }
-
-    void FillEditor(const FtpServerFixture& server, const QString& startdir = QStringLiteral("/"))
-    {
-        FillEditor(server.Host(), server.PortText(), server.User(), server.Password(), startdir);
-    }
-
-    // Runs each drop through the real drop loop and the real session. Once a session is over and the
-    // loop polls again, what the program shows is taken, then between(k) runs (to change the editor
-    // or press buttons); the error window's OK is pressed when the main window is still disabled, as
-    // the user must before the next drop.
-    std::vector<AfterSession> RunDrops(
-        const QList<QStringList>& drops, const std::function<void(int)>& between = [](int) {})
-    {
-        std::vector<AfterSession> seen;
-        int next = 0;
-        bool running = false;
-        QElapsedTimer clock;
-        std::function<void()> whenBackInLoop;
-        whenBackInLoop = [&] {
-            QTimer::singleShot(5, window.get(), [&] {
-                if (running || ActiveWaitCount() > 0 || !DropQueue::Instance().IsEmpty()) {
-                    whenBackInLoop();
-                    return;
-                }
-                seen.push_back(Observe(clock.elapsed()));
-                between(next);
-                if (!window->isEnabled() && LoadedErrorWindow())
-                    QTest::mouseClick(LoadedErrorWindow()->cmdOK, Qt::LeftButton);
-                if (++next < drops.size()) {
-                    DropQueue::Instance().Push(drops.at(next));
-                    whenBackInLoop();
-                } else {
-                    MarkProgramExit();
-                }
-            });
-        };
-        DropQueue::Instance().Push(drops.at(0));
-        whenBackInLoop();
-        RunDropLoop([&](const UploadList& list) {
-            struct Running
-            {
-                bool& running;
-                ~Running() { running = false; }
-            } scope{running};
-            running = true;
-            clock.start();
-            RunSession(list);
-        });
-        return seen;
-    }
-
-    AfterSession Observe(qint64 sessionMs) const
-    {
-        AfterSession seen;
-        if (FTPError* errorWindow = LoadedErrorWindow())
-            seen.errorMessage = errorWindow->label1->toPlainText();
-        seen.log = SessionState.SessionLog;
-        seen.mainWindowEnabled = window->isEnabled();
-        seen.mainWindowMinimized = window->isMinimized();
-        seen.mainWindowBusyPointer
-            = window->testAttribute(Qt::WA_SetCursor) && window->cursor().shape() == Qt::WaitCursor;
-        seen.statusWindowLoaded = LoadedStatusWindow() != nullptr;
-        seen.socket1Active = Socket1().Active();
-        seen.socket1TimerInterval = Socket1().TimerInterval();
-        seen.sessionMs = sessionMs;
-        return seen;
-    }
-
-    static ::testing::AssertionResult Started(FtpServerFixture& server)
-    {
-        if (server.Start())
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << server.ErrorText().toStdString();
-    }
-
-    std::unique_ptr<frmMain> window;
-    TempTree tree;
 };
 
 TEST_F(SessionStartTest, TheConfirmationNamesTheDropAndTheProfileAndYesRunsTheSessionToQuit)
@@ -202,22 +81,41 @@ TEST_F(SessionStartTest, TheConfirmationNamesTheDropAndTheProfileAndYesRunsTheSe
               }));
 
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret", "CWD /pub", "QUIT"}));
-    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("No files were transferred!"));
-    EXPECT_EQ(seen[0].log,
-              QStringLiteral("\r\nConnecting To 127.0.0.1...\r\n220 Dropvane test server ready."
-                             "\r\nUSER tester\r\n331 Username ok, send password.\r\n230 Login successful."
-                             "\r\nCWD /pub\r\n250 /pub is the current directory.\r\nQUIT\r\n221 Goodbye.")
-                  + kClosingLines);
-    EXPECT_FALSE(seen[0].statusWindowLoaded);
-    EXPECT_FALSE(seen[0].mainWindowMinimized);
+    const QStringList commands = server.Commands();
+    ASSERT_GE(commands.size(), 4);
+    EXPECT_EQ(commands.mid(0, 3), QStringList({"USER tester", "PASS secret", "CWD /pub"}));
+    EXPECT_EQ(commands.last(), QStringLiteral("QUIT"));
+    const QString mirrored = QStringLiteral("STOR /pub") + tree.Root();
+    QStringList stores = StoreCommands(commands);
+    // The dropped files in the order of the drop; the folder's own files come in the file system's order.
+    ASSERT_EQ(stores.size(), 5);
+    EXPECT_EQ(stores.mid(0, 3), QStringList({mirrored + "/a.txt", mirrored + "/b.txt", mirrored + "/c.txt"}));
+    EXPECT_EQ(QSet<QString>(stores.cbegin() + 3, stores.cend()),
+              (QSet<QString>{mirrored + "/site/index.htm", mirrored + "/site/style.css"}));
+    EXPECT_EQ(FileBytes(server.Root() + "/pub" + tree.Path("site/style.css")), QByteArray("p{}"));
+
+    EXPECT_EQ(seen[0].errorMessage, QString());
+    EXPECT_TRUE(seen[0].statusWindowShown);
+    EXPECT_EQ(seen[0].status, QStringLiteral("5 Files Were Uploaded."));
+    EXPECT_EQ(seen[0].currentFile, QStringLiteral("All Files Complete"));
+    EXPECT_EQ(seen[0].bytesNow, QStringLiteral("9 Bytes Total"));
+    EXPECT_TRUE(seen[0].log.startsWith(
+        QStringLiteral("\r\nConnecting To 127.0.0.1...\r\n220 Dropvane test server ready."
+                       "\r\nUSER tester\r\n331 Username ok, send password.\r\n230 Login successful."
+                       "\r\nCWD /pub\r\n250 /pub is the current directory.\r\n")))
+        << seen[0].log.toStdString();
+    // The summary is no teardown: the session log ends with the goodbye.
+    EXPECT_TRUE(seen[0].log.endsWith(QStringLiteral("\r\nQUIT\r\n221 Goodbye."))) << seen[0].log.toStdString();
+    // The main window stays minimised and disabled under the summary until the user closes it.
+    EXPECT_TRUE(seen[0].mainWindowMinimized);
     EXPECT_FALSE(seen[0].mainWindowBusyPointer);
-    // After a session start only the error window's OK gives the main window back.
     EXPECT_FALSE(seen[0].mainWindowEnabled);
     EXPECT_FALSE(seen[0].socket1Active);
     EXPECT_EQ(seen[0].socket1TimerInterval, 0);
     EXPECT_FALSE(SessionState.SessionLog.contains(server.Password()));
+    // Close gives the main window back.
     EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->isMinimized());
 }
 
 // A late greeting keeps the session in its connect step for a tick of the countdown: what the user
@@ -272,7 +170,9 @@ TEST_F(SessionStartTest, WhileItConnectsTheStatusWindowShowsTheCountdownAndTheMa
     ASSERT_EQ(answerer.Seen().size(), 1);
     EXPECT_EQ(answerer.Seen().first().text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Upload 1 File"));
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("No files were transferred!"));
+    EXPECT_EQ(seen[0].errorMessage, QString());
+    EXPECT_EQ(seen[0].status, QStringLiteral("1 File Was Uploaded."));
+    EXPECT_EQ(FileBytes(server.Root() + tree.Path("one.txt")), QByteArray("1"));
 }
 
 TEST_F(SessionStartTest, AnsweringNoLeavesTheMainWindowAsItWas)
@@ -375,9 +275,16 @@ TEST_F(SessionStartTest, ThePromptShowsTheFieldsAsTypedAndThePasswordNotAtAllAnd
     EXPECT_TRUE(prompt.contains(QStringLiteral("\nUsername:   tester \n")));
     EXPECT_TRUE(prompt.contains(QStringLiteral("\nTransfer Type: Binary Mode\n")));
     EXPECT_FALSE(prompt.contains(QStringLiteral("secret")));
-    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret", "CWD /", "QUIT"}));
+    const QStringList commands = server.Commands();
+    ASSERT_GE(commands.size(), 4);
+    EXPECT_EQ(commands.mid(0, 3), QStringList({"USER tester", "PASS secret", "CWD /"}));
+    // The transfer type the prompt named: a .txt file would go in ASCII type in Auto mode.
+    EXPECT_TRUE(commands.contains(QStringLiteral("TYPE I")));
+    EXPECT_FALSE(commands.contains(QStringLiteral("TYPE A")));
+    EXPECT_EQ(StoreCommands(commands), QStringList{"STOR " + tree.Path("one.txt")});
+    EXPECT_EQ(commands.last(), QStringLiteral("QUIT"));
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("No files were transferred!"));
+    EXPECT_EQ(seen[0].status, QStringLiteral("1 File Was Uploaded."));
     EXPECT_TRUE(seen[0].log.startsWith(QStringLiteral("\r\nConnecting To  127.0.0.1 ...")));
 }
 
@@ -418,12 +325,19 @@ TEST_F(SessionStartTest, ASilentServerAndADroppedConnectionEndWithTheirMessageAn
     }
     EXPECT_EQ(silent.Commands(), QStringList{"USER tester"});
     EXPECT_EQ(dropping.Commands(), QStringList{"USER tester"});
-    EXPECT_EQ(seen[2].errorMessage, QStringLiteral("No files were transferred!"));
-    EXPECT_EQ(working.Commands(), QStringList({"USER tester", "PASS secret", "CWD /", "QUIT"}));
+    EXPECT_EQ(seen[2].errorMessage, QString());
+    EXPECT_EQ(seen[2].status, QStringLiteral("1 File Was Uploaded."));
+    const QStringList commands = working.Commands();
+    ASSERT_GE(commands.size(), 4);
+    EXPECT_EQ(commands.mid(0, 3), QStringList({"USER tester", "PASS secret", "CWD /"}));
+    EXPECT_EQ(StoreCommands(commands), QStringList{"STOR " + tree.Path("one.txt")});
+    EXPECT_EQ(commands.last(), QStringLiteral("QUIT"));
+    EXPECT_EQ(FileBytes(working.Root() + tree.Path("one.txt")), QByteArray("1"));
 }
 
 // QUIT's reply is not examined, and a server that closes instead of answering it has still ended the
-// session as asked: the session ends as it would have, not with a read failure.
+// session as asked: each session ends as it would have, not with a read failure. A drop of an empty
+// folder stores nothing and ends with its teardown; a drop of a file ends with the summary.
 TEST_F(SessionStartTest, AServerThatClosesOnQuitWithoutAReplyEndsTheSessionAsUsual)
 {
     FtpServerFixture server(FtpServerOptions().DropOn(QStringLiteral("QUIT")));
@@ -431,13 +345,28 @@ TEST_F(SessionStartTest, AServerThatClosesOnQuitWithoutAReplyEndsTheSessionAsUsu
     FillEditor(server);
     DialogAnswerer answerer;
     answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Yes);
+    const QStringList emptyFolder{tree.AddFolder(QStringLiteral("empty"))};
+    const QStringList oneFile{tree.AddFile(QStringLiteral("one.txt"), "1")};
 
-    const std::vector<AfterSession> seen = RunDrops({{tree.AddFile(QStringLiteral("one.txt"), "1")}});
+    const std::vector<AfterSession> seen = RunDrops({emptyFolder, oneFile});
 
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret", "CWD /", "QUIT"}));
+    ASSERT_EQ(seen.size(), 2u);
+    const QStringList commands = server.Commands();
+    EXPECT_EQ(commands.count(QStringLiteral("QUIT")), 2);
+    EXPECT_EQ(commands.last(), QStringLiteral("QUIT"));
+    EXPECT_EQ(StoreCommands(commands), QStringList{"STOR " + tree.Path("one.txt")});
+
     EXPECT_EQ(seen[0].errorMessage, QStringLiteral("No files were transferred!"));
     EXPECT_TRUE(seen[0].log.endsWith(QStringLiteral("\r\nQUIT") + kClosingLines)) << seen[0].log.toStdString();
+    EXPECT_FALSE(seen[0].statusWindowLoaded);
+
+    EXPECT_EQ(seen[1].errorMessage, QString());
+    EXPECT_EQ(seen[1].status, QStringLiteral("1 File Was Uploaded."));
+    EXPECT_TRUE(seen[1].log.endsWith(QStringLiteral("\r\n226 Transfer complete.\r\nQUIT")))
+        << seen[1].log.toStdString();
+    EXPECT_TRUE(seen[1].closeEnabled);
+    EXPECT_FALSE(seen[1].socket1Active);
 }
 
 } // namespace

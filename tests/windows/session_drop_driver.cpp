@@ -1,0 +1,141 @@
+#include "session_drop_driver.h"
+
+#include "engine/drop_loop.h"
+#include "engine/run_session.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/session_state.h"
+#include "platform/drop_queue.h"
+#include "platform/unwind.h"
+#include "platform/wait.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+#include "windows/ftp_error.h"
+#include "windows/ftp_status.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+const QString kClosingLines = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
+
+QString AsShown(QString message)
+{
+    return message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+void DropSessionTest::SetUp()
+{
+    SettingsStore store;
+    store.SaveValue(kServerNamesSection, QStringLiteral("Home page"), kServerNamesValue);
+    window = std::make_unique<frmMain>();
+    window->Load();
+    QApplication::processEvents();
+}
+
+void DropSessionTest::TearDown()
+{
+    window.reset();
+}
+
+void DropSessionTest::FillEditor(const QString& host, const QString& port, const QString& user, const QString& password,
+                                 const QString& startdir)
+{
+    window->editor.hostname->setText(host);
+    window->editor.port->setText(port);
+    window->editor.UserName->setText(user);
+    window->editor.password->setText(password);
+    window->editor.startdir->setText(startdir);
+    window->editor.AutoMode->setChecked(true);
+}
+
+std::vector<AfterSession> DropSessionTest::RunDrops(const QList<QStringList>& drops,
+                                                    const std::function<void(int)>& between)
+{
+    std::vector<AfterSession> seen;
+    int next = 0;
+    bool running = false;
+    QElapsedTimer clock;
+    std::function<void()> whenBackInLoop;
+    whenBackInLoop = [&] {
+        QTimer::singleShot(5, window.get(), [&] {
+            if (running || ActiveWaitCount() > 0 || !DropQueue::Instance().IsEmpty()) {
+                whenBackInLoop();
+                return;
+            }
+            seen.push_back(Observe(clock.elapsed()));
+            between(next);
+            if (!window->isEnabled()) {
+                if (FTPError* errorWindow = LoadedErrorWindow())
+                    QTest::mouseClick(errorWindow->cmdOK, Qt::LeftButton);
+                else if (FTPStatus* statusWindow = LoadedStatusWindow();
+                         statusWindow && statusWindow->Close->isEnabled())
+                    QTest::mouseClick(statusWindow->Close, Qt::LeftButton);
+            }
+            if (++next < drops.size()) {
+                DropQueue::Instance().Push(drops.at(next));
+                whenBackInLoop();
+            } else {
+                MarkProgramExit();
+            }
+        });
+    };
+    DropQueue::Instance().Push(drops.at(0));
+    whenBackInLoop();
+    RunDropLoop([&](const UploadList& list) {
+        struct Running
+        {
+            bool& running;
+            ~Running() { running = false; }
+        } scope{running};
+        running = true;
+        clock.start();
+        RunSession(list);
+    });
+    return seen;
+}
+
+AfterSession DropSessionTest::Observe(qint64 sessionMs) const
+{
+    AfterSession seen;
+    if (FTPError* errorWindow = LoadedErrorWindow())
+        seen.errorMessage = errorWindow->label1->toPlainText();
+    seen.log = SessionState.SessionLog;
+    seen.mainWindowEnabled = window->isEnabled();
+    seen.mainWindowMinimized = window->isMinimized();
+    seen.mainWindowBusyPointer = window->testAttribute(Qt::WA_SetCursor) && window->cursor().shape() == Qt::WaitCursor;
+    seen.socket1Active = Socket1().Active();
+    seen.socket2Active = Socket2().Active();
+    seen.socket1TimerInterval = Socket1().TimerInterval();
+    seen.sessionMs = sessionMs;
+    if (const FTPStatus* statusWindow = LoadedStatusWindow()) {
+        seen.statusWindowLoaded = true;
+        seen.status = statusWindow->Status->text();
+        seen.currentFile = statusWindow->CurrentFile->text();
+        seen.bytesNow = statusWindow->BytesNow->text();
+        seen.caption = statusWindow->windowTitle();
+        seen.statusWindowShown = statusWindow->isVisible();
+        seen.statusWindowMinimized = statusWindow->isMinimized();
+        seen.abortEnabled = statusWindow->Abort->isEnabled();
+        seen.closeEnabled = statusWindow->Close->isEnabled();
+        seen.viewLogEnabled = statusWindow->ViewLog->isEnabled();
+    }
+    return seen;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "support/temp_tree.h"
+#include "windows/frm_main.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+// The lines a teardown adds to the session log.
+extern const QString kClosingLines;
+
+// A message as the error window's text box holds it: its CR LF pairs are line breaks there.
+QString AsShown(QString message);
+
+// How the program looks once a session is over and the drop loop polls again.
+struct AfterSession
+{
+    QString errorMessage;
+    QString log;
+    bool mainWindowEnabled = false;
+    bool mainWindowMinimized = false;
+    bool mainWindowBusyPointer = false;
+    bool statusWindowLoaded = false;
+    bool socket1Active = false;
+    bool socket2Active = false;
+    int socket1TimerInterval = 0;
+    qint64 sessionMs = 0;
+    // What the status window shows, when it is still loaded (the summary of a session that stored files).
+    QString status;
+    QString currentFile;
+    QString bytesNow;
+    QString caption;
+    bool statusWindowShown = false;
+    bool statusWindowMinimized = false;
+    bool abortEnabled = false;
+    bool closeEnabled = false;
+    bool viewLogEnabled = false;
+};
+
+// The real main window over the real settings file, with one saved description, driven through the
+// real drop loop and the real session as a user drives it: a drop, then the answer to what the session
+// shows at its end.
+class DropSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The editor as the user left it: saved or not, the session takes what it shows. Auto mode.
+    void FillEditor(const QString& host, const QString& port, const QString& user, const QString& password,
+                    const QString& startdir);
+    // The editor filled for a running server (the fixtures of pyftpdlib and vsftpd).
+    template <typename Server> void FillEditor(const Server& server, const QString& startdir = QStringLiteral("/"))
+    {
+        FillEditor(server.Host(), server.PortText(), server.User(), server.Password(), startdir);
+    }
+
+    // Runs each drop through the real drop loop and the real session. Once a session is over and the
+    // loop polls again, what the program shows is taken, then between(k) runs (to change the editor
+    // or press buttons). Then, while the main window is still disabled, the user gives it back as
+    // they must before the next drop: OK in the error window, or Close in the status window that
+    // shows the summary.
+    std::vector<AfterSession> RunDrops(
+        const QList<QStringList>& drops, const std::function<void(int)>& between = [](int) {});
+
+    template <typename Server> static ::testing::AssertionResult Started(Server& server)
+    {
+        if (server.Start())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << server.ErrorText().toStdString();
+    }
+
+    std::unique_ptr<frmMain> window;
+    TempTree tree;
+
+private:
+    AfterSession Observe(qint64 sessionMs) const;
+};
+
+// The bytes of a file, or a null array when it cannot be read (so that a missing file never equals an
+// empty one).
+QByteArray FileBytes(const QString& path);
