@@ -4,7 +4,8 @@
 
 // Stores one local file on the server under the remote path, in blocks of 4096 bytes, while the status
 // view shows the file, the progress bar and the byte count. The local path is the upload list's entry
-// with its blanks trimmed; both paths go to the server as UTF-8, byte for byte as the names are.
+// as it was dropped (blanks at either end are part of a name); both paths go to the server as UTF-8,
+// byte for byte as the names are.
 //
 // True when the file was stored (the server's closing reply was 2xx: the file is counted and its bytes
 // added), and for an empty file, which is skipped with a note. False when the file was skipped: the
