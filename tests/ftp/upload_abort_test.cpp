@@ -18,17 +18,6 @@ namespace {
 // whole in a moment afterwards. Sparse, with marks, so that misplaced bytes show.
 constexpr qint64 kFileBytes = 64 * 1024 * 1024;
 
-QString MakeMarkedSparseFile(TempTree& tree, const QString& name)
-{
-    const QString path = tree.AddFile(name, "start");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-    EXPECT_TRUE(file.resize(kFileBytes));
-    EXPECT_TRUE(file.seek(kFileBytes - 3));
-    file.write("end");
-    return path;
-}
-
 // Presses Abort once a send has waited for a while without the byte count moving: the server has
 // stopped reading and the system's buffers are full.
 class AbortWhenTheSendStalls
@@ -67,7 +56,7 @@ private:
 
 TEST_F(UploadFileTest, AbortWhileASendWaitsOnAServerThatStopsReadingThenTheNextUploadWorks)
 {
-    const QString local = MakeMarkedSparseFile(tree, QStringLiteral("large.bin"));
+    const QString local = tree.AddMarkedSparseFile(QStringLiteral("large.bin"), kFileBytes);
     {
         FtpServerFixture stalling(FtpServerOptions().StallData());
         ASSERT_TRUE(ConnectAndLogIn(stalling));

@@ -49,3 +49,12 @@ QByteArray PatternBytes(qint64 size, quint32 seed)
     }
     return bytes;
 }
+
+QString TempTree::AddMarkedSparseFile(const QString& relative, qint64 size)
+{
+    const QString path = AddFile(relative, "start");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.resize(size) || !file.seek(size - 3) || file.write("end") != 3)
+        return {};
+    return path;
+}

@@ -16,6 +16,9 @@ public:
     QString AddFolder(const QString& relative);
     QString AddFile(const QString& relative, const QByteArray& bytes = {});
     QString AddSymlink(const QString& relative, const QString& target);
+    // A sparse file of the given size that begins with "start" and ends with "end", so that a file sent
+    // in part or with misplaced bytes shows, without the disk holding its size.
+    QString AddMarkedSparseFile(const QString& relative, qint64 size);
 
 private:
     QTemporaryDir dir;

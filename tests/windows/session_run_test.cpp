@@ -432,17 +432,6 @@ TEST_F(SessionRunTest, NamesWithAccentsAndOtherLettersArriveByteForByteInUtf8)
 // both ends, so that a file sent in part or with misplaced bytes shows.
 constexpr qint64 kLargeFileBytes = 64 * 1024 * 1024;
 
-QString MakeMarkedSparseFile(TempTree& tree, const QString& name)
-{
-    const QString path = tree.AddFile(name, "start");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-    EXPECT_TRUE(file.resize(kLargeFileBytes));
-    EXPECT_TRUE(file.seek(kLargeFileBytes - 3));
-    file.write("end");
-    return path;
-}
-
 QByteArray Sha256(const QString& path)
 {
     QFile file(path);
@@ -496,7 +485,7 @@ TEST_F(SessionRunTest, AfterAnAbortInMidFileTheNextDropUploadsItsFilesWhole)
     ASSERT_TRUE(Started(stalling));
     ASSERT_TRUE(Started(working));
     FillEditor(stalling);
-    const QString large = MakeMarkedSparseFile(tree, QStringLiteral("large.bin"));
+    const QString large = tree.AddMarkedSparseFile(QStringLiteral("large.bin"), kLargeFileBytes);
     const QString small = tree.AddFile(QStringLiteral("after.txt"), TextBytes(10000, 1));
     DialogAnswerer answerer;
     answerer.Press(QMessageBox::Yes);
