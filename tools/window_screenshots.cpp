@@ -109,8 +109,7 @@ bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
     LoadedMessageWindow()->Unload();
     saved = SaveModal([&] { window.Rename->click(); }, folder + QStringLiteral("/rename-input-box.png")) && saved;
     LoadedMessageWindow()->Unload();
-    saved = SaveModal([&] { window.delete_button->click(); }, folder + QStringLiteral("/delete-question.png"))
-        && saved;
+    saved = SaveModal([&] { window.delete_button->click(); }, folder + QStringLiteral("/delete-question.png")) && saved;
     LoadedMessageWindow()->Unload();
     saved = SaveModal(
                 [] {

@@ -75,8 +75,7 @@ SystemRecord QuerySystemRecord()
     }
 
     bool known = false;
-    const quint64 lowest
-        = ReadSystemFile(QStringLiteral("/proc/sys/vm/mmap_min_addr")).trimmed().toULongLong(&known);
+    const quint64 lowest = ReadSystemFile(QStringLiteral("/proc/sys/vm/mmap_min_addr")).trimmed().toULongLong(&known);
     record.minimumApplicationAddress = known ? lowest : pageSize;
     const quint64 end = UserAddressSpaceSize();
     if (end > pageSize)
@@ -99,7 +98,9 @@ SystemRecord QuerySystemRecord()
 MemoryRecord QueryMemoryRecord()
 {
     MemoryRecord record;
-    struct sysinfo info{};
+    struct sysinfo info
+    {
+    };
     if (sysinfo(&info) == 0) {
         const quint64 unit = info.mem_unit > 0 ? info.mem_unit : 1;
         record.totalPhys = quint64{info.totalram} * unit;

@@ -1,8 +1,8 @@
 #include "windows/dropvane_message.h"
 
 #include "windows/form_controls.h"
-#include "windows/form_frame_style.h"
 #include "windows/form_font.h"
+#include "windows/form_frame_style.h"
 #include "windows/form_geometry.h"
 #include "windows/form_window_setup.h"
 #include "windows/place_window.h"

@@ -2,10 +2,10 @@
 
 #include "windows/form_font.h"
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QBoxLayout>
 #include <QGridLayout>
 #include <QSpacerItem>
 

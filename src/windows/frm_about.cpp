@@ -70,8 +70,9 @@ bool IsPictureKey(const QKeyEvent* event)
 
 frmAbout::frmAbout()
     // A fixed dialog border and no control box: no system menu, close, minimise or maximise box.
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint
-                           | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(nullptr,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint
+                  | Qt::MSWindowsFixedSizeDialogHint)
 {
     SetUpFormWindow(this, "frmAbout", QStringLiteral("About Dropvane!"));
     UseFormFrameStyle(this);

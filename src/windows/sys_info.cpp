@@ -66,10 +66,13 @@ void SysInfo::BuildControls()
 {
     const SysInfoTexts initial = InitialSysInfoTexts();
     Frame2 = MakeFrame(this, "Frame2", QStringLiteral("System Information"), {120, 120, 5175, 2895});
-    const QString systemCaptions[] = {
-        QStringLiteral("Processor Type:"), QStringLiteral("Number of Processors:"),
-        QStringLiteral("Operating System (OS):"), QStringLiteral("OS Version:"), QStringLiteral("OS Build:"),
-        QStringLiteral("Service Pack:"), QStringLiteral("OEM ID:")};
+    const QString systemCaptions[] = {QStringLiteral("Processor Type:"),
+                                      QStringLiteral("Number of Processors:"),
+                                      QStringLiteral("Operating System (OS):"),
+                                      QStringLiteral("OS Version:"),
+                                      QStringLiteral("OS Build:"),
+                                      QStringLiteral("Service Pack:"),
+                                      QStringLiteral("OEM ID:")};
     QLabel** systemValues[] = {&CPU, &NumProc, &OS, &OSVer, &OSBuild, &SP, &OEMID};
     const char* systemNames[] = {"CPU", "NumProc", "OS", "OSVer", "OSBuild", "SP", "OEMID"};
     for (std::size_t row = 0; row < Label1.size(); ++row) {
@@ -79,16 +82,16 @@ void SysInfo::BuildControls()
     }
 
     Frame1 = MakeFrame(this, "Frame1", QStringLiteral("System Memory"), {120, 3000, 5175, 2535});
-    const QString memoryCaptions[] = {
-        QStringLiteral("Bytes of physical memory:"),  QStringLiteral("Free physical memory:"),
-        QStringLiteral("Paging file (bytes):"),       QStringLiteral("Free paging file (bytes):"),
-        QStringLiteral("User bytes of address space:"), QStringLiteral("Free user bytes:")};
+    const QString memoryCaptions[]
+        = {QStringLiteral("Bytes of physical memory:"),    QStringLiteral("Free physical memory:"),
+           QStringLiteral("Paging file (bytes):"),         QStringLiteral("Free paging file (bytes):"),
+           QStringLiteral("User bytes of address space:"), QStringLiteral("Free user bytes:")};
     for (std::size_t row = 1; row < lbMemStat.size(); ++row) {
         const int top = 360 * static_cast<int>(row);
         // The first row's caption is Label0(0); the others carry their row's number.
         const std::size_t captionIndex = row == 1 ? 0 : row;
-        Label0[captionIndex]
-            = MakeCaption(Frame1, Indexed("Label0", captionIndex), memoryCaptions[row - 1], {240, top, 2175, kRowHeight});
+        Label0[captionIndex] = MakeCaption(Frame1, Indexed("Label0", captionIndex), memoryCaptions[row - 1],
+                                           {240, top, 2175, kRowHeight});
         lbMemStat[row] = MakeValue(Frame1, Indexed("lbMemStat", row), initial.lbMemStat[row], top);
     }
 

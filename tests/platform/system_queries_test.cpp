@@ -56,7 +56,9 @@ TEST(SystemQueries, TheSystemRecordCountsTheProcessorsAndNamesTheirModel)
 TEST(SystemQueries, TheMemoryRecordHoldsTheWholeMemory)
 {
     const MemoryRecord record = QueryMemoryRecord();
-    struct sysinfo info{};
+    struct sysinfo info
+    {
+    };
     ASSERT_EQ(sysinfo(&info), 0);
     EXPECT_EQ(record.totalPhys, quint64{info.totalram} * info.mem_unit);
     EXPECT_EQ(record.totalPhys, MeminfoBytes(Read(QStringLiteral("/proc/meminfo")), "MemTotal").value_or(0));

@@ -55,7 +55,10 @@ TEST(SystemTextParsing, TheDistributionIsNamedByItsPrettyNameElseItsName)
         {"name only, unquoted", "ID=arch\nNAME=Arch\n", QStringLiteral("Arch")},
         {"single quotes keep backslashes", "PRETTY_NAME='My \\ Linux'\n", QStringLiteral("My \\ Linux")},
         {"escapes in double quotes", "PRETTY_NAME=\"Say \\\"hi\\\" \\$5\"\n", QStringLiteral("Say \"hi\" $5")},
-        {"non-ASCII", "PRETTY_NAME=\"Gentoo Linux \xc3\xa9" "dition\"\n", QStringLiteral("Gentoo Linux \u00e9dition")},
+        {"non-ASCII",
+         "PRETTY_NAME=\"Gentoo Linux \xc3\xa9"
+         "dition\"\n",
+         QStringLiteral("Gentoo Linux \u00e9dition")},
         {"neither", "ID=debian\n", QString()},
         {"empty", "", QString()},
     };

@@ -38,8 +38,7 @@ QRect CaptionPlace(const QWidget* window, const QGroupBox* frame)
     option.midLineWidth = 0;
     option.textAlignment = frame->alignment();
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect caption
-        = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+    const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
     return {frame->mapTo(window, caption.topLeft()), caption.size()};
 }
 
@@ -159,9 +158,9 @@ TEST_F(FormFinishTest, TheInputBoxesAndTheDeleteQuestionShowTheirWholeTitleInThe
     answers.Press(QMessageBox::No);
     CurrentSessionWindows()->ConfirmUpload(QStringLiteral("Upload 1 File To:"));
 
-    const QStringList titles = {QStringLiteral("Adding a new server description"),
-                                QStringLiteral("Renaming a server description"),
-                                QStringLiteral("Confirmation Requested"), QStringLiteral("Confirm This Upload...")};
+    const QStringList titles
+        = {QStringLiteral("Adding a new server description"), QStringLiteral("Renaming a server description"),
+           QStringLiteral("Confirmation Requested"), QStringLiteral("Confirm This Upload...")};
     ASSERT_EQ(answers.Seen().size(), titles.size());
     for (int i = 0; i < titles.size(); ++i) {
         const SeenDialog& dialog = answers.Seen().at(i);

@@ -322,7 +322,8 @@ TEST_F(FrmAboutTest, CtrlShiftAltPShowsThePictureWithOnlyOkOnIt)
     EXPECT_EQ(about.cmdOK->geometry(), Twips(4080, 3622, 1260, 705));
     const auto controls = about.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QWidget* control : controls) {
-        if (control != about.cmdOK && control != about.Image2 && !control->objectName().startsWith(QLatin1String("qt_"))) {
+        if (control != about.cmdOK && control != about.Image2
+            && !control->objectName().startsWith(QLatin1String("qt_"))) {
             EXPECT_FALSE(control->isVisibleTo(&about)) << control->objectName().toStdString();
         }
     }

@@ -78,10 +78,8 @@ protected:
 TEST(SysInfoTexts, PlatformIdentifiersNameTheirSystemsAndOthersLeaveTheLabel)
 {
     const std::pair<std::optional<quint32>, QString> cases[] = {
-        {0u, QStringLiteral("Windows 32s")},
-        {1u, QStringLiteral("Windows 95/98")},
-        {2u, QStringLiteral("Windows NT")},
-        {3u, QStringLiteral("Unknown")},
+        {0u, QStringLiteral("Windows 32s")},       {1u, QStringLiteral("Windows 95/98")},
+        {2u, QStringLiteral("Windows NT")},        {3u, QStringLiteral("Unknown")},
         {std::nullopt, QStringLiteral("Unknown")},
     };
     for (const auto& [platformId, os] : cases) {
@@ -113,9 +111,9 @@ TEST(SysInfoTexts, WithoutAPlatformTheKernelsNameIsTheSystem)
 TEST(SysInfoTexts, ProcessorTypesNameTheirProcessorsAndOthersAreUnknown)
 {
     const std::pair<quint32, QString> cases[] = {
-        {386, QStringLiteral("Intel 386")},          {486, QStringLiteral("Intel 486")},
-        {586, QStringLiteral("Intel Pentium")},      {4000, QStringLiteral("MIPS R4000")},
-        {21064, QStringLiteral("DEC Alpha 21064")},  {8664, QStringLiteral("(unknown)")},
+        {386, QStringLiteral("Intel 386")},         {486, QStringLiteral("Intel 486")},
+        {586, QStringLiteral("Intel Pentium")},     {4000, QStringLiteral("MIPS R4000")},
+        {21064, QStringLiteral("DEC Alpha 21064")}, {8664, QStringLiteral("(unknown)")},
         {0, QStringLiteral("(unknown)")},
     };
     for (const auto& [type, cpu] : cases) {
@@ -194,7 +192,7 @@ TEST(SysInfoTexts, TheSixMemoryRowsShowTheSixCountsInOrder)
     memory.availVirtual = 1024;
     const SysInfoTexts texts = FilledFrom(VersionRecord(), SystemRecord(), memory);
     const QString expected[] = {
-        KbyteText(67108864), KbyteText(33554432), KbyteText(quint64{3} << 30),
+        KbyteText(67108864),      KbyteText(33554432),   KbyteText(quint64{3} << 30),
         QStringLiteral(" Kbyte"), KbyteText(2147352576), QStringLiteral("1 Kbyte"),
     };
     for (std::size_t row = 1; row <= 6; ++row) {
@@ -206,8 +204,8 @@ TEST(SysInfoTexts, TheSixMemoryRowsShowTheSixCountsInOrder)
 TEST(SysInfoTexts, TheLabelsStartUnknown)
 {
     const SysInfoTexts texts = InitialSysInfoTexts();
-    for (const QString* text : {&texts.CPU, &texts.NumProc, &texts.OS, &texts.OSVer, &texts.OSBuild, &texts.SP,
-                                &texts.OEMID})
+    for (const QString* text :
+         {&texts.CPU, &texts.NumProc, &texts.OS, &texts.OSVer, &texts.OSBuild, &texts.SP, &texts.OEMID})
         EXPECT_EQ(*text, QStringLiteral("Unknown"));
     for (std::size_t row = 1; row <= 6; ++row)
         EXPECT_EQ(texts.lbMemStat[row], QStringLiteral("lbMemStat"));
@@ -238,10 +236,13 @@ TEST_F(SysInfoTest, TheWindowHasItsFramesRowsAndButton)
     EXPECT_EQ(w.cmdEnd->text(), QStringLiteral("OK"));
     EXPECT_EQ(w.cmdEnd->geometry(), Twips(1920, 5640, 1575, 375));
 
-    const QString systemCaptions[] = {
-        QStringLiteral("Processor Type:"), QStringLiteral("Number of Processors:"),
-        QStringLiteral("Operating System (OS):"), QStringLiteral("OS Version:"), QStringLiteral("OS Build:"),
-        QStringLiteral("Service Pack:"), QStringLiteral("OEM ID:")};
+    const QString systemCaptions[] = {QStringLiteral("Processor Type:"),
+                                      QStringLiteral("Number of Processors:"),
+                                      QStringLiteral("Operating System (OS):"),
+                                      QStringLiteral("OS Version:"),
+                                      QStringLiteral("OS Build:"),
+                                      QStringLiteral("Service Pack:"),
+                                      QStringLiteral("OEM ID:")};
     const QLabel* systemValues[] = {w.CPU, w.NumProc, w.OS, w.OSVer, w.OSBuild, w.SP, w.OEMID};
     const char* systemNames[] = {"CPU", "NumProc", "OS", "OSVer", "OSBuild", "SP", "OEMID"};
     for (int row = 0; row < 7; ++row) {
@@ -262,10 +263,10 @@ TEST_F(SysInfoTest, TheWindowHasItsFramesRowsAndButton)
         EXPECT_EQ(value->frameShape(), QFrame::Box);
     }
 
-    const QString memoryCaptions[] = {
-        QStringLiteral("Bytes of physical memory:"),   QStringLiteral("Free physical memory:"),
-        QStringLiteral("Paging file (bytes):"),        QStringLiteral("Free paging file (bytes):"),
-        QStringLiteral("User bytes of address space:"), QStringLiteral("Free user bytes:")};
+    const QString memoryCaptions[]
+        = {QStringLiteral("Bytes of physical memory:"),    QStringLiteral("Free physical memory:"),
+           QStringLiteral("Paging file (bytes):"),         QStringLiteral("Free paging file (bytes):"),
+           QStringLiteral("User bytes of address space:"), QStringLiteral("Free user bytes:")};
     const int captionIndexes[] = {0, 2, 3, 4, 5, 6};
     EXPECT_EQ(w.Label0[1], nullptr);
     for (int row = 1; row <= 6; ++row) {
