@@ -1,27 +1,40 @@
 // Draws the program's windows for the documentation, into <folder>: the main window with a few sample
-// profiles in the full and the compact layout (main-window-full.png, main-window-compact.png), and the
-// status window in the middle of a file, the log window and the error window as a session shows them
-// (status-window.png, log-window.png, error-window.png). The settings go to a temporary folder, so the
-// user's own profiles are never shown or touched.
+// profiles in the full and the compact layout, the input boxes of Add and Rename, the delete question and
+// the upload confirmation, the options and message windows, the About window in its normal and its picture
+// state, the system information window, and the status window in the middle of a file, the log window
+// and the error window as a session shows them. The settings go to a temporary folder, so the user's own
+// profiles are never shown or touched.
+//
+// Under a window manager (scripts/screenshots runs it under Xvfb with openbox) each picture is taken from
+// the screen and shows the window with its frame and title, as the user sees it; elsewhere it shows the
+// client area alone.
 
-#include "ftp/session_windows.h"
 #include "ftp/session_state.h"
+#include "ftp/session_windows.h"
 #include "ftp/status_view.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "settings/stored_password.h"
+#include "windows/dropvane_message.h"
+#include "windows/frm_about.h"
 #include "windows/frm_main.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
+#include "windows/option_form.h"
+#include "windows/sys_info.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -37,12 +50,100 @@ void StoreSample(SettingsStore& store, const QString& description, const QString
     store.SaveValue(description, kBinarycheckKey, mode);
 }
 
+bool UnderWindowManager()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Lets the window manager frame, place and draw the window before it is taken.
+void Settle()
+{
+    for (int i = 0; i < 6; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(80);
+    }
+}
+
 bool Save(QWidget& window, const QString& path)
 {
-    QApplication::processEvents();
-    QTest::qWait(200);
-    const bool saved = window.grab().save(path);
+    window.raise();
+    Settle();
+    QPixmap picture;
+    if (UnderWindowManager()) {
+        const QRect frame = window.frameGeometry();
+        picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    } else {
+        picture = window.grab();
+    }
+    const bool saved = !picture.isNull() && picture.save(path);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+// Runs `open`, which shows a modal dialog and waits for it; the dialog is taken and then cancelled.
+bool SaveModal(const std::function<void()>& open, const QString& path)
+{
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        for (int i = 0; i < 50 && !dialog; ++i) {
+            QTest::qWait(20);
+            dialog = QApplication::activeModalWidget();
+        }
+        if (!dialog) {
+            std::printf("no dialog for %s\n", qPrintable(path));
+            return;
+        }
+        saved = Save(*dialog, path);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    open();
+    return saved;
+}
+
+bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
+{
+    bool saved = SaveModal([&] { window.add_button->click(); }, folder + QStringLiteral("/add-input-box.png"));
+    // Cancelling Add says so in the message window, which is taken next.
+    saved = Save(*LoadedMessageWindow(), folder + QStringLiteral("/message-window.png")) && saved;
+    LoadedMessageWindow()->Unload();
+    saved = SaveModal([&] { window.Rename->click(); }, folder + QStringLiteral("/rename-input-box.png")) && saved;
+    LoadedMessageWindow()->Unload();
+    saved = SaveModal([&] { window.delete_button->click(); }, folder + QStringLiteral("/delete-question.png")) && saved;
+    LoadedMessageWindow()->Unload();
+    saved = SaveModal(
+                [] {
+                    CurrentSessionWindows()->ConfirmUpload(
+                        QStringLiteral("Upload 3 Files and 1 Directory To:\r\n\r\nServer Description: Home page\r\n"
+                                       "Host: ftp.example.org\r\nPort: 21\r\nUsername: web\r\n"
+                                       "Transfer Type: Auto Mode\r\nServer Path: /public_html"));
+                },
+                folder + QStringLiteral("/upload-confirmation.png"))
+        && saved;
+    Settle();
+    return saved;
+}
+
+bool SaveOptionsAndAbout(frmMain& window, const QString& folder)
+{
+    window.OptionButton->click();
+    bool saved = Save(*LoadedOptionForm(), folder + QStringLiteral("/options-window.png"));
+    LoadedOptionForm()->close();
+    Settle();
+
+    window.about->click();
+    frmAbout& about = *LoadedAboutWindow();
+    saved = Save(about, folder + QStringLiteral("/about-window.png")) && saved;
+    about.cmdOK->setFocus();
+    QTest::keyClick(about.cmdOK, Qt::Key_P, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    saved = Save(about, folder + QStringLiteral("/about-window-picture.png")) && saved;
+    QTest::keyClick(about.cmdOK, Qt::Key_P, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+
+    about.cmdSysInfo->click();
+    saved = Save(*LoadedSysInfoWindow(), folder + QStringLiteral("/system-information-window.png")) && saved;
+    LoadedSysInfoWindow()->close();
+    about.cmdOK->click();
+    Settle();
     return saved;
 }
 
@@ -86,6 +187,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dropvane"));
     QApplication::setOrganizationName(QStringLiteral("Dropvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
 
@@ -104,6 +206,8 @@ int main(int argc, char** argv)
     window.LessMore->click();
     saved = Save(window, folder + QStringLiteral("/main-window-compact.png")) && saved;
     window.LessMore->click();
+    saved = SaveMainWindowDialogs(window, folder) && saved;
+    saved = SaveOptionsAndAbout(window, folder) && saved;
     saved = SaveSessionWindows(folder) && saved;
     return saved ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "windows/form_controls.h"
 #include "windows/form_font.h"
+#include "windows/form_frame_style.h"
 #include "windows/form_geometry.h"
 #include "windows/form_window_setup.h"
 #include "windows/place_window.h"
@@ -30,6 +31,7 @@ DropvaneMessage::DropvaneMessage()
     SetUpFormWindow(this, "DropvaneMessage", QStringLiteral("Dropvane Message"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     MakeFixedDialogWindow(this, TwipsSize(4395, 1665));
+    UseFormFrameStyle(this);
     BuildControls();
 }
 

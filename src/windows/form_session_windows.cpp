@@ -1,6 +1,7 @@
 #include "windows/form_session_windows.h"
 
 #include "platform/unwind.h"
+#include "windows/form_dialogs.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
@@ -18,6 +19,7 @@ bool FormSessionWindows::ConfirmUpload(const QString& prompt)
                     QMessageBox::Yes | QMessageBox::No, SessionMainWindow());
     // A description or path that looks like markup is shown as typed.
     box.setTextFormat(Qt::PlainText);
+    PrepareFormDialog(&box);
     int answer = QMessageBox::No;
     {
         // What runs while the box waits are event handlers: they must not unwind through it.

@@ -5,13 +5,15 @@
 #include "platform/drop_queue.h"
 #include "platform/unwind.h"
 #include "settings/setting_keys.h"
-#include "windows/about_placeholder.h"
 #include "windows/desktop_open.h"
 #include "windows/dropped_paths.h"
 #include "windows/dropvane_message.h"
 #include "windows/form_controls.h"
 #include "windows/form_font.h"
+#include "windows/form_frame_style.h"
 #include "windows/form_session_windows.h"
+#include "windows/frm_about.h"
+#include "windows/help_page.h"
 #include "windows/main_window_layout.h"
 #include "windows/option_form.h"
 #include "windows/password_star_style.h"
@@ -55,10 +57,7 @@ frmMain::frmMain(QWidget* parent)
     // The program's icon for every window that does not set its own.
     QApplication::setWindowIcon(icon);
     setFont(DefaultFormFont());
-    // Frames as etched borders with their caption set into the top line, so the absolute places of the
-    // controls inside leave room below the caption.
-    setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-                                 "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+    UseFormFrameStyle(this);
     BuildControls();
     ApplyLayout(true);
 }
@@ -239,7 +238,7 @@ void frmMain::OnLessMoreClick()
 void frmMain::OnHelpClick()
 {
     showMinimized();
-    const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/dropvane-help.html");
+    const QString page = HelpPagePath(QCoreApplication::applicationDirPath());
     if (!OpenLocalFileWithDesktop(page)) {
         // Nothing opened, so the user gets the window back and is told where the page is.
         showNormal();
@@ -254,7 +253,7 @@ void frmMain::OnOptionButtonClick()
 
 void frmMain::OnAboutClick()
 {
-    QWidget& window = ShowAboutPlaceholder();
+    QWidget& window = ShowAboutWindow();
     PlaceWindow(&window);
 }
 

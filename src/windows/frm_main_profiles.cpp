@@ -6,6 +6,7 @@
 #include "settings/stored_password.h"
 #include "settings/transfer_mode.h"
 #include "windows/dropvane_message.h"
+#include "windows/form_dialogs.h"
 #include "windows/frm_main.h"
 #include "windows/place_window.h"
 #include "windows/profile_list_rules.h"
@@ -180,6 +181,7 @@ QString frmMain::AskText(const QString& prompt, const QString& title, const QStr
     box.setTextValue(defaultText);
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowModality(Qt::ApplicationModal);
+    PrepareFormDialog(&box);
     box.adjustSize();
     box.move(InputBoxTopLeft(this));
     if (box.exec() != QDialog::Accepted)
@@ -269,6 +271,7 @@ void frmMain::OnDeleteClick()
     const QString description = editor.server_list->currentText();
     QMessageBox question(QMessageBox::Question, kDeleteTitle, DeleteQuestion(description),
                          QMessageBox::Yes | QMessageBox::No, this);
+    PrepareFormDialog(&question);
     const int answer = question.exec();
     if (ProgramExitRequested())
         return;

@@ -7,13 +7,13 @@
 #include "windows/form_window_setup.h"
 #include "windows/ftp_log.h"
 #include "windows/session_main_window.h"
+#include "windows/stretched_picture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QWindow>
 
 namespace {
@@ -55,8 +55,7 @@ void FTPError::BuildControls()
 
     Image1 = PlaceControl(new QLabel(this), "Image1", {120, 480, 975, 2055}, QStringLiteral("What's Wrong...?"));
     Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(64, 64));
+    SetStretchedPicture(Image1, QStringLiteral(":/dropvane/error-picture.png"));
 
     cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), {240, 2640, 2055, 615}, QStringLiteral("Close This Box"));
     ViewLog = MakeButton(this, "ViewLog", QStringLiteral("View Log"), {2640, 2640, 2055, 615});

@@ -7,6 +7,7 @@
 #include "settings/settings_store.h"
 #include "windows/dropvane_message.h"
 #include "windows/form_controls.h"
+#include "windows/form_frame_style.h"
 #include "windows/form_geometry.h"
 #include "windows/form_window_setup.h"
 #include "windows/place_window.h"
@@ -36,6 +37,7 @@ OptionForm::OptionForm()
 {
     SetUpFormWindow(this, "OptionForm", QStringLiteral("Dropvane Options"));
     MakeFixedDialogWindow(this, TwipsSize(5070, 4110));
+    UseFormFrameStyle(this);
     BuildControls();
 }
 

@@ -5,7 +5,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 QRect CentredPlacement(const TwipsPlace& window, const TwipsPlace& mainWindow)
 {
@@ -27,13 +29,70 @@ TwipsPlace OuterPlace(const QWidget* window)
             static_cast<float>(PixelsToTwips(outer.width())), static_cast<float>(PixelsToTwips(outer.height()))};
 }
 
-void CentreOnPrimaryScreen(QWidget* window)
+namespace {
+
+// A window's move places its frame's top-left corner; the size is the outer one once the frame is known.
+void MoveCentredOnPrimaryScreen(QWidget* window)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place(QPoint(), window->frameGeometry().size());
         place.moveCenter(screen->availableGeometry().center());
         window->move(place.topLeft());
     }
+}
+
+bool FrameKnown(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->isVisible() && !handle->frameMargins().isNull();
+}
+
+// Until the window manager has framed a window its outer size is its client size alone, and a window
+// centred by that sits half a caption too low. This centres it again, once, when the frame is known.
+// A window manager that draws no frame never tells one: then it gives up after a while.
+class RecentreWhenFramed : public QObject
+{
+public:
+    explicit RecentreWhenFramed(QWidget* window)
+        : QObject(window)
+        , window(window)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(kGiveUpMilliseconds, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+            if (watched == window && FrameKnown(window)) {
+                window->removeEventFilter(this);
+                MoveCentredOnPrimaryScreen(window);
+                deleteLater();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kGiveUpMilliseconds = 3000;
+    QWidget* window;
+};
+
+} // namespace
+
+void CentreOnPrimaryScreen(QWidget* window)
+{
+    MoveCentredOnPrimaryScreen(window);
+    if (!FrameKnown(window))
+        new RecentreWhenFramed(window);
 }
 
 namespace {

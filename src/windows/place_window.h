@@ -22,7 +22,8 @@ QRect PixelPlacement(const TwipsPlace& place);
 // The outer place of a window in twips.
 TwipsPlace OuterPlace(const QWidget* window);
 
-// Moves a window so that its outer rectangle is centred on the primary screen's available area.
+// Moves a window so that its outer rectangle is centred on the primary screen's available area. A window
+// not framed yet is centred again once the window manager has framed it.
 void CentreOnPrimaryScreen(QWidget* window);
 
 // Gives a window its place: any window but `frmMain` is centred over `frmMain` (left where it is when

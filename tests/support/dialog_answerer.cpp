@@ -50,6 +50,7 @@ SeenDialog Describe(QWidget* dialog)
     SeenDialog shown;
     shown.title = dialog->windowTitle();
     shown.geometry = dialog->frameGeometry();
+    shown.font = dialog->font();
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
         shown.text = box->text();
         shown.iconKind = IconKind(box->icon());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,6 +19,8 @@ struct SeenDialog
     QString defaultText;
     // Outer place on the screen, in pixels, while it was shown.
     QRect geometry;
+    // The dialog's own font, which its texts and buttons inherit.
+    QFont font;
     // "none", "information", "warning", "critical" or "question" for a message box; empty for an input box.
     QString iconKind;
     // Button texts without their mnemonic marks, in the button box's order.

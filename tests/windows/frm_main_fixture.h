@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -51,7 +52,14 @@ class UrlRecorder : public QObject
     Q_OBJECT
 public:
     QList<QUrl> opened;
+    // Runs at each open, while the caller waits for the desktop.
+    std::function<void()> whileOpening;
 
 public slots:
-    void Open(const QUrl& url) { opened.append(url); }
+    void Open(const QUrl& url)
+    {
+        opened.append(url);
+        if (whileOpening)
+            whileOpening();
+    }
 };

@@ -7,7 +7,7 @@
 #include "platform/unwind.h"
 #include "settings/setting_keys.h"
 #include "support/dialog_answerer.h"
-#include "windows/about_placeholder.h"
+#include "windows/frm_about.h"
 #include "windows/option_form.h"
 
 #include <QApplication>
@@ -382,13 +382,16 @@ TEST_F(FrmMainTest, OptionsAndAboutOpenTheirWindowsNotModal)
     LoadedOptionForm()->close();
 
     QTest::mouseClick(w.about, Qt::LeftButton);
-    QTest::mouseClick(w.about, Qt::LeftButton);
-    AboutPlaceholder* about = LoadedAboutPlaceholder();
+    frmAbout* about = LoadedAboutWindow();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(QApplication::topLevelWidgets().count(about), 1);
-    about->close();
+    // The About window keeps the main window disabled while it is open, so a second press cannot reach it.
+    EXPECT_FALSE(w.isEnabled());
+    QTest::mouseClick(w.about, Qt::LeftButton);
+    EXPECT_EQ(LoadedAboutWindow(), about);
+    about->cmdOK->click();
+    EXPECT_TRUE(w.isEnabled());
 }
 
 // Under the offscreen platform no program opens pages, as on a desktop without a handler for them.
