@@ -198,11 +198,17 @@ TEST_F(SessionSoakTest, ManySessionsEndingEachWayLeaveNoDescriptorsMemoryOrCallD
 
     // The first round warms caches (fonts, the windows' first showing, the servers' first replies).
     const Measure& first = atStart[kEndings];
+    // The test's own record of each session (its log above all) is part of the growth.
+    qint64 recordBytes = 0;
+    for (const AfterSession& after : seen)
+        recordBytes += 2 * (after.log.size() + after.errorMessage.size() + after.status.size());
     std::printf("soak: %d sessions (%d uploads); after the first round and at the end: open descriptors %d and %d "
-                "with %d and %d threads; resident memory %lld KiB and %lld KiB (growth %lld KiB, bound %lld KiB)\n",
+                "with %d and %d threads; resident memory %lld KiB and %lld KiB (growth %lld KiB, bound %lld KiB; "
+                "the test's records of the sessions hold %lld KiB of text)\n",
                 sessions, uploads, first.fds, atEnd.fds, first.threads, atEnd.threads,
                 static_cast<long long>(first.rssKiB), static_cast<long long>(atEnd.rssKiB),
-                static_cast<long long>(atEnd.rssKiB - first.rssKiB), static_cast<long long>(kRssGrowthBoundKiB));
+                static_cast<long long>(atEnd.rssKiB - first.rssKiB), static_cast<long long>(kRssGrowthBoundKiB),
+                static_cast<long long>(recordBytes / 1024));
     EXPECT_LE(atEnd.fds - atEnd.threads, first.fds - first.threads);
     EXPECT_LE(atEnd.threads, first.threads + kHostLookupThreads);
     EXPECT_EQ(atEnd.activeWaits, 0);
