@@ -54,12 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    // The first byte chooses the piece size; 0xFF has the rest repeated past the line bound, so short
-    // inputs also reach the long-line path (rarely: such a run is a thousand times slower).
+    // The first byte chooses the piece size; 0xFF puts a line longer than the bound in front, made of
+    // the rest without its line ends, so short inputs also reach the long-line path.
     qsizetype pieceSize = (data[0] & 0x3F) + 1;
     QByteArray bytes = BytesOf(data + 1, size - 1);
-    if (data[0] == 0xFF && !bytes.isEmpty()) {
-        bytes = bytes.repeated(static_cast<qsizetype>(ReplyReader::kMaxLineBytes / bytes.size() + 2));
+    if (data[0] == 0xFF) {
+        const QByteArray line = QByteArray(bytes).replace('\n', QByteArray()) + 'x';
+        bytes.prepend(line.repeated(static_cast<qsizetype>(ReplyReader::kMaxLineBytes / line.size() + 2)));
         // Larger pieces keep a run quick; the piece boundaries still fall anywhere.
         pieceSize = pieceSize * 997;
     }
