@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <malloc.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -74,10 +75,18 @@ qint64 ResidentKiB()
     return -1;
 }
 
+// What the allocator has handed out and not had back: a leak or kept data grows it, fragmentation only
+// the resident memory.
+qint64 HeapInUseKiB()
+{
+    return static_cast<qint64>(mallinfo2().uordblks / 1024);
+}
+
 struct Measure
 {
     int fds = 0;
     qint64 rssKiB = 0;
+    qint64 heapKiB = 0;
     const void* frame = nullptr;
     int activeWaits = 0;
     int threads = 0;
@@ -155,7 +164,7 @@ TEST_F(SessionSoakTest, ManySessionsEndingEachWayLeaveNoDescriptorsMemoryOrCallD
     Measure atEnd;
     atSessionStart = [&] {
         atStart.push_back(
-            {OpenFileDescriptors(), ResidentKiB(), __builtin_frame_address(0), ActiveWaitCount(), Threads()});
+            {OpenFileDescriptors(), ResidentKiB(), HeapInUseKiB(), __builtin_frame_address(0), ActiveWaitCount(), Threads()});
     };
     prepare(0);
     const std::vector<AfterSession> seen = RunDrops(drops, [&](int k) {
@@ -163,7 +172,7 @@ TEST_F(SessionSoakTest, ManySessionsEndingEachWayLeaveNoDescriptorsMemoryOrCallD
             prepare(k + 1);
             return;
         }
-        atEnd = {OpenFileDescriptors(), ResidentKiB(), nullptr, ActiveWaitCount(), Threads()};
+        atEnd = {OpenFileDescriptors(), ResidentKiB(), HeapInUseKiB(), nullptr, ActiveWaitCount(), Threads()};
     });
 
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(sessions));
@@ -204,11 +213,12 @@ TEST_F(SessionSoakTest, ManySessionsEndingEachWayLeaveNoDescriptorsMemoryOrCallD
         recordBytes += 2 * (after.log.size() + after.errorMessage.size() + after.status.size());
     std::printf("soak: %d sessions (%d uploads); after the first round and at the end: open descriptors %d and %d "
                 "with %d and %d threads; resident memory %lld KiB and %lld KiB (growth %lld KiB, bound %lld KiB; "
-                "the test's records of the sessions hold %lld KiB of text)\n",
+                "the test's records of the sessions hold %lld KiB of text); heap in use %lld KiB and %lld KiB\n",
                 sessions, uploads, first.fds, atEnd.fds, first.threads, atEnd.threads,
                 static_cast<long long>(first.rssKiB), static_cast<long long>(atEnd.rssKiB),
                 static_cast<long long>(atEnd.rssKiB - first.rssKiB), static_cast<long long>(kRssGrowthBoundKiB),
-                static_cast<long long>(recordBytes / 1024));
+                static_cast<long long>(recordBytes / 1024), static_cast<long long>(first.heapKiB),
+                static_cast<long long>(atEnd.heapKiB));
     EXPECT_LE(atEnd.fds - atEnd.threads, first.fds - first.threads);
     EXPECT_LE(atEnd.threads, first.threads + kHostLookupThreads);
     EXPECT_EQ(atEnd.activeWaits, 0);
