@@ -198,6 +198,14 @@ TEST(ExpandFolder, LetsEventsRunAndStopsWhenTheSessionIsAbandoned)
     ClearSessionAbandoned();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer keeps freed memory in quarantine, and the events processed after every name
+// allocate and free: resident memory grows by some 420 MiB here whatever the listing holds.
+constexpr qint64 kExpansionMemoryBoundKiB = 768 * 1024;
+#else
+constexpr qint64 kExpansionMemoryBoundKiB = 128 * 1024;
+#endif
+
 // A folder of 100 000 files is listed whole, in seconds and in memory of the order of the paths
 // themselves (about 140 bytes each as text). The figures are printed.
 TEST(ExpandFolder, AFolderOfAHundredThousandFilesIsListedInReasonableTimeAndMemory)
@@ -226,7 +234,7 @@ TEST(ExpandFolder, AFolderOfAHundredThousandFilesIsListedInReasonableTimeAndMemo
     EXPECT_EQ(SessionState.QueuedFolderCount, 0);
     EXPECT_EQ(QSet<QString>(listing.begin() + 1, listing.end()).size(), kFiles);
     EXPECT_LT(ms, 30000);
-    EXPECT_LT(rssGrowth, 128 * 1024);
+    EXPECT_LT(rssGrowth, kExpansionMemoryBoundKiB);
     SessionState.FolderListing.clear();
 }
 
