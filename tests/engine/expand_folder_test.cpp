@@ -5,8 +5,13 @@
 #include "support/listed_names.h"
 #include "support/temp_tree.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTimer>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +22,18 @@ QStringList Expanded(const QString& folder)
     SessionState.FolderListing = QStringList{folder};
     ExpandFolder(folder);
     return SessionState.FolderListing;
+}
+
+qint64 ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
 }
 } // namespace
 
@@ -179,4 +196,67 @@ TEST(ExpandFolder, LetsEventsRunAndStopsWhenTheSessionIsAbandoned)
     EXPECT_TRUE(handlerRan);
     EXPECT_LT(SessionState.FolderListing.size(), 22) << "the listing went on after the abort";
     ClearSessionAbandoned();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer keeps freed memory in quarantine, and the events processed after every name
+// allocate and free: resident memory grows by some 420 MiB here whatever the listing holds.
+constexpr qint64 kExpansionMemoryBoundKiB = 768 * 1024;
+#else
+constexpr qint64 kExpansionMemoryBoundKiB = 128 * 1024;
+#endif
+
+// A folder of 100 000 files is listed whole, in seconds and in memory of the order of the paths
+// themselves (about 140 bytes each as text). The figures are printed.
+TEST(ExpandFolder, AFolderOfAHundredThousandFilesIsListedInReasonableTimeAndMemory)
+{
+    constexpr int kFiles = 100000;
+    TempTree tree;
+    const QString d = tree.AddFolder(QStringLiteral("wide"));
+    const QByteArray prefix = QFile::encodeName(d) + "/file";
+    for (int i = 0; i < kFiles; ++i) {
+        const int descriptor = ::open((prefix + QByteArray::number(i)).constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(descriptor, 0);
+        ::close(descriptor);
+    }
+    SessionState.QueuedFolderCount = 0;
+    SessionState.QueuedFileCount = 0;
+    const qint64 rssBefore = ResidentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList listing = Expanded(d);
+    const qint64 ms = clock.elapsed();
+    const qint64 rssGrowth = ResidentKiB() - rssBefore;
+    std::printf("expanding %d files: %lld ms, resident memory grew %lld KiB\n", kFiles, static_cast<long long>(ms),
+                static_cast<long long>(rssGrowth));
+    ASSERT_EQ(listing.size(), kFiles + 1);
+    EXPECT_EQ(SessionState.QueuedFileCount, kFiles);
+    EXPECT_EQ(SessionState.QueuedFolderCount, 0);
+    EXPECT_EQ(QSet<QString>(listing.begin() + 1, listing.end()).size(), kFiles);
+    EXPECT_LT(ms, 30000);
+    EXPECT_LT(rssGrowth, kExpansionMemoryBoundKiB);
+    SessionState.FolderListing.clear();
+}
+
+// A tree 200 levels deep is walked to its bottom: each level's folder in turn, then the one file at the
+// bottom.
+TEST(ExpandFolder, ATreeTwoHundredLevelsDeepIsWalkedToTheBottom)
+{
+    constexpr int kLevels = 200;
+    TempTree tree;
+    const QString d = tree.AddFolder(QStringLiteral("deep"));
+    QStringList expected{d};
+    QString path = d;
+    for (int level = 0; level < kLevels; ++level) {
+        path += QStringLiteral("/l%1").arg(level);
+        expected << path;
+    }
+    ASSERT_TRUE(QDir().mkpath(path));
+    tree.AddFile(path.mid(tree.Root().size() + 1) + QStringLiteral("/bottom.txt"), "bottom");
+    expected << path + QStringLiteral("/bottom.txt");
+    SessionState.QueuedFolderCount = 0;
+    SessionState.QueuedFileCount = 0;
+    EXPECT_EQ(Expanded(d), expected);
+    EXPECT_EQ(SessionState.QueuedFolderCount, kLevels);
+    EXPECT_EQ(SessionState.QueuedFileCount, 1);
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -189,6 +190,29 @@ TEST_F(UploadFileTest, AFileThatShrinksWhileItIsSentEndsTheSessionAndIsNotCounte
     EXPECT_EQ(SessionState.UploadedFileCount, 0);
     EXPECT_EQ(SessionState.UploadedByteTotal, 0);
     EXPECT_FALSE(Socket2().Active());
+}
+
+// A file that grows while it is sent goes as the size said when its upload began: the bytes written
+// later are not sent, and the file counts as uploaded with that size.
+TEST_F(UploadFileTest, AFileThatGrowsWhileItIsSentGoesAsItsSizeSaid)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    const QByteArray original = PatternBytes(1024 * 1024, 3);
+    const QString local = tree.AddFile(QStringLiteral("growing.bin"), original);
+    bool grown = false;
+    view.onBarValue = [&](qint64 sent) {
+        if (sent != 8192 || grown)
+            return;
+        QFile file(local);
+        grown = file.open(QIODevice::Append) && file.write(PatternBytes(300 * 1024, 4)) == 300 * 1024;
+    };
+    EXPECT_TRUE(UploadFile(local, QStringLiteral("/growing.bin")));
+    EXPECT_TRUE(grown);
+    EXPECT_EQ(QFileInfo(local).size(), original.size() + 300 * 1024);
+    EXPECT_EQ(StoredBytes(server, QStringLiteral("growing.bin")), original);
+    EXPECT_EQ(SessionState.UploadedFileCount, 1);
+    EXPECT_EQ(SessionState.UploadedByteTotal, original.size());
 }
 
 // A line break in a name would end the STOR line early and let the rest of the name run as a command.

@@ -2,6 +2,7 @@
 #include "settings_file_helpers.h"
 #include "support/temp_tree.h"
 #include "support/temp_xdg.h"
+#include "support/unwritable_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -333,4 +334,25 @@ TEST(SettingsStore, DeleteSectionLeavesATopLevelKeyOfTheSameName)
     const QByteArray raw = ReadRawFile(TempXdg::ForTest().SettingsFile());
     EXPECT_TRUE(raw.contains("Home=top level")) << raw.constData();
     EXPECT_FALSE(raw.contains("port=21")) << raw.constData();
+}
+
+// A settings file that cannot be read (mode 000) reads as empty, and nothing written meanwhile may
+// replace it: the profiles in it would be lost. Once it can be read again, it holds what it held.
+TEST(SettingsStore, AFileThatCannotBeReadIsNeverReplaced)
+{
+    TempTree tree;
+    const QString path = tree.Path(QStringLiteral("locked/Dropvane.ini"));
+    const QByteArray before = "[Home page]\nhostname=ftp.example.org\nport=21\n";
+    WriteRawFile(path, before);
+    {
+        UnreadableFile locked(path);
+        ASSERT_TRUE(locked.Holds());
+        SettingsStore store(path);
+        EXPECT_EQ(store.GetValue(QStringLiteral("Home page"), QStringLiteral("hostname"), QStringLiteral("none")),
+                  QStringLiteral("none"));
+        EXPECT_FALSE(store.SaveValue(QStringLiteral("setup"), QStringLiteral("LastServer"), QStringLiteral("x")));
+    }
+    EXPECT_EQ(ReadRawFile(path), before);
+    EXPECT_EQ(SettingsStore(path).GetValue(QStringLiteral("Home page"), QStringLiteral("hostname"), QString()),
+              QStringLiteral("ftp.example.org"));
 }

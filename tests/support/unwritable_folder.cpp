@@ -12,19 +12,18 @@
 
 namespace {
 
-// Returns true when the capability was in the effective set and is now out of it.
-bool SetOverrideEffective(bool on)
+// Returns true when the capabilities were in the effective set and are now out of it.
+bool SetEffective(unsigned bits, bool on)
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
     if (::syscall(SYS_capget, &header, data) != 0)
         return false;
-    constexpr unsigned bit = 1u << CAP_DAC_OVERRIDE;
-    const bool wasOn = (data[0].effective & bit) != 0;
+    const bool wasOn = (data[0].effective & bits) != 0;
     if (on)
-        data[0].effective |= data[0].permitted & bit;
+        data[0].effective |= data[0].permitted & bits;
     else
-        data[0].effective &= ~bit;
+        data[0].effective &= ~bits;
     if (::syscall(SYS_capset, &header, data) != 0)
         return false;
     return wasOn && !on;
@@ -36,6 +35,11 @@ mode_t ModeOf(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
+}
+
+bool SetOverrideEffective(bool on)
+{
+    return SetEffective(1u << CAP_DAC_OVERRIDE, on);
 }
 
 } // namespace
@@ -84,4 +88,28 @@ FileSizeLimit::~FileSizeLimit()
 {
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
+}
+
+UnreadableFile::UnreadableFile(const QString& path)
+    : path(path)
+    , mode(ModeOf(path))
+{
+    ::chmod(QFile::encodeName(path).constData(), 0);
+    capabilitiesDropped = SetEffective(kBits, false);
+}
+
+UnreadableFile::~UnreadableFile()
+{
+    if (capabilitiesDropped)
+        SetEffective(kBits, true);
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+bool UnreadableFile::Holds() const
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return errno == EACCES;
+    ::close(fd);
+    return false;
 }

@@ -30,6 +30,27 @@ private:
     bool capabilityDropped = false;
 };
 
+// Makes a file mode 000 for as long as the object lives. As root that alone changes nothing, so the
+// calling thread also gives up CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH in its effective set (they
+// come back with the mode): opening the file then fails with EACCES, for root too.
+class UnreadableFile
+{
+public:
+    explicit UnreadableFile(const QString& path);
+    ~UnreadableFile();
+    UnreadableFile(const UnreadableFile&) = delete;
+    UnreadableFile& operator=(const UnreadableFile&) = delete;
+
+    // True when the file really cannot be opened for reading now.
+    bool Holds() const;
+
+private:
+    static constexpr unsigned kBits = (1u << 1) | (1u << 2); // CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH
+    QString path;
+    mode_t mode = 0;
+    bool capabilitiesDropped = false;
+};
+
 // Limits the size of every file this process writes, as a full disk does: a write past the limit
 // fails with EFBIG instead of ending the process (SIGXFSZ is ignored meanwhile).
 class FileSizeLimit

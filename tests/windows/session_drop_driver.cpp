@@ -95,6 +95,8 @@ std::vector<AfterSession> DropSessionTest::RunDrops(const QList<QStringList>& dr
             ~Running() { running = false; }
         } scope{running};
         running = true;
+        if (atSessionStart)
+            atSessionStart();
         clock.start();
         RunSession(list);
     });

@@ -77,6 +77,8 @@ protected:
 
     std::unique_ptr<frmMain> window;
     TempTree tree;
+    // Runs as each session starts, inside the drop loop, before the session's first step.
+    std::function<void()> atSessionStart;
 
 private:
     AfterSession Observe(qint64 sessionMs) const;
