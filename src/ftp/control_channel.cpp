@@ -8,6 +8,11 @@
 #include <QByteArray>
 
 namespace {
+// 421: the server is closing the control connection, whatever it was asked. Nothing more can happen in
+// this session, so the reply ends it as a closed connection does, instead of reading as a refusal of
+// the one command (a wrong password, a skipped file) while the session goes on talking to no one.
+constexpr int kClosingControlConnection = 421;
+
 qsizetype BlankTrimmedLength(const QString& line)
 {
     qsizetype start = 0;
@@ -64,6 +69,8 @@ int ReadReply(QString& text)
         }
         if (progress.reply) {
             text = progress.reply->text;
+            if (progress.reply->code == kClosingControlConnection && !InsideEventHandler())
+                throw ControlChannelError(QStringLiteral("The server closed the connection."));
             return progress.reply->code;
         }
         const std::optional<QByteArray> bytes = socket.ReadSome();

@@ -17,7 +17,8 @@ using ControlChannelError = SocketError;
 bool SendCommand(const QString& command);
 
 // Reads one complete reply: returns its code, and text receives what follows the first blank of its
-// last line, CR LF included. Raises ControlChannelError when a read fails, times out or is cancelled;
+// last line, CR LF included. Raises ControlChannelError when a read fails, times out or is cancelled,
+// and for a 421 reply (the server is closing the connection) with the message of a closed connection;
 // inside an event handler, where nothing may throw, it reads nothing and returns 0 with an empty text.
 int ReadReply(QString& text);
 

@@ -484,8 +484,10 @@ bool SocketControl::TakeAllowedPendingConnection()
             CloseListener();
             return true;
         }
+        // A connection closed by its far end before it was taken has no address left: there is no one
+        // to name, and nothing could have been sent on it.
         const QString peer = DottedAddress(socket->peerAddress());
-        if (!refusedPeers.contains(peer))
+        if (!socket->peerAddress().isNull() && !refusedPeers.contains(peer))
             refusedPeers << peer;
         socket->abort();
         socket->deleteLater();
