@@ -14,6 +14,8 @@ using ControlChannelError = SocketError;
 // command that holds CR, LF or NUL: those would let the text end the line early and slip a second
 // command in, so such a command is not sent and only a note (never the text) goes into the log. The
 // argument of PASS is never logged.
+// When the server has closed the connection, it raises ControlChannelError as a read would (outside
+// an event handler).
 bool SendCommand(const QString& command);
 
 // Reads one complete reply: returns its code, and text receives what follows the first blank of its

@@ -120,6 +120,11 @@ bool SocketControl::Active() const
         || (listener && listener->isListening());
 }
 
+bool SocketControl::ClosedByPeer() const
+{
+    return connection && (connectionFailed || connection->state() != QAbstractSocket::ConnectedState);
+}
+
 QString SocketControl::LocalAddress() const
 {
     return connection ? DottedAddress(connection->localAddress()) : QString();
