@@ -26,11 +26,12 @@ QString StartDirectoryText()
 }
 
 // The reply is read whatever the send gave and its code is not examined. A server that closes without
-// answering QUIT has still ended the session as asked, so a failed read is let go too.
+// answering QUIT, or before it came, has still ended the session as asked, so a failed send or read is
+// let go too.
 void SayGoodbye()
 {
-    SendCommand(QStringLiteral("QUIT"));
     try {
+        SendCommand(QStringLiteral("QUIT"));
         QString text;
         ReadReply(text);
     } catch (const SocketError&) {

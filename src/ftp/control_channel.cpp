@@ -8,6 +8,12 @@
 #include <QByteArray>
 
 namespace {
+// 421: the server is closing the control connection, whatever it was asked. Nothing more can happen in
+// this session, so the reply ends it as a closed connection does, instead of reading as a refusal of
+// the one command (a wrong password, a skipped file) while the session goes on talking to no one.
+constexpr int kClosingControlConnection = 421;
+const QString kServerClosedMessage = QStringLiteral("The server closed the connection.");
+
 qsizetype BlankTrimmedLength(const QString& line)
 {
     qsizetype start = 0;
@@ -49,7 +55,15 @@ bool SendCommand(const QString& command)
         AppendLogLine(CommandLogEntry(command));
     const QByteArray line = command.toUtf8() + "\r\n";
     qint64 length = line.size();
-    return Socket1().Send(line, length) != -1;
+    SocketControl& socket = Socket1();
+    if (socket.Send(line, length) != -1)
+        return true;
+    // Whether a close has been seen before the next command, or only by the read of its reply, is a
+    // matter of timing; the session hears the same either way, instead of going on skipping silently
+    // what it can no longer send.
+    if (socket.ClosedByPeer() && !InsideEventHandler())
+        throw ControlChannelError(kServerClosedMessage);
+    return false;
 }
 
 int ReadReply(QString& text)
@@ -64,6 +78,8 @@ int ReadReply(QString& text)
         }
         if (progress.reply) {
             text = progress.reply->text;
+            if (progress.reply->code == kClosingControlConnection && !InsideEventHandler())
+                throw ControlChannelError(kServerClosedMessage);
             return progress.reply->code;
         }
         const std::optional<QByteArray> bytes = socket.ReadSome();

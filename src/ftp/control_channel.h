@@ -14,10 +14,13 @@ using ControlChannelError = SocketError;
 // command that holds CR, LF or NUL: those would let the text end the line early and slip a second
 // command in, so such a command is not sent and only a note (never the text) goes into the log. The
 // argument of PASS is never logged.
+// When the server has closed the connection, it raises ControlChannelError as a read would (outside
+// an event handler).
 bool SendCommand(const QString& command);
 
 // Reads one complete reply: returns its code, and text receives what follows the first blank of its
-// last line, CR LF included. Raises ControlChannelError when a read fails, times out or is cancelled;
+// last line, CR LF included. Raises ControlChannelError when a read fails, times out or is cancelled,
+// and for a 421 reply (the server is closing the connection) with the message of a closed connection;
 // inside an event handler, where nothing may throw, it reads nothing and returns 0 with an empty text.
 int ReadReply(QString& text);
 

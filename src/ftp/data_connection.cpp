@@ -6,23 +6,7 @@
 #include "ftp/tear_down_session.h"
 
 namespace {
-// The accept alone has the connection time-out: the sends after it have none, as a large file on a
-// slow line may take any time.
-class AcceptTimeoutScope
-{
-public:
-    explicit AcceptTimeoutScope(SocketControl& data)
-        : data(data)
-    {
-        data.SetTimeout(Socket1().Timeout());
-    }
-    ~AcceptTimeoutScope() { data.SetTimeout(0); }
-    AcceptTimeoutScope(const AcceptTimeoutScope&) = delete;
-    AcceptTimeoutScope& operator=(const AcceptTimeoutScope&) = delete;
-
-private:
-    SocketControl& data;
-};
+const QString kControlClosedMessage = QStringLiteral("The server closed the connection.");
 } // namespace
 
 bool OfferDataConnection()
@@ -33,10 +17,11 @@ bool OfferDataConnection()
 bool TakeDataConnection()
 {
     SocketControl& data = Socket2();
-    {
-        AcceptTimeoutScope timeout(data);
-        data.SetAction(SocketAction::AcceptDataConnection);
-    }
+    // The accept and then every send of a block have the connection time-out: a server that stops
+    // taking the data for that long has stopped, however slow the line. A block of 4096 bytes that
+    // cannot leave within the time-out is no transfer.
+    data.SetTimeout(Socket1().Timeout());
+    data.SetAction(SocketAction::AcceptDataConnection);
     // Someone other than the server reached the port first: the user should know, whether or not the
     // server's own connection came after.
     const QStringList refused = data.RefusedPeers();
@@ -45,6 +30,12 @@ bool TakeDataConnection()
     if (data.Active())
         return true;
     data.Disconnect();
+    // A server that closes the control connection also drops its data connection, often before it
+    // could be taken: that is what the user should hear of, not a data connection that never came.
+    if (!Socket1().Active()) {
+        TearDownSession(kControlClosedMessage);
+        return false;
+    }
     TearDownSession(DataConnectionNotOpenedMessage(refused));
     return false;
 }

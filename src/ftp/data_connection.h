@@ -13,9 +13,11 @@ bool OfferDataConnection();
 
 // Takes the offered connection once the transfer command was accepted: true when Socket2 carries the
 // data. Active mode waits for the server to connect, at most the connection time-out (Socket1's
-// time-out; none when that is 0); Abort ends the wait at once. When the server does not connect, the
-// session ends through teardown with DataConnectionNotOpenedMessage, and the refused connections are
-// logged with their addresses.
+// time-out; none when that is 0); Abort ends the wait at once. Socket2 keeps that time-out for the
+// sends of the transfer, so each block has to leave within it. When the server does not connect, the
+// session ends through teardown with DataConnectionNotOpenedMessage (or, when the server has closed
+// the control connection meanwhile, "The server closed the connection."), and the refused connections
+// are logged with their addresses.
 bool TakeDataConnection();
 
 // "The server did not open the data connection.", and, when other addresses tried to connect, a

@@ -120,6 +120,11 @@ bool SocketControl::Active() const
         || (listener && listener->isListening());
 }
 
+bool SocketControl::ClosedByPeer() const
+{
+    return connection && (connectionFailed || connection->state() != QAbstractSocket::ConnectedState);
+}
+
 QString SocketControl::LocalAddress() const
 {
     return connection ? DottedAddress(connection->localAddress()) : QString();
@@ -484,8 +489,10 @@ bool SocketControl::TakeAllowedPendingConnection()
             CloseListener();
             return true;
         }
+        // A connection closed by its far end before it was taken has no address left: there is no one
+        // to name, and nothing could have been sent on it.
         const QString peer = DottedAddress(socket->peerAddress());
-        if (!refusedPeers.contains(peer))
+        if (!socket->peerAddress().isNull() && !refusedPeers.contains(peer))
             refusedPeers << peer;
         socket->abort();
         socket->deleteLater();

@@ -111,6 +111,8 @@ public:
     bool Readable() const;
     // A connection or a listener is open.
     bool Active() const;
+    // A connection was made and its far end has closed it (or it failed); Disconnect clears this.
+    bool ClosedByPeer() const;
     // Dotted IPv4 address of the connection's local end (IPv6 text for an IPv6 connection); empty when
     // not connected.
     QString LocalAddress() const;

@@ -4,6 +4,8 @@
 #include "ftp/session_state.h"
 #include "support/ftp_scripted_peer.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -265,6 +267,29 @@ TEST_F(ControlChannelTest, SendingWithoutAConnectionFailsAfterLogging)
 {
     EXPECT_FALSE(SendCommand(QStringLiteral("QUIT")));
     EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nQUIT"));
+}
+
+// Whether the close has been seen before the next command goes out is a matter of timing; either way
+// the session must hear the same: the server closed the connection, not a command silently unsent.
+TEST_F(ControlChannelTest, ACommandAfterTheServerClosedRaisesAsTheReadWould)
+{
+    ConnectSocket1();
+    peer.AnswerNextCommand("230 Logged in.\r\n");
+    ASSERT_TRUE(SendCommand(QStringLiteral("USER tester")));
+    QString text;
+    ASSERT_EQ(ReadReply(text), 230);
+    peer.CloseClient();
+    QElapsedTimer clock;
+    clock.start();
+    while (!Socket1().ClosedByPeer() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(Socket1().ClosedByPeer());
+    try {
+        SendCommand(QStringLiteral("CWD /"));
+        ADD_FAILURE() << "the command was taken as merely not sent";
+    } catch (const ControlChannelError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The server closed the connection."));
+    }
 }
 
 TEST(ReplyLineLogEntry, KeepsTheFirstNMinusTwoCharacters)

@@ -79,8 +79,8 @@ TEST_F(UploadFileTest, AServerThatNeverConnectsEndsTheSessionAfterTheConnectionT
     EXPECT_EQ(SessionState.UploadedFileCount, 0);
     EXPECT_FALSE(Socket1().Active());
     EXPECT_FALSE(Socket2().Active());
-    // The time-out was the accept's alone: the data socket is left without one for its sends.
-    EXPECT_EQ(Socket2().Timeout(), 0);
+    // The data socket keeps the time-out for its sends: each block must leave within it.
+    EXPECT_EQ(Socket2().Timeout(), kTimeoutMs);
 }
 
 TEST_F(UploadFileTest, AbortEndsTheWaitForTheDataConnectionAtOnce)

@@ -76,6 +76,22 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--stall-data");
     if (options.dataConnectDelaySeconds > 0)
         arguments << QStringLiteral("--data-connect-delay") << QString::number(options.dataConnectDelaySeconds);
+    for (const QString& command : options.closeAfter)
+        arguments << QStringLiteral("--close-after") << command;
+    for (auto it = options.rawReplies.cbegin(); it != options.rawReplies.cend(); ++it)
+        arguments << QStringLiteral("--raw-reply")
+                  << it.key() + QLatin1Char('=') + QString::fromLatin1(it.value().toHex());
+    for (auto it = options.longLines.cbegin(); it != options.longLines.cend(); ++it)
+        arguments << QStringLiteral("--long-line") << it.key() + QLatin1Char('=') + QString::number(it.value());
+    if (options.closeControlAfterDataBytes >= 0)
+        arguments << QStringLiteral("--close-control-after-data")
+                  << QString::number(options.closeControlAfterDataBytes);
+    if (options.closeDataAfterBytes >= 0)
+        arguments << QStringLiteral("--close-data-after") << QString::number(options.closeDataAfterBytes);
+    if (options.closeBeforeClosingReply)
+        arguments << QStringLiteral("--close-before-closing-reply");
+    if (options.trickle)
+        arguments << QStringLiteral("--trickle");
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -40,6 +40,21 @@ struct FtpServerOptions
     bool stallData = false;
     // Seconds between PORT and the server's connection to the announced port.
     double dataConnectDelaySeconds = 0;
+    // Commands (or "GREETING") after whose reply the server closes the control connection.
+    QStringList closeAfter;
+    // Command (or "GREETING") -> the exact bytes of the reply, with no line end added.
+    QMap<QString, QByteArray> rawReplies;
+    // Command (or "GREETING") -> the length of the line of "x" that answers it and never ends.
+    QMap<QString, qint64> longLines;
+    // Once this many bytes of a STOR's data have arrived, the control connection is closed (-1: never).
+    qint64 closeControlAfterDataBytes = -1;
+    // Once this many bytes of a STOR's data have arrived, the data connection is closed unread and 426
+    // sent (-1: never).
+    qint64 closeDataAfterBytes = -1;
+    // The end of a transfer is answered by closing the control connection.
+    bool closeBeforeClosingReply = false;
+    // Every reply goes out one byte at a time.
+    bool trickle = false;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -100,6 +115,41 @@ struct FtpServerOptions
     FtpServerOptions& DelayDataConnection(double seconds)
     {
         dataConnectDelaySeconds = seconds;
+        return *this;
+    }
+    FtpServerOptions& CloseAfter(const QString& command)
+    {
+        closeAfter << command;
+        return *this;
+    }
+    FtpServerOptions& RawReply(const QString& command, const QByteArray& bytes)
+    {
+        rawReplies.insert(command, bytes);
+        return *this;
+    }
+    FtpServerOptions& LongLine(const QString& command, qint64 bytes)
+    {
+        longLines.insert(command, bytes);
+        return *this;
+    }
+    FtpServerOptions& CloseControlAfterData(qint64 bytes)
+    {
+        closeControlAfterDataBytes = bytes;
+        return *this;
+    }
+    FtpServerOptions& CloseDataAfter(qint64 bytes)
+    {
+        closeDataAfterBytes = bytes;
+        return *this;
+    }
+    FtpServerOptions& CloseBeforeClosingReply()
+    {
+        closeBeforeClosingReply = true;
+        return *this;
+    }
+    FtpServerOptions& Trickle()
+    {
+        trickle = true;
         return *this;
     }
     FtpServerOptions& Reply(const QString& command, const QString& text)

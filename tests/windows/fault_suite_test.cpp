@@ -1,0 +1,401 @@
+// Servers that misbehave, one case each, as a transcript: what the server does, then what the user sees
+// (the error window's message or the skipped file's log note), the commands the server received and
+// what arrived. After each case the same program takes the next drop to a working server and uploads it
+// whole: no fault leaves anything behind that spoils the next session.
+
+#include "ftp/ftp_sockets.h"
+#include "session_drop_driver.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+#include "support/dialog_answerer.h"
+#include "support/ftp_server_fixture.h"
+#include "support/qt_printers.h"
+#include "widgets/c_progress_bar.h"
+#include "windows/ftp_error.h"
+#include "windows/ftp_status.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+const QString kNotConnected
+    = QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and "
+                     "make sure you have a good network connection!");
+const QString kClosed = QStringLiteral("The server closed the connection.");
+const QString kSilent = QStringLiteral("The server stopped responding.");
+const QString kTransferError = QStringLiteral("An Error Occured During The File Transfer");
+const QString kNothingStored = QStringLiteral("No files were transferred!");
+const QString kMaskedPort = QStringLiteral("PORT <port>");
+
+// Every wait of these sessions ends within a second of the server going quiet.
+constexpr int kTimeoutSeconds = 1;
+
+enum class Arrived
+{
+    Nothing, // no file on the server
+    Part, // a file shorter than the local one
+    Whole, // the file byte for byte
+};
+
+enum class UserStep
+{
+    None,
+    AbortWhenTheSendStalls,
+};
+
+struct FaultCase
+{
+    const char* name;
+    FtpServerOptions (*server)();
+    qint64 fileBytes;
+    // What the error window says; the alternatives when the order of two closes on loopback decides
+    // which of two true messages comes first. Empty for a session that ends with the summary.
+    QStringList messages;
+    // A line the session log must hold (the skipped file's note), with <file> for the local path.
+    const char* logNote;
+    // The server received the whole dialogue up to and with the first command that begins with this
+    // text; "" for nothing at all, "QUIT" for the whole dialogue.
+    const char* receivedUpTo;
+    Arrived arrived;
+    UserStep user = UserStep::None;
+};
+
+void PrintTo(const FaultCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+QString ShownMessage(const QString& message)
+{
+    return AsShown(message);
+}
+
+// The commands of a session that stores one binary file into a remote folder that exists.
+QStringList FullDialogue(const QString& file)
+{
+    return {QStringLiteral("USER tester"),  QStringLiteral("PASS secret"),
+            QStringLiteral("CWD /"),        QStringLiteral("CWD ") + QFileInfo(file).path(),
+            QStringLiteral("TYPE I"),       kMaskedPort,
+            QStringLiteral("STOR ") + file, QStringLiteral("QUIT")};
+}
+
+QStringList DialogueUpTo(const QString& file, const QString& last)
+{
+    const QStringList full = FullDialogue(file);
+    if (last.isEmpty())
+        return {};
+    for (qsizetype k = 0; k < full.size(); ++k) {
+        if (full.at(k).startsWith(last))
+            return full.mid(0, k + 1);
+    }
+    return full;
+}
+
+QStringList Masked(QStringList commands)
+{
+    static const QRegularExpression port(QStringLiteral("^PORT 127,0,0,1,\\d{1,3},\\d{1,3}$"));
+    for (QString& command : commands) {
+        if (port.match(command).hasMatch())
+            command = kMaskedPort;
+    }
+    return commands;
+}
+
+FtpServerOptions Options()
+{
+    return FtpServerOptions();
+}
+
+const FaultCase kFaultCases[] = {
+    {"Greeting421",
+     [] {
+         return Options()
+             .Reply(QStringLiteral("GREETING"), QStringLiteral("421 Too many users, try again later."))
+             .CloseAfter(QStringLiteral("GREETING"));
+     },
+     4000,
+     {kNotConnected},
+     "",
+     "",
+     Arrived::Nothing},
+    {"Reply421InMidSession",
+     [] {
+         return Options()
+             .Reply(QStringLiteral("TYPE"), QStringLiteral("421 Idle time-out, closing control connection."))
+             .CloseAfter(QStringLiteral("TYPE"));
+     },
+     4000,
+     {kClosed},
+     "",
+     "TYPE",
+     Arrived::Nothing},
+    {"ClosedAfterTheGreeting",
+     [] { return Options().CloseAfter(QStringLiteral("GREETING")); },
+     4000,
+     {kClosed},
+     "",
+     "",
+     Arrived::Nothing},
+    {"ClosedAfterUser",
+     [] { return Options().CloseAfter(QStringLiteral("USER")); },
+     4000,
+     {kClosed},
+     "",
+     "USER",
+     Arrived::Nothing},
+    {"ClosedAfterPass",
+     [] { return Options().CloseAfter(QStringLiteral("PASS")); },
+     4000,
+     {kClosed},
+     "",
+     "PASS",
+     Arrived::Nothing},
+    {"ClosedAfterCwd",
+     [] { return Options().CloseAfter(QStringLiteral("CWD")); },
+     4000,
+     {kClosed},
+     "",
+     "CWD /",
+     Arrived::Nothing},
+    {"ClosedAfterPort",
+     [] { return Options().CloseAfter(QStringLiteral("PORT")); },
+     4000,
+     {kClosed},
+     "",
+     "PORT",
+     Arrived::Nothing},
+    {"ClosedAfterStor150",
+     [] { return Options().CloseAfter(QStringLiteral("STOR")); },
+     4000,
+     {kClosed, kTransferError},
+     "",
+     "STOR",
+     Arrived::Nothing},
+    {"ClosedInTheMiddleOfTheData",
+     [] { return Options().CloseControlAfterData(64 * 1024); },
+     32 * 1024 * 1024,
+     {kTransferError, kClosed},
+     "",
+     "STOR",
+     Arrived::Part},
+    {"ClosedBeforeTheClosingReply",
+     [] { return Options().CloseBeforeClosingReply(); },
+     10000,
+     {kClosed},
+     "",
+     "STOR",
+     Arrived::Whole},
+    {"DataConnectionClosedEarly",
+     [] { return Options().CloseDataAfter(64 * 1024); },
+     32 * 1024 * 1024,
+     {kTransferError},
+     "",
+     "STOR",
+     Arrived::Part},
+    {"NeverOpensTheDataConnection",
+     [] { return Options().NoDataConnection(); },
+     4000,
+     {QStringLiteral("The server did not open the data connection.")},
+     "",
+     "STOR",
+     Arrived::Nothing},
+    {"StopsReadingTheDataAndTheUserAborts",
+     [] { return Options().StallData(); },
+     64 * 1024 * 1024,
+     {QStringLiteral("The file transfer was aborted.")},
+     "",
+     "STOR",
+     Arrived::Part,
+     UserStep::AbortWhenTheSendStalls},
+    {"StopsReadingTheDataUntilTheTimeOut",
+     [] { return Options().StallData(); },
+     64 * 1024 * 1024,
+     {kTransferError},
+     "",
+     "STOR",
+     Arrived::Part},
+    {"AReplyLineOf1MiBWithoutALineEnd",
+     [] { return Options().LongLine(QStringLiteral("USER"), 1024 * 1024); },
+     4000,
+     {kSilent},
+     "",
+     "USER",
+     Arrived::Nothing},
+    {"AMultiLineReplyThatNeverCloses",
+     [] {
+         return Options().Reply(QStringLiteral("USER"),
+                                QStringLiteral("331-Password needed.\n Still going.\n And going."));
+     },
+     4000,
+     {kSilent},
+     "",
+     "USER",
+     Arrived::Nothing},
+    {"BinaryJunkForAReply",
+     [] { return Options().RawReply(QStringLiteral("USER"), QByteArray::fromHex("8fff0102e2809c1b5b324a7f0d0a")); },
+     4000,
+     {QStringLiteral("Invalid Username or Password!")},
+     "",
+     "USER",
+     Arrived::Nothing},
+    {"NulBytesForAReply",
+     [] { return Options().RawReply(QStringLiteral("STOR"), QByteArray("\0\0\0\0 \0\r\n", 8)); },
+     4000,
+     {kNothingStored},
+     "",
+     "QUIT",
+     Arrived::Nothing},
+    {"Code999",
+     [] { return Options().RefuseStore(QStringLiteral("999 Whatever this is.")); },
+     4000,
+     {kNothingStored},
+     "",
+     "QUIT",
+     Arrived::Nothing},
+    {"Code2",
+     [] { return Options().RefuseStore(QStringLiteral("2 Fine.")); },
+     4000,
+     {kNothingStored},
+     "",
+     "QUIT",
+     Arrived::Nothing},
+    {"CodeAbc",
+     [] { return Options().RefuseStore(QStringLiteral("abc Fine.")); },
+     4000,
+     {kNothingStored},
+     "",
+     "QUIT",
+     Arrived::Nothing},
+    {"RepliesTrickleOneByteAtATime", [] { return Options().Trickle(); }, 10000, {}, "", "QUIT", Arrived::Whole},
+    {"DiskFull552OnTheClosingReply",
+     [] { return Options().CloseTransferWith(QStringLiteral("552 Exceeded storage allocation.")); },
+     10000,
+     {kNothingStored},
+     "*** Note: <file> Not Stored - 552 Exceeded storage allocation.",
+     "QUIT",
+     Arrived::Whole},
+};
+
+// Presses the status window's Abort once a send has waited a while with the bar standing still: the
+// server has stopped reading and the system's buffers are full.
+class AbortWhenTheSendStalls
+{
+public:
+    AbortWhenTheSendStalls()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            FTPStatus* statusWindow = LoadedStatusWindow();
+            const qint64 bar = statusWindow ? statusWindow->pBar->Value() : 0;
+            if (!statusWindow || !Socket2().Busy() || bar <= 1 || bar != lastBar) {
+                lastBar = bar;
+                quietTicks = 0;
+                return;
+            }
+            if (++quietTicks < 5)
+                return;
+            timer.stop();
+            QTest::mouseClick(statusWindow->Abort, Qt::LeftButton);
+        });
+        timer.start();
+    }
+
+private:
+    QTimer timer;
+    qint64 lastBar = 0;
+    int quietTicks = 0;
+};
+
+class FaultSuiteTest : public DropSessionTest, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+TEST_P(FaultSuiteTest, TheUserSeesWhatHappenedNothingIsLostAndTheNextDropUploadsWhole)
+{
+    const FaultCase& row = GetParam();
+    SettingsStore().SaveValue(kSetupSection, kConnectTimeoutKey, QString::number(kTimeoutSeconds));
+    FtpServerFixture faulty(row.server());
+    FtpServerFixture working;
+    ASSERT_TRUE(Started(faulty));
+    ASSERT_TRUE(Started(working));
+    FillEditor(faulty);
+    const QString file = tree.AddFile(QStringLiteral("faulty.bin"), PatternBytes(row.fileBytes, 7));
+    const QString after = tree.AddFile(QStringLiteral("after.bin"), PatternBytes(50000, 8));
+    for (const FtpServerFixture* server : {&faulty, &working})
+        ASSERT_TRUE(QDir(server->Root()).mkpath(tree.Root().mid(1)));
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Yes);
+    std::unique_ptr<AbortWhenTheSendStalls> abort;
+    if (row.user == UserStep::AbortWhenTheSendStalls)
+        abort = std::make_unique<AbortWhenTheSendStalls>();
+
+    const std::vector<AfterSession> seen = RunDrops({{file}, {after}}, [&](int k) {
+        if (k != 0)
+            return;
+        if (FTPError* errorWindow = LoadedErrorWindow())
+            QTest::mouseClick(errorWindow->cmdOK, Qt::LeftButton);
+        else if (FTPStatus* statusWindow = LoadedStatusWindow())
+            QTest::mouseClick(statusWindow->Close, Qt::LeftButton);
+        window->editor.port->setText(working.PortText());
+    });
+
+    ASSERT_EQ(seen.size(), 2u);
+    const AfterSession& fault = seen[0];
+    if (row.messages.isEmpty()) {
+        EXPECT_EQ(fault.errorMessage, QString());
+        EXPECT_EQ(fault.status, QStringLiteral("1 File Was Uploaded."));
+    } else {
+        QStringList shown;
+        for (const QString& message : row.messages)
+            shown << ShownMessage(message);
+        EXPECT_TRUE(shown.contains(fault.errorMessage))
+            << "shown: " << fault.errorMessage.toStdString() << "\nlog: " << fault.log.right(600).toStdString();
+        EXPECT_FALSE(fault.statusWindowLoaded);
+    }
+    // Every fault is over within a few time-outs, never a hang.
+    EXPECT_LT(fault.sessionMs, 5000 * kTimeoutSeconds);
+    if (*row.logNote) {
+        const QString note = QString::fromLatin1(row.logNote).replace(QStringLiteral("<file>"), file);
+        EXPECT_TRUE(fault.log.contains(QStringLiteral("\r\n") + note + QStringLiteral("\r\n")))
+            << fault.log.toStdString();
+    }
+    EXPECT_FALSE(fault.log.contains(QChar(u'\0')));
+    EXPECT_FALSE(fault.socket1Active);
+    EXPECT_FALSE(fault.socket2Active);
+    EXPECT_EQ(Masked(faulty.Commands()), DialogueUpTo(file, QString::fromLatin1(row.receivedUpTo)));
+    const QString stored = faulty.Root() + file;
+    switch (row.arrived) {
+    case Arrived::Nothing:
+        EXPECT_FALSE(QFileInfo(stored).exists() && QFileInfo(stored).size() > 0);
+        break;
+    case Arrived::Part:
+        EXPECT_LT(QFileInfo(stored).size(), row.fileBytes);
+        break;
+    case Arrived::Whole:
+        EXPECT_EQ(FileBytes(stored), FileBytes(file));
+        break;
+    }
+
+    const AfterSession& next = seen[1];
+    EXPECT_EQ(next.errorMessage, QString()) << next.log.toStdString();
+    EXPECT_EQ(next.status, QStringLiteral("1 File Was Uploaded."));
+    EXPECT_EQ(Masked(working.Commands()), FullDialogue(after));
+    EXPECT_EQ(FileBytes(working.Root() + after), FileBytes(after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultSuiteTest, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+} // namespace
