@@ -76,11 +76,6 @@ void PrintTo(const FaultCase& row, std::ostream* out)
     *out << row.name;
 }
 
-QString ShownMessage(const QString& message)
-{
-    return AsShown(message);
-}
-
 // The commands of a session that stores one binary file into a remote folder that exists.
 QStringList FullDialogue(const QString& file)
 {
@@ -359,7 +354,7 @@ TEST_P(FaultSuiteTest, TheUserSeesWhatHappenedNothingIsLostAndTheNextDropUploads
     } else {
         QStringList shown;
         for (const QString& message : row.messages)
-            shown << ShownMessage(message);
+            shown << AsShown(message);
         EXPECT_TRUE(shown.contains(fault.errorMessage))
             << "shown: " << fault.errorMessage.toStdString() << "\nlog: " << fault.log.right(600).toStdString();
         EXPECT_FALSE(fault.statusWindowLoaded);
