@@ -218,13 +218,13 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event)
         TogglePicture();
         return true;
     }
-    if (watched == lblHomePage) {
+    if (watched == lblHomePage
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        // A click is a press and a release of the left button over the link.
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
-            return true;
-        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-            if (lblHomePage->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() == Qt::LeftButton) {
+            // A click is a press and a release of the left button over the link.
+            if (event->type() == QEvent::MouseButtonRelease
+                && lblHomePage->rect().contains(mouse->position().toPoint()))
                 OnHomePageClick();
             return true;
         }

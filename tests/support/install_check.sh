@@ -25,7 +25,9 @@ echo "desktop-file-validate: the menu entry is valid"
 
 cp "$layout_test" "$prefix/bin/"
 # On an X display Qt looks up icon themes as desktops do, along XDG_DATA_DIRS: the prefix first, then the
-# system's folders, which hold the hicolor theme's index (hicolor-icon-theme).
+# system's folders, which hold the hicolor theme's index (hicolor-icon-theme). A sanitizer build's leak
+# checker leaves out what the display's libraries keep.
+LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
 XDG_DATA_DIRS="$prefix/share:/usr/local/share:/usr/share" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
     "$prefix/bin/$(basename "$layout_test")"
 

@@ -2,6 +2,9 @@
 # Runs a command on a fresh virtual X display (Xvfb, 1024 x 768) with a window manager (openbox) that
 # frames its windows as a desktop does, and Qt drawing on that display. Ends with the command's status.
 set -eu
+# A sanitizer build's leak checker leaves out what the X display's libraries keep.
+LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan_x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
 openbox >/dev/null 2>&1 &
 wm=$!
