@@ -282,36 +282,6 @@ const FaultCase kFaultCases[] = {
      Arrived::Whole},
 };
 
-// Presses the status window's Abort once a send has waited a while with the bar standing still: the
-// server has stopped reading and the system's buffers are full.
-class AbortWhenTheSendStalls
-{
-public:
-    AbortWhenTheSendStalls()
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            FTPStatus* statusWindow = LoadedStatusWindow();
-            const qint64 bar = statusWindow ? statusWindow->pBar->Value() : 0;
-            if (!statusWindow || !Socket2().Busy() || bar <= 1 || bar != lastBar) {
-                lastBar = bar;
-                quietTicks = 0;
-                return;
-            }
-            if (++quietTicks < 5)
-                return;
-            timer.stop();
-            QTest::mouseClick(statusWindow->Abort, Qt::LeftButton);
-        });
-        timer.start();
-    }
-
-private:
-    QTimer timer;
-    qint64 lastBar = 0;
-    int quietTicks = 0;
-};
-
 class FaultSuiteTest : public DropSessionTest, public ::testing::WithParamInterface<FaultCase>
 {
 };

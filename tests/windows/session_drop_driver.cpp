@@ -9,6 +9,7 @@
 #include "platform/wait.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
+#include "widgets/c_progress_bar.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_status.h"
 
@@ -140,4 +141,25 @@ QByteArray FileBytes(const QString& path)
     if (bytes.isNull())
         bytes = QByteArray("");
     return bytes;
+}
+
+AbortWhenTheSendStalls::AbortWhenTheSendStalls()
+{
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+        FTPStatus* statusWindow = LoadedStatusWindow();
+        const qint64 bar = statusWindow ? statusWindow->pBar->Value() : 0;
+        if (!statusWindow || !Socket2().Busy() || bar <= 1 || bar != lastBar) {
+            lastBar = bar;
+            quietTicks = 0;
+            return;
+        }
+        if (++quietTicks < 10)
+            return;
+        timer.stop();
+        barWhenAborted = bar;
+        sinceAbort.start();
+        QTest::mouseClick(statusWindow->Abort, Qt::LeftButton);
+    });
+    timer.start();
 }

@@ -3,9 +3,11 @@
 #include "support/temp_tree.h"
 #include "windows/frm_main.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -87,3 +89,19 @@ private:
 // The bytes of a file, or a null array when it cannot be read (so that a missing file never equals an
 // empty one).
 QByteArray FileBytes(const QString& path);
+
+// Clicks the status window's Abort button once a send has waited for a while (ten ticks of 20 ms) with
+// the progress bar standing still: the server has stopped reading and the system's buffers are full.
+class AbortWhenTheSendStalls
+{
+public:
+    AbortWhenTheSendStalls();
+
+    qint64 barWhenAborted = 0;
+    QElapsedTimer sinceAbort; // valid once Abort was clicked
+
+private:
+    QTimer timer;
+    qint64 lastBar = 0;
+    int quietTicks = 0;
+};

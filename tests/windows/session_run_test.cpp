@@ -441,41 +441,6 @@ QByteArray Sha256(const QString& path)
     return hash.result();
 }
 
-// Clicks the status window's Abort button once a send has waited for a while with the progress bar
-// standing still: the server has stopped reading and the system's buffers are full.
-class AbortWhenTheSendStalls
-{
-public:
-    AbortWhenTheSendStalls()
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            FTPStatus* statusWindow = LoadedStatusWindow();
-            const qint64 bar = statusWindow ? statusWindow->pBar->Value() : 0;
-            if (!statusWindow || !Socket2().Busy() || bar <= 1 || bar != lastBar) {
-                lastBar = bar;
-                quietTicks = 0;
-                return;
-            }
-            if (++quietTicks < 10)
-                return;
-            timer.stop();
-            barWhenAborted = bar;
-            sinceAbort.start();
-            QTest::mouseClick(statusWindow->Abort, Qt::LeftButton);
-        });
-        timer.start();
-    }
-
-    qint64 barWhenAborted = 0;
-    QElapsedTimer sinceAbort;
-
-private:
-    QTimer timer;
-    qint64 lastBar = 0;
-    int quietTicks = 0;
-};
-
 // The abandoned upload's file stays open until the next upload closes it; the next drop's first upload
 // is that same file, sent whole.
 TEST_F(SessionRunTest, AfterAnAbortInMidFileTheNextDropUploadsItsFilesWhole)
