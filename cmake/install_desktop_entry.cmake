@@ -1,5 +1,5 @@
 # Runs at install time: writes the menu entry with the installed program's full path in its Exec line,
-# quoted as the desktop entry specification asks when the path holds a blank or another reserved
+# quoted as the freedesktop.org desktop entry format asks when the path holds a blank or another reserved
 # character, and installs it into <prefix>/share/applications.
 
 set(program "${CMAKE_INSTALL_PREFIX}/${DROPVANE_BINDIR}/dropvane")
