@@ -1,9 +1,11 @@
 // The About window over the real main window: its controls, Enter and Esc, the home-page link, the
 // system information window and the hidden picture.
 
+#include "control_places.h"
 #include "frm_main_fixture.h"
 #include "platform/twips.h"
 #include "windows/about_texts.h"
+#include "windows/form_geometry.h"
 #include "windows/frm_about.h"
 #include "windows/place_window.h"
 #include "windows/sys_info.h"
@@ -22,33 +24,7 @@
 
 namespace {
 
-QRect Twips(int left, int top, int width, int height)
-{
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
-
 const Qt::KeyboardModifiers kShiftCtrlAlt = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-
-// The place and visibility of every control, for comparing one state with another.
-QStringList WindowState(const frmAbout& w)
-{
-    QStringList state;
-    state << QStringLiteral("client %1x%2").arg(w.width()).arg(w.height());
-    const auto controls = w.findChildren<QWidget*>();
-    for (const QWidget* control : controls) {
-        if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        const QRect place = control->geometry();
-        state << QStringLiteral("%1 %2,%3 %4x%5 visible=%6")
-                     .arg(control->objectName())
-                     .arg(place.x())
-                     .arg(place.y())
-                     .arg(place.width())
-                     .arg(place.height())
-                     .arg(control->isVisibleTo(&w));
-    }
-    return state;
-}
 
 class FrmAboutTest : public FrmMainTest
 {
@@ -132,21 +108,22 @@ TEST_F(FrmAboutTest, TheControlsHaveTheirTextsAndPlaces)
 {
     frmAbout& about = Open();
     const ControlCase cases[] = {
-        {"Image1", "frmAbout", Twips(120, 120, 735, 735), QString(), QString()},
-        {"lblTitle", "frmAbout", Twips(960, 120, 4605, 405), QStringLiteral("Dropvane!"), QString()},
-        {"lblVersion", "frmAbout", Twips(960, 630, 4605, 225), QStringLiteral("Version 1.5"), QString()},
-        {"lblDescription", "frmAbout", Twips(960, 960, 4605, 1125), kProgramDescription, QString()},
-        {"Frame1", "frmAbout", Twips(120, 2280, 3735, 2055), QString(), QString()},
-        {"lblFirstLine", "Frame1", Twips(120, 240, 3480, 225), kAboutFirstLine, QString()},
-        {"lblSecondLine", "Frame1", Twips(120, 480, 3495, 255), kAboutSecondLine, QString()},
-        {"lblHomePage", "Frame1", Twips(120, 720, 3495, 255), kHomePageAddress, QString()},
-        {"lblCredit", "Frame1", Twips(120, 1080, 3495, 255), QStringLiteral("Sockets by Qt, from The Qt Company"),
+        {"Image1", "frmAbout", TwipsRect(120, 120, 735, 735), QString(), QString()},
+        {"lblTitle", "frmAbout", TwipsRect(960, 120, 4605, 405), QStringLiteral("Dropvane!"), QString()},
+        {"lblVersion", "frmAbout", TwipsRect(960, 630, 4605, 225), QStringLiteral("Version 1.5"), QString()},
+        {"lblDescription", "frmAbout", TwipsRect(960, 960, 4605, 1125), kProgramDescription, QString()},
+        {"Frame1", "frmAbout", TwipsRect(120, 2280, 3735, 2055), QString(), QString()},
+        {"lblFirstLine", "Frame1", TwipsRect(120, 240, 3480, 225), kAboutFirstLine, QString()},
+        {"lblSecondLine", "Frame1", TwipsRect(120, 480, 3495, 255), kAboutSecondLine, QString()},
+        {"lblHomePage", "Frame1", TwipsRect(120, 720, 3495, 255), kHomePageAddress, QString()},
+        {"lblCredit", "Frame1", TwipsRect(120, 1080, 3495, 255), QStringLiteral("Sockets by Qt, from The Qt Company"),
          QStringLiteral("Makers of Qt")},
-        {"Frame2", "frmAbout", Twips(3960, 2280, 1575, 2055), QString(), QString()},
-        {"cmdOK", "frmAbout", Twips(4080, 2520, 1260, 705), QStringLiteral("OK"), QStringLiteral("Close About Dialog")},
-        {"cmdSysInfo", "frmAbout", Twips(4080, 3480, 1245, 705), QStringLiteral("&System Info..."),
+        {"Frame2", "frmAbout", TwipsRect(3960, 2280, 1575, 2055), QString(), QString()},
+        {"cmdOK", "frmAbout", TwipsRect(4080, 2520, 1260, 705), QStringLiteral("OK"),
+         QStringLiteral("Close About Dialog")},
+        {"cmdSysInfo", "frmAbout", TwipsRect(4080, 3480, 1245, 705), QStringLiteral("&System Info..."),
          QStringLiteral("Show System Information")},
-        {"Image2", "frmAbout", Twips(0, 0, 5640, 4440), QString(), QString()},
+        {"Image2", "frmAbout", TwipsRect(0, 0, 5640, 4440), QString(), QString()},
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +296,7 @@ TEST_F(FrmAboutTest, CtrlShiftAltPShowsThePictureWithOnlyOkOnIt)
     EXPECT_TRUE(about.Image2->isVisibleTo(&about));
     EXPECT_EQ(about.Image2->geometry(), QRect(0, 0, TwipsToPixels(5640), TwipsToPixels(4440)));
     EXPECT_TRUE(about.cmdOK->isVisibleTo(&about));
-    EXPECT_EQ(about.cmdOK->geometry(), Twips(4080, 3622, 1260, 705));
+    EXPECT_EQ(about.cmdOK->geometry(), TwipsRect(4080, 3622, 1260, 705));
     const auto controls = about.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QWidget* control : controls) {
         if (control != about.cmdOK && control != about.Image2
@@ -334,11 +311,11 @@ TEST_F(FrmAboutTest, CtrlShiftAltPShowsThePictureWithOnlyOkOnIt)
 TEST_F(FrmAboutTest, CtrlShiftAltPTwiceRestoresTheWindowExactly)
 {
     frmAbout& about = Open();
-    const QStringList before = WindowState(about);
+    const QStringList before = ControlPlaces(about);
     QTest::keyClick(about.cmdOK, Qt::Key_P, kShiftCtrlAlt);
-    ASSERT_NE(WindowState(about), before);
+    ASSERT_NE(ControlPlaces(about), before);
     QTest::keyClick(about.cmdOK, Qt::Key_P, kShiftCtrlAlt);
-    EXPECT_EQ(WindowState(about), before);
+    EXPECT_EQ(ControlPlaces(about), before);
     EXPECT_EQ(about.cmdOK->y(), TwipsToPixels(2520));
     EXPECT_TRUE(about.Image2->isHidden());
 }
@@ -354,22 +331,22 @@ TEST_F(FrmAboutTest, OtherKeysAndOtherModifiersDoNothing)
         {Qt::Key_Q, kShiftCtrlAlt},
     };
     frmAbout& about = Open();
-    const QStringList before = WindowState(about);
+    const QStringList before = ControlPlaces(about);
     for (const auto& [key, modifiers] : presses) {
         SCOPED_TRACE(QKeySequence(static_cast<int>(modifiers) | key).toString().toStdString());
         QTest::keyClick(about.cmdOK, key, modifiers);
-        EXPECT_EQ(WindowState(about), before);
+        EXPECT_EQ(ControlPlaces(about), before);
         EXPECT_EQ(LoadedAboutWindow(), &about);
     }
     // Only a press on OK counts.
     QTest::keyClick(about.cmdSysInfo, Qt::Key_P, kShiftCtrlAlt);
-    EXPECT_EQ(WindowState(about), before);
+    EXPECT_EQ(ControlPlaces(about), before);
 }
 
 TEST_F(FrmAboutTest, ClosingInThePictureStateWorksAndTheNextOpeningIsNormal)
 {
     frmAbout& about = Open();
-    const QStringList normal = WindowState(about);
+    const QStringList normal = ControlPlaces(about);
     QTest::keyClick(about.cmdOK, Qt::Key_P, kShiftCtrlAlt);
     QTest::keyClick(about.cmdOK, Qt::Key_Escape);
     ProcessEvents();
@@ -379,5 +356,5 @@ TEST_F(FrmAboutTest, ClosingInThePictureStateWorksAndTheNextOpeningIsNormal)
 
     QTest::mouseClick(window->about, Qt::LeftButton);
     ASSERT_NE(LoadedAboutWindow(), nullptr);
-    EXPECT_EQ(WindowState(*LoadedAboutWindow()), normal);
+    EXPECT_EQ(ControlPlaces(*LoadedAboutWindow()), normal);
 }

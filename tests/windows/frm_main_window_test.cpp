@@ -1,12 +1,14 @@
 // The main window's controls, places and layouts, the anonymous rule, the drop target, help, options,
 // About and the ways the program ends.
 
+#include "control_places.h"
 #include "frm_main_fixture.h"
 #include "platform/drop_queue.h"
 #include "platform/twips.h"
 #include "platform/unwind.h"
 #include "settings/setting_keys.h"
 #include "support/dialog_answerer.h"
+#include "windows/form_geometry.h"
 #include "windows/frm_about.h"
 #include "windows/option_form.h"
 
@@ -27,11 +29,6 @@
 #include <QTimer>
 
 namespace {
-
-QRect Twips(int left, int top, int width, int height)
-{
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
 
 struct ControlText
 {
@@ -56,23 +53,7 @@ QString CaptionOf(const QWidget* control)
 // Every place and text the layout switch touches, for comparing one state with another.
 QStringList LayoutState(const frmMain& w)
 {
-    QStringList state;
-    state << QStringLiteral("client %1x%2").arg(w.width()).arg(w.height());
-    const auto controls = w.findChildren<QWidget*>();
-    for (const QWidget* control : controls) {
-        if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        const QRect place = control->geometry();
-        state << QStringLiteral("%1 %2,%3 %4x%5 visible=%6")
-                     .arg(control->objectName())
-                     .arg(place.x())
-                     .arg(place.y())
-                     .arg(place.width())
-                     .arg(place.height())
-                     .arg(control->isVisibleTo(&w));
-    }
-    state << w.LessMore->text() << w.LessMore->toolTip();
-    return state;
+    return ControlPlaces(w) << w.LessMore->text() << w.LessMore->toolTip();
 }
 
 void SendDrop(QWidget* target, const QList<QUrl>& urls, bool* accepted)
@@ -170,19 +151,19 @@ TEST_F(FrmMainTest, ControlsStandWhereTheirTwipsSay)
         QRect place; // relative to the window's client area, in pixels
     };
     const Place places[] = {
-        {"drag_area", Twips(120, 120, 2055, 2295)},
-        {"Image1", Twips(120 + 0, 120 + 240, 2040, 2040)},
-        {"OptionButton", Twips(120, 2460, 2055, 495)},
-        {"about", Twips(120, 3000, 2055, 495)},
-        {"Help", Twips(120, 3540, 2055, 495)},
-        {"Exit", Twips(120, 4080, 2055, 495)},
-        {"Frame1", Twips(2280, 120, 4335, 4455)},
-        {"LessMore", Twips(2280 + 3600, 120 + 180, 615, 225)},
-        {"Frame4", Twips(2280 + 120, 120 + 360, 4095, 1095)},
-        {"add_button", Twips(2280 + 240, 120 + 960, 855, 375)},
-        {"save_button", Twips(2280 + 1200, 120 + 960, 855, 375)},
-        {"delete_button", Twips(2280 + 2160, 120 + 960, 855, 375)},
-        {"Rename", Twips(2280 + 3120, 120 + 960, 855, 375)},
+        {"drag_area", TwipsRect(120, 120, 2055, 2295)},
+        {"Image1", TwipsRect(120 + 0, 120 + 240, 2040, 2040)},
+        {"OptionButton", TwipsRect(120, 2460, 2055, 495)},
+        {"about", TwipsRect(120, 3000, 2055, 495)},
+        {"Help", TwipsRect(120, 3540, 2055, 495)},
+        {"Exit", TwipsRect(120, 4080, 2055, 495)},
+        {"Frame1", TwipsRect(2280, 120, 4335, 4455)},
+        {"LessMore", TwipsRect(2280 + 3600, 120 + 180, 615, 225)},
+        {"Frame4", TwipsRect(2280 + 120, 120 + 360, 4095, 1095)},
+        {"add_button", TwipsRect(2280 + 240, 120 + 960, 855, 375)},
+        {"save_button", TwipsRect(2280 + 1200, 120 + 960, 855, 375)},
+        {"delete_button", TwipsRect(2280 + 2160, 120 + 960, 855, 375)},
+        {"Rename", TwipsRect(2280 + 3120, 120 + 960, 855, 375)},
     };
     frmMain& w = Start();
     EXPECT_EQ(w.size(), QSize(TwipsToPixels(6735), TwipsToPixels(4665)));
@@ -216,7 +197,7 @@ TEST_F(FrmMainTest, TheLayoutSwitchGoesCompactAndBackExactly)
     EXPECT_EQ(w.size(), QSize(TwipsToPixels(6735), TwipsToPixels(2070 - 405)));
     EXPECT_EQ(w.Frame1->height(), TwipsToPixels(1500));
     EXPECT_EQ(w.drag_area->height(), TwipsToPixels(1500));
-    EXPECT_EQ(w.Image1->geometry(), Twips(480, 240, 1140, 1200));
+    EXPECT_EQ(w.Image1->geometry(), TwipsRect(480, 240, 1140, 1200));
     EXPECT_EQ(QApplication::focusWidget(), w.editor.server_list);
     // The buttons of the list stay inside the cut-off window; the editor and left buttons fall below it.
     EXPECT_LE(w.Rename->mapTo(&w, QPoint(0, w.Rename->height())).y(), w.height());
@@ -225,7 +206,7 @@ TEST_F(FrmMainTest, TheLayoutSwitchGoesCompactAndBackExactly)
 
     QTest::mouseClick(w.LessMore, Qt::LeftButton);
     EXPECT_EQ(LayoutState(w), full);
-    EXPECT_EQ(w.Image1->geometry(), Twips(0, 240, 2040, 2040));
+    EXPECT_EQ(w.Image1->geometry(), TwipsRect(0, 240, 2040, 2040));
 }
 
 TEST_F(FrmMainTest, LeavingAnAnonymousUserNameFillsTheAddressAndMovesOn)

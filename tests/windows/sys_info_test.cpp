@@ -4,6 +4,7 @@
 #include "frm_main_fixture.h"
 #include "platform/system_queries.h"
 #include "platform/twips.h"
+#include "windows/form_geometry.h"
 #include "windows/frm_about.h"
 #include "windows/place_window.h"
 #include "windows/sys_info.h"
@@ -19,11 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QRect Twips(int left, int top, int width, int height)
-{
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
 
 SysInfoTexts FilledFrom(const VersionRecord& version, const SystemRecord& system = {}, const MemoryRecord& memory = {})
 {
@@ -230,11 +226,11 @@ TEST_F(SysInfoTest, TheWindowHasItsFramesRowsAndButton)
     EXPECT_EQ(w.windowHandle()->transientParent(), window->windowHandle()) << "out of the task bar";
 
     EXPECT_EQ(w.Frame2->title(), QStringLiteral("System Information"));
-    EXPECT_EQ(w.Frame2->geometry(), Twips(120, 120, 5175, 2895));
+    EXPECT_EQ(w.Frame2->geometry(), TwipsRect(120, 120, 5175, 2895));
     EXPECT_EQ(w.Frame1->title(), QStringLiteral("System Memory"));
-    EXPECT_EQ(w.Frame1->geometry(), Twips(120, 3000, 5175, 2535));
+    EXPECT_EQ(w.Frame1->geometry(), TwipsRect(120, 3000, 5175, 2535));
     EXPECT_EQ(w.cmdEnd->text(), QStringLiteral("OK"));
-    EXPECT_EQ(w.cmdEnd->geometry(), Twips(1920, 5640, 1575, 375));
+    EXPECT_EQ(w.cmdEnd->geometry(), TwipsRect(1920, 5640, 1575, 375));
 
     const QString systemCaptions[] = {QStringLiteral("Processor Type:"),
                                       QStringLiteral("Number of Processors:"),
@@ -252,12 +248,12 @@ TEST_F(SysInfoTest, TheWindowHasItsFramesRowsAndButton)
         EXPECT_EQ(caption->objectName(), QStringLiteral("Label1(%1)").arg(row));
         EXPECT_EQ(caption->parentWidget(), w.Frame2);
         EXPECT_EQ(caption->text(), systemCaptions[row]);
-        EXPECT_EQ(caption->geometry(), Twips(120, top, 2295, 255));
+        EXPECT_EQ(caption->geometry(), TwipsRect(120, top, 2295, 255));
         EXPECT_TRUE(caption->alignment().testFlag(Qt::AlignRight));
         const QLabel* value = systemValues[row];
         EXPECT_EQ(value->objectName(), QLatin1String(systemNames[row]));
         EXPECT_EQ(value->parentWidget(), w.Frame2);
-        EXPECT_EQ(value->geometry(), Twips(2520, top, 2535, 255));
+        EXPECT_EQ(value->geometry(), TwipsRect(2520, top, 2535, 255));
         EXPECT_EQ(value->palette().color(QPalette::Window), QColor(Qt::white));
         EXPECT_EQ(value->palette().color(QPalette::WindowText), QColor(Qt::blue));
         EXPECT_EQ(value->frameShape(), QFrame::Box);
@@ -278,12 +274,12 @@ TEST_F(SysInfoTest, TheWindowHasItsFramesRowsAndButton)
         EXPECT_EQ(caption->objectName(), QStringLiteral("Label0(%1)").arg(captionIndex));
         EXPECT_EQ(caption->parentWidget(), w.Frame1);
         EXPECT_EQ(caption->text(), memoryCaptions[row - 1]);
-        EXPECT_EQ(caption->geometry(), Twips(240, top, 2175, 255));
+        EXPECT_EQ(caption->geometry(), TwipsRect(240, top, 2175, 255));
         EXPECT_TRUE(caption->alignment().testFlag(Qt::AlignRight));
         const QLabel* value = w.lbMemStat[static_cast<std::size_t>(row)];
         EXPECT_EQ(value->objectName(), QStringLiteral("lbMemStat(%1)").arg(row));
         EXPECT_EQ(value->parentWidget(), w.Frame1);
-        EXPECT_EQ(value->geometry(), Twips(2520, top, 2535, 255));
+        EXPECT_EQ(value->geometry(), TwipsRect(2520, top, 2535, 255));
         EXPECT_EQ(value->palette().color(QPalette::WindowText), QColor(Qt::blue));
     }
 }
