@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/connection_options.h"
+
 #include <QString>
 
 // The main window's profile editor as the engine and the FTP client read it: the working copy of the
@@ -18,6 +20,14 @@ public:
     virtual bool BinaryMode() const = 0;
     virtual bool ASCIIMode() const = 0;
     virtual bool AutoMode() const = 0;
+    // The profile's connection settings, as the Connection Settings window left them.
+    virtual DataConnectionMode DataConnection() const = 0;
+    virtual EncryptionMode Encryption() const = 0;
+    // The fingerprint of the certificate trusted for this profile; empty when none.
+    virtual QString TrustedCertificate() const = 0;
+    // Remembers a fingerprint the user chose to trust, in the editor and in the profile's stored
+    // section when the profile is saved under its description. False when it could not be stored.
+    virtual bool TrustCertificate(const QString& fingerprint) = 0;
 };
 
 ProfileEditorView* CurrentProfileEditor();

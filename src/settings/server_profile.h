@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/connection_options.h"
 #include "settings/transfer_mode.h"
 
 #include <QString>
@@ -15,4 +16,7 @@ struct ServerProfile
     QString password;
     QString startdir;
     TransferMode transferMode = TransferMode::Auto;
+    DataConnectionMode dataConnection = DataConnectionMode::Auto;
+    EncryptionMode encryption = EncryptionMode::None;
+    QString trustedCertificate; // SHA-256 fingerprint, or empty
 };

@@ -13,6 +13,9 @@ inline const QString kAsciiExtensionsKey = QStringLiteral("ASCII Extensions");
 inline const QString kAsciiExtensionsDefault = QStringLiteral("/txt/sh/c/htm/html/pl");
 inline const QString kAnonymousEmailKey = QStringLiteral("Anonymous EMail");
 inline const QString kAnonymousEmailDefault = QStringLiteral("anonymous@example.com");
+// After each stored file its size on the server is compared with the bytes sent ("1" on, "0" off).
+inline const QString kVerifyUploadsKey = QStringLiteral("Verify Uploads");
+inline const QString kVerifyUploadsDefault = QStringLiteral("1");
 
 // One key per profile description, plus "dummy" so that the section always exists. The value is never
 // read.
@@ -34,3 +37,11 @@ inline const QString kStartdirKey = QStringLiteral("startdir");
 inline const QString kStartdirDefault = QStringLiteral(" ");
 inline const QString kBinarycheckKey = QStringLiteral("binarycheck");
 inline const QString kBinarycheckDefault = QStringLiteral("3");
+// The connection settings of a profile (settings/connection_options.h), and the SHA-256 fingerprint of the
+// server certificate the user chose to trust for it (hex, upper case, colon-separated; empty: none).
+inline const QString kDataConnectionKey = QStringLiteral("data connection");
+inline const QString kDataConnectionDefault = QStringLiteral("auto");
+inline const QString kEncryptionKey = QStringLiteral("encryption");
+inline const QString kEncryptionDefault = QStringLiteral("none");
+inline const QString kTrustedCertificateKey = QStringLiteral("trusted certificate");
+inline const QString kTrustedCertificateDefault = QString();

@@ -73,6 +73,10 @@ public:
     bool BinaryMode() const override;
     bool ASCIIMode() const override;
     bool AutoMode() const override;
+    DataConnectionMode DataConnection() const override;
+    EncryptionMode Encryption() const override;
+    QString TrustedCertificate() const override;
+    bool TrustCertificate(const QString& fingerprint) override;
 
     QGroupBox* drag_area = nullptr;
     QLabel* Image1 = nullptr;
@@ -133,6 +137,10 @@ private:
     void OnSocket1Timer();
 
     SettingsStore store;
+    // The working copy of the connection settings, which have no field of their own in the editor.
+    DataConnectionMode dataConnection = DataConnectionMode::Auto;
+    EncryptionMode encryption = EncryptionMode::None;
+    QString trustedCertificate;
     // The password of the loaded profile as stored, and whether saving the profile writes the password box
     // (protected) instead: once the box is edited, or when the stored text is in the old form, which is
     // never written. Otherwise saving keeps the stored text as it is, also one that cannot be read now and

@@ -1,3 +1,4 @@
+#include "settings/setting_keys.h"
 #include "windows/frm_main.h"
 
 #include <QComboBox>
@@ -49,4 +50,30 @@ bool frmMain::ASCIIMode() const
 bool frmMain::AutoMode() const
 {
     return editor.AutoMode->isChecked();
+}
+
+DataConnectionMode frmMain::DataConnection() const
+{
+    return dataConnection;
+}
+
+EncryptionMode frmMain::Encryption() const
+{
+    return encryption;
+}
+
+QString frmMain::TrustedCertificate() const
+{
+    return trustedCertificate;
+}
+
+// Trust is kept at once for a saved profile: the user decided it in the middle of a session and should not
+// be asked again because Save was not pressed afterwards.
+bool frmMain::TrustCertificate(const QString& fingerprint)
+{
+    trustedCertificate = fingerprint;
+    const QString description = server_list();
+    if (description.isEmpty() || store.GetValue(kServerNamesSection, description, QString()).isEmpty())
+        return true;
+    return store.SaveValue(description, kTrustedCertificateKey, fingerprint);
 }

@@ -19,6 +19,14 @@ public:
     bool BinaryMode() const override { return binaryMode; }
     bool ASCIIMode() const override { return asciiMode; }
     bool AutoMode() const override { return autoMode; }
+    DataConnectionMode DataConnection() const override { return dataConnection; }
+    EncryptionMode Encryption() const override { return encryption; }
+    QString TrustedCertificate() const override { return trustedCertificate; }
+    bool TrustCertificate(const QString& fingerprint) override
+    {
+        trustedCertificate = fingerprint;
+        return true;
+    }
 
     QString hostnameText = QStringLiteral("127.0.0.1");
     QString portText = QStringLiteral("21");
@@ -29,4 +37,8 @@ public:
     bool binaryMode = false;
     bool asciiMode = false;
     bool autoMode = true;
+    // The described client's settings: active mode, no encryption.
+    DataConnectionMode dataConnection = DataConnectionMode::Active;
+    EncryptionMode encryption = EncryptionMode::None;
+    QString trustedCertificate;
 };

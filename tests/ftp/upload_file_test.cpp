@@ -134,7 +134,7 @@ TEST_P(UploadTypeTest, SendsTheTypeOfTheModeAndTheBytesUnchanged)
     const TypeCase& param = GetParam();
     if (param.storedList)
         SettingsStore().SaveValue(kSetupSection, kAsciiExtensionsKey, QString::fromUtf8(param.storedList));
-    editor.mode = param.mode;
+    editor.SetMode(param.mode);
     FtpServerFixture server;
     ASSERT_TRUE(ConnectAndLogIn(server));
     // No CR: a server may turn CR LF into LF when it stores in ASCII type.

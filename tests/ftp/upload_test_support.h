@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ftp/profile_editor_view.h"
+#include "fixed_profile_editor.h"
 #include "ftp/session_windows.h"
 #include "ftp/status_view.h"
 #include "recording_session_windows.h"
@@ -25,7 +25,7 @@
 int Exchange(const QString& command, QString* text = nullptr);
 
 // The main window's editor as the upload reads it: only the transfer mode matters here.
-class ModeEditor : public ProfileEditorView
+class ModeEditor : public FixedProfileEditor
 {
 public:
     enum class Mode
@@ -34,28 +34,13 @@ public:
         Ascii,
         Auto,
     };
-    explicit ModeEditor(Mode mode = Mode::Binary)
-        : mode(mode)
+    explicit ModeEditor(Mode mode = Mode::Binary) { SetMode(mode); }
+    void SetMode(Mode mode)
     {
-        SetCurrentProfileEditor(this);
+        binaryMode = mode == Mode::Binary;
+        asciiMode = mode == Mode::Ascii;
+        autoMode = mode == Mode::Auto;
     }
-    ~ModeEditor() override
-    {
-        if (CurrentProfileEditor() == this)
-            SetCurrentProfileEditor(nullptr);
-    }
-
-    QString hostname() const override { return {}; }
-    QString port() const override { return {}; }
-    QString UserName() const override { return {}; }
-    QString password() const override { return {}; }
-    QString startdir() const override { return {}; }
-    QString server_list() const override { return {}; }
-    bool BinaryMode() const override { return mode == Mode::Binary; }
-    bool ASCIIMode() const override { return mode == Mode::Ascii; }
-    bool AutoMode() const override { return mode == Mode::Auto; }
-
-    Mode mode;
 };
 
 // Each upload test logs in on a server of its own, then uploads with this status view, editor mode and

@@ -1,0 +1,56 @@
+#include "settings/connection_options.h"
+
+namespace {
+const QString kActiveCode = QStringLiteral("active");
+const QString kPassiveCode = QStringLiteral("passive");
+const QString kAutoCode = QStringLiteral("auto");
+const QString kNoneCode = QStringLiteral("none");
+const QString kWhenOfferedCode = QStringLiteral("when offered");
+const QString kRequiredCode = QStringLiteral("required");
+} // namespace
+
+DataConnectionMode ReadDataConnectionMode(const QString& stored)
+{
+    const QString code = stored.trimmed().toLower();
+    if (code == kActiveCode)
+        return DataConnectionMode::Active;
+    if (code == kPassiveCode)
+        return DataConnectionMode::Passive;
+    return DataConnectionMode::Auto;
+}
+
+QString DataConnectionModeCode(DataConnectionMode mode)
+{
+    switch (mode) {
+    case DataConnectionMode::Active:
+        return kActiveCode;
+    case DataConnectionMode::Passive:
+        return kPassiveCode;
+    case DataConnectionMode::Auto:
+        break;
+    }
+    return kAutoCode;
+}
+
+EncryptionMode ReadEncryptionMode(const QString& stored)
+{
+    const QString code = stored.trimmed().toLower();
+    if (code == kWhenOfferedCode)
+        return EncryptionMode::WhenOffered;
+    if (code == kRequiredCode)
+        return EncryptionMode::Required;
+    return EncryptionMode::None;
+}
+
+QString EncryptionModeCode(EncryptionMode mode)
+{
+    switch (mode) {
+    case EncryptionMode::WhenOffered:
+        return kWhenOfferedCode;
+    case EncryptionMode::Required:
+        return kRequiredCode;
+    case EncryptionMode::None:
+        break;
+    }
+    return kNoneCode;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// A profile's connection settings beyond the described ones. Each one's first value is the behaviour of
+// a plain FTP client in active mode, and a profile stored before the setting existed reads as that
+// setting's stored default.
+
+// How data connections are made.
+enum class DataConnectionMode
+{
+    Active, // the server connects to us (PORT, or EPRT over IPv6)
+    Passive, // we connect to the server (EPSV, then PASV)
+    Auto, // active where the server can reach us, otherwise passive; falls back to passive
+};
+
+// Whether the control and data connections are encrypted (explicit TLS: AUTH TLS, PBSZ 0, PROT P).
+enum class EncryptionMode
+{
+    None,
+    WhenOffered, // TLS when the server accepts AUTH TLS, plain otherwise
+    Required, // the session ends before the login when the server has no TLS
+};
+
+// Stored codes: "active", "passive", "auto"; anything else (a missing key included) reads as Auto.
+DataConnectionMode ReadDataConnectionMode(const QString& stored);
+QString DataConnectionModeCode(DataConnectionMode mode);
+
+// Stored codes: "none", "when offered", "required"; anything else (a missing key included) reads as None.
+EncryptionMode ReadEncryptionMode(const QString& stored);
+QString EncryptionModeCode(EncryptionMode mode);
+
+// What a profile made with Add starts with.
+inline constexpr DataConnectionMode kNewProfileDataConnection = DataConnectionMode::Auto;
+inline constexpr EncryptionMode kNewProfileEncryption = EncryptionMode::WhenOffered;
