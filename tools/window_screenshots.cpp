@@ -116,7 +116,8 @@ bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
                     CurrentSessionWindows()->ConfirmUpload(
                         QStringLiteral("Upload 3 Files and 1 Directory To:\r\n\r\nServer Description: Home page\r\n"
                                        "Host: ftp.example.org\r\nPort: 21\r\nUsername: web\r\n"
-                                       "Transfer Type: Auto Mode\r\nServer Path: /public_html"));
+                                       "Transfer Type: Auto Mode\r\nServer Path: /public_html"),
+                        QString());
                 },
                 folder + QStringLiteral("/upload-confirmation.png"))
         && saved;

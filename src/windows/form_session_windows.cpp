@@ -5,20 +5,27 @@
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
+#include "windows/message_box_details.h"
 #include "windows/place_window.h"
 #include "windows/session_main_window.h"
 
 #include <QMessageBox>
 #include <QWidget>
 
-bool FormSessionWindows::ConfirmUpload(const QString& prompt)
+namespace {
+QString WithLineFeeds(QString text)
 {
-    QString text = prompt;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm This Upload..."), text,
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+} // namespace
+
+bool FormSessionWindows::ConfirmUpload(const QString& prompt, const QString& details)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm This Upload..."), WithLineFeeds(prompt),
                     QMessageBox::Yes | QMessageBox::No, SessionMainWindow());
-    // A description or path that looks like markup is shown as typed.
+    // A description or path that looks like markup is shown as typed; the details are plain text always.
     box.setTextFormat(Qt::PlainText);
+    SetMessageBoxDetails(box, WithLineFeeds(details));
     PrepareFormDialog(&box);
     int answer = QMessageBox::No;
     {
