@@ -1,11 +1,11 @@
 #include "windows/form_session_windows.h"
 
 #include "platform/unwind.h"
+#include "windows/details_message_box.h"
 #include "windows/form_dialogs.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
-#include "windows/message_box_details.h"
 #include "windows/place_window.h"
 #include "windows/session_main_window.h"
 
@@ -21,11 +21,11 @@ QString WithLineFeeds(QString text)
 
 bool FormSessionWindows::ConfirmUpload(const QString& prompt, const QString& details)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm This Upload..."), WithLineFeeds(prompt),
-                    QMessageBox::Yes | QMessageBox::No, SessionMainWindow());
+    DetailsMessageBox box(QMessageBox::Question, QStringLiteral("Confirm This Upload..."), WithLineFeeds(prompt),
+                          QMessageBox::Yes | QMessageBox::No, SessionMainWindow());
     // A description or path that looks like markup is shown as typed; the details are plain text always.
     box.setTextFormat(Qt::PlainText);
-    SetMessageBoxDetails(box, WithLineFeeds(details));
+    box.SetDetails(WithLineFeeds(details));
     PrepareFormDialog(&box);
     int answer = QMessageBox::No;
     {
