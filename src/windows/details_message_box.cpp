@@ -2,6 +2,12 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QTextEdit>
+
+namespace {
+constexpr int kDetailLines = 12;
+constexpr int kDetailColumns = 72;
+} // namespace
 
 DetailsMessageBox::DetailsMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
                                      QWidget* parent)
@@ -24,6 +30,14 @@ void DetailsMessageBox::SetDetails(const QString& details)
     if (details.isEmpty())
         return;
     setDetailedText(details);
+    // Paths are read whole on their own lines, scrolled sideways when long; a plan is read by its lines,
+    // so the area shows a dozen of them instead of Qt's few, and widens the box while it is open.
+    for (QTextEdit* area : findChildren<QTextEdit*>()) {
+        area->setLineWrapMode(QTextEdit::NoWrap);
+        area->setMinimumWidth(area->fontMetrics().averageCharWidth() * kDetailColumns);
+        area->setFixedHeight(area->fontMetrics().lineSpacing() * kDetailLines + 2 * area->frameWidth()
+                             + area->document()->documentMargin() * 2);
+    }
     detailsShown = false;
     NameDetailsButton();
     FollowDetailsButton();
