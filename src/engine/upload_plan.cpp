@@ -10,22 +10,34 @@ namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 constexpr char16_t kControlPictures = 0x2400;
 constexpr char16_t kDeletePicture = 0x2421;
+constexpr char16_t kReplacement = 0xfffd;
 
-bool IsControl(QChar c)
+// Characters that would end or bend a line of the plan: the C0 and C1 controls, DEL, and the Unicode
+// line and paragraph separators.
+bool BreaksLines(QChar c)
 {
-    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
+}
+
+QChar Symbol(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20)
+        return QChar(static_cast<char16_t>(kControlPictures + u));
+    if (u == 0x7f)
+        return QChar(kDeletePicture);
+    return QChar(kReplacement);
 }
 
 QString Shown(const QString& path)
 {
-    if (std::none_of(path.cbegin(), path.cend(), IsControl))
+    if (std::none_of(path.cbegin(), path.cend(), BreaksLines))
         return path;
     QString shown = path;
     for (QChar& c : shown) {
-        if (c.unicode() == 0x7f)
-            c = QChar(kDeletePicture);
-        else if (c.unicode() < 0x20)
-            c = QChar(static_cast<char16_t>(kControlPictures + c.unicode()));
+        if (BreaksLines(c))
+            c = Symbol(c);
     }
     return shown;
 }

@@ -116,6 +116,12 @@ const PlanCase kPlanCases[] = {
      {"1 file and 0 folders, in the order they go. Nothing has been sent yet.", "",
       "File: /tmp/one\u240aFile: passwd\u2409.txt", "    stored as /pub/tmp/one\u240aFile: passwd\u2409.txt", "",
       kHeadOfFolders, "/pub/tmp"}},
+    {"SeparatorsAndOtherControlsReplaced",
+     "/",
+     {{"/tmp/a\u2028b\u2029c\u0085d\x7f.txt", false}},
+     {"1 file and 0 folders, in the order they go. Nothing has been sent yet.", "",
+      "File: /tmp/a\ufffdb\ufffdc\ufffdd\u2421.txt", "    stored as /tmp/a\ufffdb\ufffdc\ufffdd\u2421.txt", "",
+      kHeadOfFolders, "/tmp"}},
     // A file at the root goes straight into the start directory, which the session has entered already.
     {"FileAtTheRoot",
      "/pub",
