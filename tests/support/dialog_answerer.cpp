@@ -5,8 +5,8 @@
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
