@@ -1,14 +1,16 @@
 // Draws the program's windows for the documentation, into <folder>: the main window with a few sample
-// profiles in the full and the compact layout, the input boxes of Add and Rename, the delete question and
-// the upload confirmation, the options and message windows, the About window in its normal and its picture
-// state, the system information window, and the status window in the middle of a file, the log window
-// and the error window as a session shows them. The settings go to a temporary folder, so the user's own
-// profiles are never shown or touched.
+// profiles in the full and the compact layout, the input boxes of Add and Rename, the delete question,
+// the upload confirmation (also with its details shown), the options and message windows, the About
+// window in its normal and its picture state, the system information window, and the status window in
+// the middle of a file, the log window and the error window as a session shows them. The settings go to
+// a temporary folder, so the user's own profiles are never shown or touched.
 //
 // Under a window manager (scripts/screenshots runs it under Xvfb with openbox) each picture is taken from
 // the screen and shows the window with its frame and title, as the user sees it; elsewhere it shows the
 // client area alone.
 
+#include "engine/upload_plan.h"
+#include "engine/upload_prompt.h"
 #include "ftp/session_state.h"
 #include "ftp/session_windows.h"
 #include "ftp/status_view.h"
@@ -24,9 +26,11 @@
 #include "windows/option_form.h"
 #include "windows/sys_info.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -80,8 +84,10 @@ bool Save(QWidget& window, const QString& path)
     return saved;
 }
 
-// Runs `open`, which shows a modal dialog and waits for it; the dialog is taken and then cancelled.
-bool SaveModal(const std::function<void()>& open, const QString& path)
+// Runs `open`, which shows a modal dialog and waits for it; the dialog is taken, after `prepare` when
+// given, and then cancelled.
+bool SaveModal(const std::function<void()>& open, const QString& path,
+               const std::function<void(QWidget&)>& prepare = {})
 {
     bool saved = false;
     QTimer::singleShot(0, [&] {
@@ -94,11 +100,49 @@ bool SaveModal(const std::function<void()>& open, const QString& path)
             std::printf("no dialog for %s\n", qPrintable(path));
             return;
         }
+        if (prepare)
+            prepare(*dialog);
         saved = Save(*dialog, path);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     open();
     return saved;
+}
+
+// A drop of two files and a folder holding two pictures on the "Home page" profile, confirmed as a
+// session asks for it: the prompt, and the plan behind its details button.
+const QStringList kSampleFolders{QStringLiteral("/home/ann/site/pictures")};
+const QStringList kSampleDrop{QStringLiteral("/home/ann/site/index.htm"), QStringLiteral("/home/ann/site/style.css"),
+                              QStringLiteral("/home/ann/site/pictures"),
+                              QStringLiteral("/home/ann/site/pictures/logo.png"),
+                              QStringLiteral("/home/ann/site/pictures/team.jpg")};
+
+QString SamplePrompt()
+{
+    return UploadPrompt(4, 1,
+                        {QStringLiteral("Home page"), QStringLiteral("ftp.example.org"), QStringLiteral("21"),
+                         QStringLiteral("web"), TransferTypeText(false, false, true), QStringLiteral("/public_html")});
+}
+
+QString SampleDetails()
+{
+    UploadList list;
+    for (const QString& path : kSampleDrop)
+        list.Append(path);
+    return UploadPlanText(PlanUpload(list, QStringLiteral("/public_html"),
+                                     [](const QString& path) { return kSampleFolders.contains(path); }));
+}
+
+// Presses the message box's details button, so the picture shows the details open.
+void ShowDetails(QWidget& dialog)
+{
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    if (!box)
+        return;
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole)
+            button->click();
+    }
 }
 
 bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
@@ -111,15 +155,9 @@ bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
     LoadedMessageWindow()->Unload();
     saved = SaveModal([&] { window.delete_button->click(); }, folder + QStringLiteral("/delete-question.png")) && saved;
     LoadedMessageWindow()->Unload();
-    saved = SaveModal(
-                [] {
-                    CurrentSessionWindows()->ConfirmUpload(
-                        QStringLiteral("Upload 3 Files and 1 Directory To:\r\n\r\nServer Description: Home page\r\n"
-                                       "Host: ftp.example.org\r\nPort: 21\r\nUsername: web\r\n"
-                                       "Transfer Type: Auto Mode\r\nServer Path: /public_html"));
-                },
-                folder + QStringLiteral("/upload-confirmation.png"))
-        && saved;
+    const auto confirm = [] { CurrentSessionWindows()->ConfirmUpload(SamplePrompt(), SampleDetails()); };
+    saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation.png")) && saved;
+    saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation-details.png"), ShowDetails) && saved;
     Settle();
     return saved;
 }

@@ -15,8 +15,6 @@
 #include "platform/event_processing.h"
 #include "text/digit_grouping.h"
 
-#include <QFileInfo>
-
 namespace {
 
 QString StartDirectoryText()
@@ -54,7 +52,7 @@ void CloseSession()
 // entry is used whole, as it was dropped: a name may begin or end with a blank.
 void ProcessEntry(const QString& localPath, const QString& base)
 {
-    if (QFileInfo(localPath).isDir()) {
+    if (IsFolderEntry(localPath)) {
         EnsureRemotePath(RemoteFolderPath(base, localPath));
         return;
     }
@@ -88,7 +86,7 @@ void ShowSummary()
 
 void RunSession(const UploadList& uploadList)
 {
-    const int started = StartSession(SessionState.QueuedFileCount);
+    const int started = StartSession(SessionState.QueuedFileCount, uploadList);
     if (started == kSessionNotConnected) {
         AppendLogLine(QStringLiteral("Could Not Connect To FTP Server!"));
         TearDownSession(QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and make "

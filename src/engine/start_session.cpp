@@ -1,5 +1,6 @@
 #include "engine/start_session.h"
 
+#include "engine/upload_plan.h"
 #include "engine/upload_prompt.h"
 #include "ftp/connect_to_server.h"
 #include "ftp/ftp_sockets.h"
@@ -64,7 +65,7 @@ void EnterTransferMode(SessionWindows* windows)
 
 } // namespace
 
-int StartSession(qint64 queuedFileCount)
+int StartSession(qint64 queuedFileCount, const UploadList& uploadList)
 {
     const EditorTexts editor = ReadEditor();
     const UploadPromptFields& fields = editor.prompt;
@@ -74,8 +75,9 @@ int StartSession(qint64 queuedFileCount)
     }
 
     SessionWindows* windows = CurrentSessionWindows();
-    const bool confirmed
-        = windows && windows->ConfirmUpload(UploadPrompt(queuedFileCount, SessionState.QueuedFolderCount, fields));
+    const bool confirmed = windows
+        && windows->ConfirmUpload(UploadPrompt(queuedFileCount, SessionState.QueuedFolderCount, fields),
+                                  UploadPlanText(PlanUpload(uploadList, fields.startdir)));
     // An exit chosen while the box was open ends here, with nothing shown.
     ThrowIfUnwindPending();
     if (!confirmed)

@@ -1,5 +1,7 @@
 #include "engine/upload_list.h"
 
+#include <QFileInfo>
+
 UploadList::UploadList()
     : entries{QString()}
 {
@@ -8,4 +10,9 @@ UploadList::UploadList()
 void UploadList::Append(const QString& path)
 {
     entries.append(path);
+}
+
+bool IsFolderEntry(const QString& path)
+{
+    return QFileInfo(path).isDir();
 }

@@ -25,3 +25,7 @@ public:
 private:
     QStringList entries;
 };
+
+// Whether an entry stands for a folder (a remote directory) rather than a file to store: what the file
+// system says of it when it is used.
+bool IsFolderEntry(const QString& path);

@@ -67,14 +67,23 @@ bool RemoteDirectoryExists(const QString& path)
     return exists;
 }
 
-void EnsureRemotePath(const QString& path)
+QStringList RemotePathLevels(const QString& path)
 {
     const QStringList pieces = path.split(QLatin1Char('/'));
+    QStringList levels;
     QString prefix;
     for (qsizetype k = 1; k < pieces.size(); ++k) {
         prefix += QLatin1Char('/') + pieces.at(k);
-        if (!RemoteDirectoryExists(prefix))
-            MakeRemoteDirectory(prefix);
+        levels << prefix;
+    }
+    return levels;
+}
+
+void EnsureRemotePath(const QString& path)
+{
+    for (const QString& level : RemotePathLevels(path)) {
+        if (!RemoteDirectoryExists(level))
+            MakeRemoteDirectory(level);
     }
 }
 

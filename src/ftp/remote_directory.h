@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The server's directories. Paths are texts with "/" between levels. Every CWD that succeeds changes
 // the server's working directory, the probes' included, so later commands use full paths. A read that
@@ -16,9 +17,12 @@ void ChangeToStartDirectory(const QString& directory);
 // quiet then stays cleared); false for any other reply.
 bool RemoteDirectoryExists(const QString& path);
 
-// Walks the path from the root and creates each level that is missing, one by one. The text before
+// The levels EnsureRemotePath walks, from the top: for "/pub/a", "/pub" then "/pub/a". The text before
 // the first "/" is not used, so "pub/a" is walked as "/a"; two "/" in a row give a level that ends in
 // "/", probed like any other.
+QStringList RemotePathLevels(const QString& path);
+
+// Walks the levels of the path (RemotePathLevels) and creates each one that is missing, one by one.
 void EnsureRemotePath(const QString& path);
 
 // Creates the directory with MKD. A refusal whose text holds "Permission" ends the session through

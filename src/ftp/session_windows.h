@@ -11,9 +11,11 @@ public:
     virtual ~SessionWindows() = default;
 
     // Asks the user to confirm an upload: the platform's message box over the main window with the
-    // title "Confirm This Upload...", the prompt as plain text, Yes and No and the question icon. True
-    // for Yes. An exit asked for while the box is open closes it; the answer is then not Yes.
-    virtual bool ConfirmUpload(const QString& prompt) = 0;
+    // title "Confirm This Upload...", the prompt as plain text, Yes and No and the question icon, and a
+    // "Show Details…" button that shows the details (the upload's plan, plain text) below the prompt.
+    // Empty details leave the button out. True for Yes. An exit asked for while the box is open closes
+    // it; the answer is then not Yes.
+    virtual bool ConfirmUpload(const QString& prompt, const QString& details) = 0;
     // The main window during a session: the hourglass pointer or the default one, minimised, and
     // disabled so that no second drop can start.
     virtual void SetMainWindowBusyPointer(bool busy) = 0;

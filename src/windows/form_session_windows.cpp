@@ -1,6 +1,7 @@
 #include "windows/form_session_windows.h"
 
 #include "platform/unwind.h"
+#include "windows/details_message_box.h"
 #include "windows/form_dialogs.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
@@ -11,14 +12,20 @@
 #include <QMessageBox>
 #include <QWidget>
 
-bool FormSessionWindows::ConfirmUpload(const QString& prompt)
+namespace {
+QString WithLineFeeds(QString text)
 {
-    QString text = prompt;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm This Upload..."), text,
-                    QMessageBox::Yes | QMessageBox::No, SessionMainWindow());
-    // A description or path that looks like markup is shown as typed.
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+} // namespace
+
+bool FormSessionWindows::ConfirmUpload(const QString& prompt, const QString& details)
+{
+    DetailsMessageBox box(QMessageBox::Question, QStringLiteral("Confirm This Upload..."), WithLineFeeds(prompt),
+                          QMessageBox::Yes | QMessageBox::No, SessionMainWindow());
+    // A description or path that looks like markup is shown as typed; the details are plain text always.
     box.setTextFormat(Qt::PlainText);
+    box.SetDetails(WithLineFeeds(details));
     PrepareFormDialog(&box);
     int answer = QMessageBox::No;
     {

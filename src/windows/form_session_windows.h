@@ -6,7 +6,7 @@
 class FormSessionWindows : public SessionWindows
 {
 public:
-    bool ConfirmUpload(const QString& prompt) override;
+    bool ConfirmUpload(const QString& prompt, const QString& details) override;
     void SetMainWindowBusyPointer(bool busy) override;
     void MinimiseMainWindow() override;
     void SetMainWindowEnabled(bool enabled) override;

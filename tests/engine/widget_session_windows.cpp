@@ -18,7 +18,7 @@ WidgetSessionWindows::~WidgetSessionWindows()
     SetCurrentSessionWindows(nullptr);
 }
 
-bool WidgetSessionWindows::ConfirmUpload(const QString& prompt)
+bool WidgetSessionWindows::ConfirmUpload(const QString& prompt, const QString& /*details*/)
 {
     Steps << QStringLiteral("ConfirmUpload");
     QString text = prompt;

@@ -16,7 +16,7 @@ public:
     WidgetSessionWindows();
     ~WidgetSessionWindows() override;
 
-    bool ConfirmUpload(const QString& prompt) override;
+    bool ConfirmUpload(const QString& prompt, const QString& details) override;
     void SetMainWindowBusyPointer(bool busy) override;
     void MinimiseMainWindow() override;
     void SetMainWindowEnabled(bool enabled) override;

@@ -11,7 +11,7 @@ RecordingSessionWindows::~RecordingSessionWindows()
         SetCurrentSessionWindows(nullptr);
 }
 
-bool RecordingSessionWindows::ConfirmUpload(const QString& /*prompt*/)
+bool RecordingSessionWindows::ConfirmUpload(const QString& /*prompt*/, const QString& /*details*/)
 {
     Steps << QStringLiteral("ConfirmUpload");
     return confirmAnswer;

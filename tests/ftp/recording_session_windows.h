@@ -14,7 +14,7 @@ public:
     RecordingSessionWindows();
     ~RecordingSessionWindows() override;
 
-    bool ConfirmUpload(const QString& prompt) override;
+    bool ConfirmUpload(const QString& prompt, const QString& details) override;
     void SetMainWindowBusyPointer(bool busy) override;
     void MinimiseMainWindow() override;
     void SetMainWindowEnabled(bool enabled) override;

@@ -33,6 +33,28 @@ protected:
     qsizetype commandsBefore = 0;
 };
 
+// The walk from the top, as EnsureRemotePath takes it and the upload's plan lists it.
+TEST(RemotePathLevels, EachLevelFromTheTop)
+{
+    const struct
+    {
+        const char* path;
+        QStringList levels;
+    } cases[] = {
+        {"/pub/a/b", {"/pub", "/pub/a", "/pub/a/b"}},
+        // The text before the first "/" is not used.
+        {"pub/a", {"/a"}},
+        // Two "/" in a row give a level that ends in "/".
+        {"/pub//a", {"/pub", "/pub/", "/pub//a"}},
+        {"", {}},
+        {"/", {"/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(RemotePathLevels(QString::fromUtf8(c.path)), c.levels);
+    }
+}
+
 TEST_F(RemoteDirectoryTest, WalksAPathFromTheRootAndCreatesTheMissingLevels)
 {
     FtpServerFixture server;

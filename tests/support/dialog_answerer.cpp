@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +56,7 @@ SeenDialog Describe(QWidget* dialog)
         shown.text = box->text();
         shown.iconKind = IconKind(box->icon());
         shown.buttons = ButtonTexts(box->buttons());
+        shown.detailedText = box->detailedText();
     } else if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
         shown.text = input->labelText();
         shown.defaultText = input->textValue();
@@ -62,6 +64,43 @@ SeenDialog Describe(QWidget* dialog)
             shown.buttons = ButtonTexts(buttonBox->buttons());
     }
     return shown;
+}
+
+QAbstractButton* DetailsButton(const QMessageBox& box)
+{
+    for (QAbstractButton* button : box.buttons()) {
+        if (box.buttonRole(button) == QMessageBox::ActionRole)
+            return button;
+    }
+    return nullptr;
+}
+
+// The text of the box's visible text area, which is where a message box shows its details.
+QString ShownDetails(const QMessageBox& box)
+{
+    for (const QTextEdit* area : box.findChildren<QTextEdit*>()) {
+        if (area->isVisible())
+            return area->toPlainText();
+    }
+    return QString();
+}
+
+// Opens the details and closes them again with the details button, noting what the box showed.
+void OpenAndCloseDetails(QMessageBox& box, SeenDialog& shown)
+{
+    QAbstractButton* button = DetailsButton(box);
+    if (!button) {
+        ADD_FAILURE() << "message box \"" << shown.title.toStdString() << "\" has no details button";
+        return;
+    }
+    shown.detailsButtonTexts << WithoutMnemonic(button->text());
+    button->click();
+    QApplication::processEvents();
+    shown.detailsButtonTexts << WithoutMnemonic(button->text());
+    shown.shownDetails = ShownDetails(box);
+    button->click();
+    QApplication::processEvents();
+    shown.detailsButtonTexts << WithoutMnemonic(button->text());
 }
 
 void Reject(QWidget* dialog)
@@ -94,6 +133,11 @@ void DialogAnswerer::Press(QMessageBox::StandardButton button)
     planned.append({AnswerKind::Press, button, {}});
 }
 
+void DialogAnswerer::ShowDetailsAndPress(QMessageBox::StandardButton button)
+{
+    planned.append({AnswerKind::ShowDetailsAndPress, button, {}});
+}
+
 void DialogAnswerer::Type(const QString& text)
 {
     planned.append({AnswerKind::Type, QMessageBox::NoButton, text});
@@ -116,19 +160,22 @@ void DialogAnswerer::Poll()
 void DialogAnswerer::AnswerDialog(QWidget* dialog)
 {
     lastAnswered = dialog;
-    const SeenDialog shown = Describe(dialog);
+    SeenDialog shown = Describe(dialog);
     if (planned.isEmpty()) {
         ADD_FAILURE() << "unexpected dialog \"" << shown.title.toStdString() << "\": " << shown.text.toStdString();
         Reject(dialog);
         return;
     }
-    seen.append(shown);
     const Answer answer = planned.takeFirst();
     auto* box = qobject_cast<QMessageBox*>(dialog);
     auto* input = qobject_cast<QInputDialog*>(dialog);
+    if (answer.kind == AnswerKind::ShowDetailsAndPress && box)
+        OpenAndCloseDetails(*box, shown);
+    seen.append(shown);
 
     switch (answer.kind) {
     case AnswerKind::Press:
+    case AnswerKind::ShowDetailsAndPress:
         if (!box) {
             ADD_FAILURE() << "expected a message box, got \"" << shown.title.toStdString() << "\"";
             Reject(dialog);

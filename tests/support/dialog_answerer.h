@@ -25,6 +25,12 @@ struct SeenDialog
     QString iconKind;
     // Button texts without their mnemonic marks, in the button box's order.
     QStringList buttons;
+    // A message box's details, as given to it; empty when it has none.
+    QString detailedText;
+    // Only when the details were opened before the answer (ShowDetailsAndPress): the details button's
+    // text before, while and after they were shown, and the text the shown details area held.
+    QStringList detailsButtonTexts;
+    QString shownDetails;
 };
 
 // Answers the real modal dialogs (QMessageBox, QInputDialog) that the code under test opens, in the order
@@ -44,6 +50,9 @@ public:
 
     // The next modal dialog is a message box: press this button.
     void Press(QMessageBox::StandardButton button);
+    // The next modal dialog is a message box with details: press its details button, note what shows,
+    // press it again, then press this button.
+    void ShowDetailsAndPress(QMessageBox::StandardButton button);
     // The next modal dialog is an input box: type the text and press OK.
     void Type(const QString& text);
     // The next modal dialog: press Cancel, or close it as the Escape key does.
@@ -57,6 +66,7 @@ private:
     enum class AnswerKind
     {
         Press,
+        ShowDetailsAndPress,
         Type,
         Cancel
     };

@@ -156,7 +156,7 @@ TEST_F(FormFinishTest, TheInputBoxesAndTheDeleteQuestionShowTheirWholeTitleInThe
     QTest::mouseClick(w.delete_button, Qt::LeftButton);
     CloseMessage();
     answers.Press(QMessageBox::No);
-    CurrentSessionWindows()->ConfirmUpload(QStringLiteral("Upload 1 File To:"));
+    CurrentSessionWindows()->ConfirmUpload(QStringLiteral("Upload 1 File To:"), QString());
 
     const QStringList titles
         = {QStringLiteral("Adding a new server description"), QStringLiteral("Renaming a server description"),

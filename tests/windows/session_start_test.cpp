@@ -65,7 +65,8 @@ TEST_F(SessionStartTest, TheConfirmationNamesTheDropAndTheProfileAndYesRunsTheSe
     const SeenDialog& box = answerer.Seen().first();
     EXPECT_EQ(box.title, QStringLiteral("Confirm This Upload..."));
     EXPECT_EQ(box.iconKind, QStringLiteral("question"));
-    EXPECT_EQ(QSet<QString>(box.buttons.cbegin(), box.buttons.cend()), (QSet<QString>{"Yes", "No"}));
+    EXPECT_EQ(QSet<QString>(box.buttons.cbegin(), box.buttons.cend()),
+              (QSet<QString>{"Yes", "No", QStringLiteral("Show Details\u2026")}));
     EXPECT_EQ(box.text.split(QLatin1Char('\n')),
               QStringList({
                   "Upload 5 Files, 1 Directory",

@@ -1,0 +1,132 @@
+#include "engine/upload_plan.h"
+
+#include "engine/remote_path.h"
+#include "ftp/remote_directory.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+const QString kLineEnd = QStringLiteral("\r\n");
+constexpr char16_t kControlPictures = 0x2400;
+constexpr char16_t kDeletePicture = 0x2421;
+constexpr char16_t kReplacement = 0xfffd;
+
+// Characters that would end or bend a line of the plan: the C0 and C1 controls, DEL, and the Unicode
+// line and paragraph separators.
+bool BreaksLines(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
+}
+
+QChar Symbol(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20)
+        return QChar(static_cast<char16_t>(kControlPictures + u));
+    if (u == 0x7f)
+        return QChar(kDeletePicture);
+    return QChar(kReplacement);
+}
+
+QString Shown(const QString& path)
+{
+    if (std::none_of(path.cbegin(), path.cend(), BreaksLines))
+        return path;
+    QString shown = path;
+    for (QChar& c : shown) {
+        if (BreaksLines(c))
+            c = Symbol(c);
+    }
+    return shown;
+}
+
+QString Plural(qsizetype count, const char* one, const char* many)
+{
+    return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+}
+
+// Collects the levels the session walks for each remote folder, skipping the start directory and the
+// levels above it: they are entered before the entries, so they exist by then.
+class FolderLevels
+{
+public:
+    explicit FolderLevels(const QString& base)
+        : base(base)
+    {
+    }
+
+    void Add(const QString& remoteFolder)
+    {
+        // The files of one folder come one after another: their folder is walked once.
+        if (remoteFolder == last)
+            return;
+        last = remoteFolder;
+        for (const QString& level : RemotePathLevels(remoteFolder)) {
+            if (base.startsWith(level) || seen.contains(level))
+                continue;
+            seen.insert(level);
+            levels << level;
+        }
+    }
+
+    QStringList Levels() const { return levels; }
+
+private:
+    QString base;
+    QString last;
+    QSet<QString> seen;
+    QStringList levels;
+};
+
+} // namespace
+
+UploadPlan PlanUpload(const UploadList& uploadList, const QString& startDirectory, const FolderEntryTest& isFolder)
+{
+    const QString base = RemoteBase(startDirectory);
+    UploadPlan plan;
+    plan.entries.reserve(uploadList.EntryCount());
+    FolderLevels levels(base);
+    for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k) {
+        const QString& localPath = uploadList.Entry(k);
+        if (isFolder(localPath)) {
+            const QString folder = RemoteFolderPath(base, localPath);
+            levels.Add(folder);
+            plan.entries.append({localPath, folder, true});
+        } else {
+            const RemoteFileTarget target = RemoteFileTargetFor(base, localPath);
+            levels.Add(target.directory);
+            plan.entries.append({localPath, target.filePath, false});
+        }
+    }
+    plan.foldersMadeIfMissing = levels.Levels();
+    return plan;
+}
+
+QString UploadPlanText(const UploadPlan& plan)
+{
+    const auto folders = std::count_if(plan.entries.cbegin(), plan.entries.cend(),
+                                       [](const PlannedEntry& entry) { return entry.folder; });
+    const qsizetype files = plan.entries.size() - folders;
+
+    QString text = Plural(files, "file", "files") + QStringLiteral(" and ") + Plural(folders, "folder", "folders")
+        + QStringLiteral(", in the order they go. Nothing has been sent yet.") + kLineEnd;
+    for (const PlannedEntry& entry : plan.entries) {
+        text += kLineEnd;
+        text += entry.folder ? QStringLiteral("Folder: ") : QStringLiteral("File: ");
+        text += Shown(entry.localPath);
+        text += kLineEnd;
+        text += entry.folder ? QStringLiteral("    remote folder ") : QStringLiteral("    stored as ");
+        text += Shown(entry.remotePath);
+    }
+    text += kLineEnd + kLineEnd;
+    if (plan.foldersMadeIfMissing.isEmpty())
+        return text + QStringLiteral("No remote folder to be made: everything goes into the start directory.");
+    text += QStringLiteral("Remote folders to be made if missing (which of them exist is found out once connected):");
+    for (const QString& folder : plan.foldersMadeIfMissing) {
+        text += kLineEnd;
+        text += Shown(folder);
+    }
+    return text;
+}
