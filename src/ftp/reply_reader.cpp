@@ -63,8 +63,8 @@ ReplyProgress ReplyReader::Next(MultiLineEnd end)
     while (std::optional<QString> line = TakeLine()) {
         const int code = ReplyCodeOf(*line);
         if (insideMultiLineReply) {
-            // The closing line is the first later line that begins with the same number; it is not
-            // logged.
+            // The closing line is the first later line that begins with the same number (read to the
+            // final line: and is not itself followed by "-"); it is not logged.
             if (code == multiLineCode && (end == MultiLineEnd::FirstSameCode || !IsContinuationLine(*line))) {
                 insideMultiLineReply = false;
                 progress.reply = FtpReply{multiLineCode, ReplyTextOf(*line)};
