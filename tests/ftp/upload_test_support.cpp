@@ -16,7 +16,6 @@
 
 ::testing::AssertionResult ConnectAndLogIn(FtpServerFixture& server, int timeoutMs)
 {
-    // The exact dialogue of the plain commands, without the size check of verified uploads.
     SettingsStore().SaveValue(kSetupSection, kVerifyUploadsKey, QStringLiteral("0"));
     if (!server.Running() && !server.Start())
         return ::testing::AssertionFailure() << "server did not start: " << server.ErrorText().toStdString();
