@@ -1,6 +1,8 @@
 // Feeds the bytes of a control connection to the reply reader, once whole and once in pieces, and
-// checks that the pieces change nothing and that every line and reply keeps its shape.
+// checks that the pieces change nothing and that every line and reply keeps its shape. Either way of
+// ending a multi-line reply is read; the whole-reply way also goes through the FEAT parser.
 #include "ftp/reply_reader.h"
+#include "ftp/server_features.h"
 #include "fuzz_check.h"
 
 #include <QStringList>
@@ -15,10 +17,10 @@ struct Heard
     bool stillBuffered = false;
 };
 
-void Collect(ReplyReader& reader, Heard& heard)
+void Collect(ReplyReader& reader, ReplyReader::MultiLineEnd end, Heard& heard)
 {
     while (true) {
-        ReplyProgress progress = reader.Next();
+        ReplyProgress progress = reader.Next(end);
         heard.logged += progress.linesToLog;
         if (!progress.reply)
             return;
@@ -26,16 +28,16 @@ void Collect(ReplyReader& reader, Heard& heard)
     }
 }
 
-Heard Read(const QByteArray& bytes, qsizetype pieceSize)
+Heard Read(const QByteArray& bytes, qsizetype pieceSize, ReplyReader::MultiLineEnd end)
 {
     ReplyReader reader;
     Heard heard;
     for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
         reader.Feed(QByteArrayView(bytes).sliced(at, qMin(pieceSize, bytes.size() - at)));
-        Collect(reader, heard);
+        Collect(reader, end, heard);
     }
     reader.EndOfInput();
-    Collect(reader, heard);
+    Collect(reader, end, heard);
     heard.stillBuffered = reader.HasBufferedInput();
     return heard;
 }
@@ -54,9 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    // The first byte chooses the piece size; 0xFF puts a line longer than the bound in front, made of
-    // the rest without its line ends, so short inputs also reach the long-line path.
+    // The first byte chooses the piece size and, by its bit 0x40, the way multi-line replies end; 0xFF
+    // puts a line longer than the bound in front, made of the rest without its line ends, so short
+    // inputs also reach the long-line path.
     qsizetype pieceSize = (data[0] & 0x3F) + 1;
+    const ReplyReader::MultiLineEnd end
+        = (data[0] & 0x40) != 0 ? ReplyReader::MultiLineEnd::FinalLine : ReplyReader::MultiLineEnd::FirstSameCode;
     QByteArray bytes = BytesOf(data + 1, size - 1);
     if (data[0] == 0xFF) {
         const QByteArray line = QByteArray(bytes).replace('\n', QByteArray()) + 'x';
@@ -65,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pieceSize = pieceSize * 997;
     }
 
-    const Heard whole = Read(bytes, qMax<qsizetype>(bytes.size(), 1));
-    const Heard pieces = Read(bytes, pieceSize);
+    const Heard whole = Read(bytes, qMax<qsizetype>(bytes.size(), 1), end);
+    const Heard pieces = Read(bytes, pieceSize, end);
 
     FUZZ_CHECK(!whole.stillBuffered);
     FUZZ_CHECK(!pieces.stillBuffered);
@@ -82,6 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckLine(reply.text);
         // The code comes from at most three characters.
         FUZZ_CHECK(reply.code >= -99 && reply.code <= 999);
+    }
+    if (end == ReplyReader::MultiLineEnd::FinalLine) {
+        for (const QString& name : ParseFeatureLines(211, whole.logged).names) {
+            FUZZ_CHECK(!name.isEmpty());
+            FUZZ_CHECK(!name.contains(QLatin1Char(' ')) && !name.contains(QLatin1Char('\n')));
+        }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "ftp/ftp_sockets.h"
 #include "ftp/profile_editor_view.h"
 #include "ftp/remote_directory.h"
+#include "ftp/server_feature_exchange.h"
 #include "ftp/session_sockets.h"
 #include "ftp/session_state.h"
 #include "ftp/socket_error.h"
@@ -100,6 +101,7 @@ void RunSession(const UploadList& uploadList)
 
     // The connect countdown ends with the login.
     Socket1().SetTimerInterval(0);
+    ExchangeServerFeatures();
     ChangeToStartDirectory(StartDirectoryText());
 
     // Read once the start directory is entered: the editor is disabled for the whole session.

@@ -66,16 +66,19 @@ bool SendCommand(const QString& command)
     return false;
 }
 
-int ReadReply(QString& text)
+namespace {
+int ReadReplyTo(ReplyReader::MultiLineEnd end, QString& text, QStringList* lines)
 {
     SocketControl& socket = Socket1();
     ReplyReader& reader = socket.Replies();
     while (true) {
-        ReplyProgress progress = reader.Next();
+        ReplyProgress progress = reader.Next(end);
         if (SessionState.LogDialogue) {
             for (const QString& line : progress.linesToLog)
                 AppendLogLine(ReplyLineLogEntry(line));
         }
+        if (lines)
+            *lines << progress.linesToLog;
         if (progress.reply) {
             text = progress.reply->text;
             if (progress.reply->code == kClosingControlConnection && !InsideEventHandler())
@@ -96,4 +99,16 @@ int ReadReply(QString& text)
         }
         reader.Feed(*bytes);
     }
+}
+} // namespace
+
+int ReadReply(QString& text)
+{
+    return ReadReplyTo(ReplyReader::MultiLineEnd::FirstSameCode, text, nullptr);
+}
+
+int ReadWholeReply(QString& text, QStringList& lines)
+{
+    lines.clear();
+    return ReadReplyTo(ReplyReader::MultiLineEnd::FinalLine, text, &lines);
 }

@@ -3,6 +3,7 @@
 #include "ftp/socket_error.h"
 
 #include <QString>
+#include <QStringList>
 
 // The only way commands go out and replies come in, on Socket1's control connection. Both keep the
 // session log while SessionState.LogDialogue is true.
@@ -23,6 +24,11 @@ bool SendCommand(const QString& command);
 // and for a 421 reply (the server is closing the connection) with the message of a closed connection;
 // inside an event handler, where nothing may throw, it reads nothing and returns 0 with an empty text.
 int ReadReply(QString& text);
+
+// ReadReply for a reply whose every line is wanted (FEAT): a multi-line reply is read to its final line
+// (the code and a blank) even when inner lines begin with the code and "-", and lines receives its
+// first and inner lines, CR LF included. Logged and raised as ReadReply does.
+int ReadWholeReply(QString& text, QStringList& lines);
 
 // The log entry of one reply line (with its CR LF): with n its length once blanks are trimmed at both
 // ends, the first n - 2 characters through KeepPrintable, so a leading blank costs one character at the

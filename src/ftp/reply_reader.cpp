@@ -13,6 +13,11 @@ QString DecodedLine(const QByteArray& content)
 {
     return QString::fromUtf8(content) + kLineEnd;
 }
+
+bool IsContinuationLine(const QString& line)
+{
+    return line.size() > 3 && line.at(3) == QLatin1Char('-');
+}
 } // namespace
 
 void ReplyReader::Feed(QByteArrayView bytes)
@@ -52,15 +57,15 @@ std::optional<QString> ReplyReader::TakeLine()
     }
 }
 
-ReplyProgress ReplyReader::Next()
+ReplyProgress ReplyReader::Next(MultiLineEnd end)
 {
     ReplyProgress progress;
     while (std::optional<QString> line = TakeLine()) {
         const int code = ReplyCodeOf(*line);
         if (insideMultiLineReply) {
-            // The closing line is the first later line that begins with the same number; it is not
-            // logged.
-            if (code == multiLineCode) {
+            // The closing line is the first later line that begins with the same number (read to the
+            // final line: and is not itself followed by "-"); it is not logged.
+            if (code == multiLineCode && (end == MultiLineEnd::FirstSameCode || !IsContinuationLine(*line))) {
                 insideMultiLineReply = false;
                 progress.reply = FtpReply{multiLineCode, ReplyTextOf(*line)};
                 return progress;
@@ -69,7 +74,7 @@ ReplyProgress ReplyReader::Next()
             continue;
         }
         progress.linesToLog << *line;
-        if (line->size() > 3 && line->at(3) == QLatin1Char('-')) {
+        if (IsContinuationLine(*line)) {
             insideMultiLineReply = true;
             multiLineCode = code;
             continue;

@@ -34,9 +34,19 @@ public:
 
     void Feed(QByteArrayView bytes);
 
+    // Where a multi-line reply ends. FirstSameCode is the rule every reply is read by: the first later
+    // line that begins with the same number, so inner lines written "211-..." end it early. FinalLine
+    // is for a reply whose inner lines are needed whole (FEAT): the first later line that begins with
+    // the same number followed by anything but "-".
+    enum class MultiLineEnd
+    {
+        FirstSameCode,
+        FinalLine,
+    };
+
     // Reads on through the complete lines fed so far, for the reply in progress, and stops after its
     // last line: the bytes after it stay for the next reply.
-    ReplyProgress Next();
+    ReplyProgress Next(MultiLineEnd end = MultiLineEnd::FirstSameCode);
 
     // The connection has ended: a last line that came without its line end is taken as it stands, so a
     // server that sends "221 Goodbye" and closes at once is still heard. True when that left a line

@@ -10,6 +10,7 @@
 #include "ftp/tear_down_session.h"
 #include "ftp/transfer_type_for.h"
 #include "ftp/upload_texts.h"
+#include "ftp/verify_upload.h"
 #include "platform/event_processing.h"
 #include "text/progress_text.h"
 
@@ -96,7 +97,8 @@ bool UploadFile(const QString& localPath, const QString& remotePath)
     }
 
     QString replyText;
-    if (!SendCommand(TypeCommand(localPath)) || ReadReply(replyText) != kTypeAccepted) {
+    const QString typeCommand = TypeCommand(localPath);
+    if (!SendCommand(typeCommand) || ReadReply(replyText) != kTypeAccepted) {
         CloseDataConnection();
         return false;
     }
@@ -172,6 +174,8 @@ bool UploadFile(const QString& localPath, const QString& remotePath)
         AppendFileNote(localPath, NotStoredNoteEnding(closingCode, replyText));
         return false;
     }
+    if (!StoredSizeMatches(localPath, remotePath, typeCommand == QLatin1String("TYPE I"), size))
+        return false;
     ++SessionState.UploadedFileCount;
     SessionState.UploadedByteTotal += size;
     if (StatusView* view = CurrentStatusView()) {

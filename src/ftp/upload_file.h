@@ -11,7 +11,8 @@
 // added), and for an empty file, which is skipped with a note. False when the file was skipped: the
 // server refused TYPE, PORT or STOR (without "Permission"), a path was empty, a command could not be
 // sent, the file had gone, could not be read, was no plain file or had a name that is not valid UTF-8
-// (each of these with a note in the log), or the closing reply said the file did not arrive whole (a
-// note too). A STOR refusal that names "Permission", a server that does not open the data connection,
+// (each of these with a note in the log), the closing reply said the file did not arrive whole (a
+// note too), or the size check of verified uploads found another size on the server (a note too: see
+// ftp/verify_upload.h). A STOR refusal that names "Permission", a server that does not open the data connection,
 // and a failed read or send end the session through teardown.
 bool UploadFile(const QString& localPath, const QString& remotePath);

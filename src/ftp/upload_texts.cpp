@@ -49,6 +49,19 @@ QString NotStoredNoteEnding(int code, const QString& replyText)
     return QStringLiteral(" Not Stored - ") + QString::number(code) + QLatin1Char(' ') + KeepPrintable(replyText);
 }
 
+QString NotVerifiedNoteEnding(qint64 heldBytes, qint64 sentBytes)
+{
+    return QStringLiteral(" Not Verified - The Server Holds %1 Bytes Of %2 Sent - Not Counted")
+        .arg(QString::number(heldBytes), QString::number(sentBytes));
+}
+
+QString SizeNotCheckedNoteEnding(int code, const QString& replyText)
+{
+    if (code == 0)
+        return QStringLiteral(" Size Not Checked");
+    return QStringLiteral(" Size Not Checked - ") + QString::number(code) + QLatin1Char(' ') + KeepPrintable(replyText);
+}
+
 QString PermissionDeniedMessage()
 {
     return QStringLiteral("Could not upload file.\r\n\r\n*Permission Denied* error from server");

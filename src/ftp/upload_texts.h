@@ -27,6 +27,12 @@ QString UnreadableNoteEnding(const QString& description);
 // " Not Stored - <code> <text>": the closing reply of a transfer that did not arrive whole, its text
 // through KeepPrintable as the log shows reply lines.
 QString NotStoredNoteEnding(int code, const QString& replyText);
+// " Not Verified - The Server Holds <held> Bytes Of <sent> Sent - Not Counted": the size check after a
+// transfer found fewer (or more) bytes on the server than went out.
+QString NotVerifiedNoteEnding(qint64 heldBytes, qint64 sentBytes);
+// " Size Not Checked - <code> <text>" (the reply as in NotStoredNoteEnding), or " Size Not Checked"
+// when SIZE could not be sent (code 0): the file is counted, but nothing confirmed its size.
+QString SizeNotCheckedNoteEnding(int code, const QString& replyText);
 
 // Teardown messages of the upload.
 QString PermissionDeniedMessage(); // "Could not upload file.", CR LF, CR LF, "*Permission Denied* error from server"

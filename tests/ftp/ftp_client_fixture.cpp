@@ -12,6 +12,8 @@
 void FtpClientTest::SetUp()
 {
     SessionState.LogDialogue = true;
+    // The exact dialogue of the plain commands, without the size check of verified uploads.
+    SettingsStore().SaveValue(kSetupSection, kVerifyUploadsKey, QStringLiteral("0"));
     QObject::connect(&Socket1(), &SocketControl::Timer, &timerContext, [] { CountDownConnectTimeout(); });
 }
 

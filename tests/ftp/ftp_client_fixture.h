@@ -11,7 +11,7 @@
 
 // The FTP client's session steps driven without the program's windows: the editor's fields as plain
 // texts, a status view that records what it is told, session windows that keep the teardown's message, and Socket1's
-// Timer wired to the countdown as the main window wires it.
+// Timer wired to the countdown as the main window wires it. "Verify Uploads" is stored off.
 class FtpClientTest : public ::testing::Test
 {
 protected:

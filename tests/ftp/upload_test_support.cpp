@@ -6,6 +6,8 @@
 #include "ftp/session_state.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 
 ::testing::AssertionResult ConnectAndLogIn(FtpServerFixture& server, int timeoutMs)
 {
+    SettingsStore().SaveValue(kSetupSection, kVerifyUploadsKey, QStringLiteral("0"));
     if (!server.Running() && !server.Start())
         return ::testing::AssertionFailure() << "server did not start: " << server.ErrorText().toStdString();
     const ::testing::AssertionResult connected = ConnectControl(Socket1(), server.PortText(), timeoutMs, server.Host());

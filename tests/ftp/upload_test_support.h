@@ -18,7 +18,8 @@
 #include <vector>
 
 // Starts the server, connects Socket1 to it (with the given time-out, also the connection time-out the
-// data connection waits by) and logs in, as a session does before its first upload.
+// data connection waits by) and logs in, as a session does before its first upload. Stores "Verify
+// Uploads" as off first: a test of verified uploads turns it on after this.
 ::testing::AssertionResult ConnectAndLogIn(FtpServerFixture& server, int timeoutMs = 10000);
 
 // Sends the command and reads its reply; -1 when it could not be sent.

@@ -92,6 +92,8 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--close-before-closing-reply");
     if (options.trickle)
         arguments << QStringLiteral("--trickle");
+    if (options.storeShortBytes > 0)
+        arguments << QStringLiteral("--store-short") << QString::number(options.storeShortBytes);
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

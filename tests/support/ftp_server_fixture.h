@@ -55,6 +55,8 @@ struct FtpServerOptions
     bool closeBeforeClosingReply = false;
     // Every reply goes out one byte at a time.
     bool trickle = false;
+    // Once a transfer is complete, the stored file is cut by this many bytes (0: kept whole).
+    qint64 storeShortBytes = 0;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -150,6 +152,11 @@ struct FtpServerOptions
     FtpServerOptions& Trickle()
     {
         trickle = true;
+        return *this;
+    }
+    FtpServerOptions& StoreShort(qint64 bytes)
+    {
+        storeShortBytes = bytes;
         return *this;
     }
     FtpServerOptions& Reply(const QString& command, const QString& text)

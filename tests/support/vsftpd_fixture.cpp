@@ -156,7 +156,7 @@ bool VsftpdFixture::WriteConfiguration()
         errorText = QStringLiteral("no free port");
         return false;
     }
-    const QStringList lines{
+    QStringList lines{
         QStringLiteral("listen=YES"),
         QStringLiteral("listen_ipv6=NO"),
         QStringLiteral("listen_address=127.0.0.1"),
@@ -185,6 +185,7 @@ bool VsftpdFixture::WriteConfiguration()
         QStringLiteral("vsftpd_log_file=") + dir.filePath(QStringLiteral("vsftpd.log")),
         QStringLiteral("ftpd_banner=Dropvane vsftpd test server ready."),
     };
+    lines << extraConfiguration;
     QFile config(dir.filePath(QStringLiteral("vsftpd.conf")));
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || config.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0) {

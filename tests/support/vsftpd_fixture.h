@@ -22,6 +22,9 @@ public:
     // Why vsftpd cannot be run here; empty when it can.
     static QString Unavailable();
 
+    // Lines added to the end of vsftpd.conf by Start ("utf8_filesystem=YES"...).
+    QStringList extraConfiguration;
+
     // Makes the user, writes the configuration and starts vsftpd; waits until it listens. False, with
     // ErrorText(), when any step failed (everything made so far is undone).
     bool Start();

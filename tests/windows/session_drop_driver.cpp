@@ -35,6 +35,9 @@ void DropSessionTest::SetUp()
 {
     SettingsStore store;
     store.SaveValue(kServerNamesSection, QStringLiteral("Home page"), kServerNamesValue);
+    // These sessions compare the exact dialogue of the plain commands; the tests of verified uploads
+    // turn the check on themselves.
+    store.SaveValue(kSetupSection, kVerifyUploadsKey, QStringLiteral("0"));
     window = std::make_unique<frmMain>();
     window->Load();
     QApplication::processEvents();

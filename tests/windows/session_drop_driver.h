@@ -46,7 +46,8 @@ struct AfterSession
 
 // The real main window over the real settings file, with one saved description, driven through the
 // real drop loop and the real session as a user drives it: a drop, then the answer to what the session
-// shows at its end.
+// shows at its end. "Verify Uploads" is stored off, so sessions send the plain commands; the tests of
+// verified uploads turn it on.
 class DropSessionTest : public ::testing::Test
 {
 protected:

@@ -1,0 +1,44 @@
+#include "ftp/verify_upload.h"
+
+#include "ftp/control_channel.h"
+#include "ftp/server_features.h"
+#include "ftp/upload_texts.h"
+
+namespace {
+constexpr int kFileStatus = 213;
+// Room for every size a 64-bit count holds.
+constexpr qsizetype kMaxSizeDigits = 18;
+} // namespace
+
+qint64 SizeReplyBytes(const QString& replyText)
+{
+    const QString digits = replyText.trimmed();
+    if (digits.isEmpty() || digits.size() > kMaxSizeDigits)
+        return -1;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+    }
+    return digits.toLongLong();
+}
+
+bool StoredSizeMatches(const QString& localPath, const QString& remotePath, bool sentAsBinary, qint64 sentBytes)
+{
+    if (!sentAsBinary || !SessionFeatures.Lists(QStringLiteral("SIZE")))
+        return true;
+    if (!SendCommand(QStringLiteral("SIZE ") + remotePath)) {
+        AppendFileNote(localPath, SizeNotCheckedNoteEnding(0, QString()));
+        return true;
+    }
+    QString replyText;
+    const int code = ReadReply(replyText);
+    const qint64 held = code == kFileStatus ? SizeReplyBytes(replyText) : -1;
+    if (held < 0) {
+        AppendFileNote(localPath, SizeNotCheckedNoteEnding(code, replyText));
+        return true;
+    }
+    if (held == sentBytes)
+        return true;
+    AppendFileNote(localPath, NotVerifiedNoteEnding(held, sentBytes));
+    return false;
+}
