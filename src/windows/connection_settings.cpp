@@ -94,18 +94,22 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     CertificateLine->setObjectName(QStringLiteral("CertificateLine"));
     auto* certificateLayout = new QHBoxLayout(CertificateLine);
     certificateLayout->setContentsMargins(0, 6, 0, 0);
-    TrustedCertificate = new QLabel(CertificateLine);
+    auto* certificateTexts = new QVBoxLayout;
+    certificateTexts->setSpacing(1);
+    CertificateCaption = new QLabel(QStringLiteral("Trusted certificate (SHA-256):"), CertificateLine);
+    CertificateCaption->setObjectName(QStringLiteral("CertificateCaption"));
+    TrustedCertificate = new QLabel(TwoLineFingerprint(trustedCertificate), CertificateLine);
     TrustedCertificate->setObjectName(QStringLiteral("TrustedCertificate"));
     TrustedCertificate->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    certificateTexts->addWidget(CertificateCaption);
+    certificateTexts->addWidget(TrustedCertificate);
     ForgetCertificate = new QPushButton(QStringLiteral("Forget"), CertificateLine);
     ForgetCertificate->setObjectName(QStringLiteral("ForgetCertificate"));
     ForgetCertificate->setToolTip(QStringLiteral("Ask Again At The Next Session Whether To Trust The Server"));
-    certificateLayout->addWidget(TrustedCertificate, 1);
+    certificateLayout->addLayout(certificateTexts, 1);
     certificateLayout->addWidget(ForgetCertificate, 0, Qt::AlignTop);
     encryptionLayout->addWidget(CertificateLine);
     CertificateLine->setVisible(!trustedCertificate.isEmpty());
-    TrustedCertificate->setText(QStringLiteral("Trusted certificate (SHA-256):\n")
-                                + TwoLineFingerprint(trustedCertificate));
     layout->addWidget(encryptionFrame);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -149,6 +153,13 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ForgetCertificate, &QPushButton::clicked, this, &ConnectionSettings::OnForgetClick);
     OkButton->setDefault(true);
+    // A frame the style sheet draws takes no font from its window, so every control gets the forms' face
+    // of its own, as the forms' controls do.
+    for (QWidget* control : findChildren<QWidget*>())
+        control->setFont(DefaultFormFont());
+    QFont fixed = FormFont(QStringLiteral("Courier New"), 8.25);
+    fixed.setStyleHint(QFont::Monospace);
+    TrustedCertificate->setFont(fixed);
     PrepareFormDialog(this);
 }
 
@@ -174,7 +185,8 @@ ConnectionChoices ConnectionSettings::Choices() const
 void ConnectionSettings::OnForgetClick()
 {
     trustedCertificate.clear();
-    TrustedCertificate->setText(QStringLiteral("The certificate is no longer trusted: the next session asks."));
+    CertificateCaption->setText(QStringLiteral("Forgotten: the next session asks again."));
+    TrustedCertificate->hide();
     ForgetCertificate->setEnabled(false);
     OkButton->setFocus();
 }

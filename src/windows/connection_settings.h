@@ -39,6 +39,8 @@ public:
     QRadioButton* TlsRequired = nullptr;
     // Shown only when a certificate is trusted.
     QWidget* CertificateLine = nullptr;
+    QLabel* CertificateCaption = nullptr;
+    // The fingerprint, on two lines.
     QLabel* TrustedCertificate = nullptr;
     QPushButton* ForgetCertificate = nullptr;
     QPushButton* OkButton = nullptr;

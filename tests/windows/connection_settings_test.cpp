@@ -124,8 +124,9 @@ TEST_F(ConnectionSettingsTest, StoredSettingsAreReadWithTheProfile)
             EXPECT_EQ(dialog.CertificateLine->isVisibleTo(&dialog), !fingerprint.isEmpty());
             if (!fingerprint.isEmpty()) {
                 // Shown whole, on two lines of sixteen bytes.
-                EXPECT_TRUE(dialog.TrustedCertificate->text().contains(fingerprint.left(47) + QLatin1Char('\n')
-                                                                       + fingerprint.mid(48)));
+                EXPECT_EQ(dialog.TrustedCertificate->text(),
+                          fingerprint.left(47) + QLatin1Char('\n') + fingerprint.mid(48));
+                EXPECT_TRUE(QFontInfo(dialog.TrustedCertificate->font()).fixedPitch());
             }
             dialog.CancelButton->click();
         });
@@ -306,7 +307,8 @@ TEST_F(ConnectionSettingsTest, AForgottenCertificateGoesFromTheStoreOnSave)
     OpenConnectionSettings(w, [](ConnectionSettings& dialog) {
         ASSERT_TRUE(dialog.CertificateLine->isVisibleTo(&dialog));
         dialog.ForgetCertificate->click();
-        EXPECT_FALSE(dialog.TrustedCertificate->text().contains(kFingerprint.left(47)));
+        EXPECT_FALSE(dialog.TrustedCertificate->isVisibleTo(&dialog));
+        EXPECT_EQ(dialog.CertificateCaption->text(), QStringLiteral("Forgotten: the next session asks again."));
         EXPECT_FALSE(dialog.ForgetCertificate->isEnabled());
         dialog.OkButton->click();
     });
