@@ -6,6 +6,7 @@
 #include "frm_main_fixture.h"
 #include "ftp/profile_editor_view.h"
 #include "platform/twips.h"
+#include "platform/unwind.h"
 #include "settings/setting_keys.h"
 #include "support/dialog_answerer.h"
 #include "windows/connection_settings.h"
@@ -457,4 +458,23 @@ TEST_F(ConnectionSettingsTest, TheButtonHasARowOfItsOwnAndMovesNoDescribedContro
     EXPECT_EQ(w.Frame2->height(), TwipsToPixels(2775 + 405));
     EXPECT_EQ(w.Frame1->height(), TwipsToPixels(4455 + 405));
     EXPECT_EQ(w.height(), TwipsToPixels(4665 + 405));
+}
+
+TEST_F(ConnectionSettingsTest, ACloseRequestWhileTheWindowIsOpenEndsTheProgramAndTakesNothing)
+{
+    StoreProfile(kAlpha);
+    frmMain& w = Start();
+    OpenConnectionSettings(w, [&w](ConnectionSettings& dialog) {
+        dialog.PassiveOption->click();
+        dialog.TlsRequired->click();
+        // The desktop asks the program to end while the window waits for the user.
+        w.close();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(ProgramExitRequested());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Session().DataConnection(), DataConnectionMode::Auto);
+    EXPECT_EQ(Session().Encryption(), EncryptionMode::None);
+    for (const QString& key : {kDataConnectionKey, kEncryptionKey, kTrustedCertificateKey})
+        EXPECT_EQ(Stored(kAlpha.description, key), kMissing) << key.toStdString();
 }
