@@ -140,7 +140,7 @@ private:
     void OnSocket1Timer();
 
     SettingsStore store;
-    // The working copy of the connection settings, which have no field of their own in the editor.
+    // The working copy of the connection settings, which the Connection Settings window edits.
     DataConnectionMode dataConnection = DataConnectionMode::Auto;
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate;

@@ -26,11 +26,12 @@
 
 namespace {
 
-// The window grows by the verification line below the described controls, which keep their places.
-constexpr int kDescribedClientHeight = 4110;
+// The verification line has a row of its own below the other controls, which keep their places: the
+// window is that much taller than the 4110 twips it needs without it.
+constexpr int kClientHeightWithoutVerification = 4110;
 constexpr ControlTwips kVerifyUploadsPlace{240, 4020, 4575, 285};
 constexpr int kClientHeight = kVerifyUploadsPlace.top + kVerifyUploadsPlace.height + 135;
-static_assert(kClientHeight > kDescribedClientHeight);
+static_assert(kClientHeight > kClientHeightWithoutVerification);
 
 const QString kVerifyOn = QStringLiteral("1");
 const QString kVerifyOff = QStringLiteral("0");

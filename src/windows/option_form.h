@@ -32,7 +32,7 @@ public:
     QLabel* Label1 = nullptr;
     QLineEdit* ConnectSecs = nullptr;
     QPushButton* ExitButton = nullptr;
-    // Below the described controls: whether each uploaded file's size on the server is checked.
+    // Below the other controls: whether each uploaded file's size on the server is checked.
     QCheckBox* VerifyUploads = nullptr;
 
     // The index of the last entry of ASCIIList whose text equals `text` exactly (case included), or -1.

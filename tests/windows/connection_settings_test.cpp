@@ -431,12 +431,12 @@ TEST_F(ConnectionSettingsTest, TheButtonFollowsTheEditor)
     EXPECT_FALSE(w.ConnectionButton->isEnabled());
 }
 
-TEST_F(ConnectionSettingsTest, TheButtonHasARowOfItsOwnAndMovesNoDescribedControl)
+TEST_F(ConnectionSettingsTest, TheButtonHasARowOfItsOwnAndMovesNoOtherControl)
 {
     using namespace MainWindowPlaces;
     StoreProfile(kAlpha);
     frmMain& w = Start();
-    const std::pair<const char*, ControlTwips> described[] = {
+    const std::pair<const char*, ControlTwips> others[] = {
         {"Label2", kLabel2}, {"hostname", kHostname}, {"Label6", kLabel6}, {"port", kPort},
         {"Label3", kLabel3}, {"UserName", kUserName}, {"Label4", kLabel4}, {"password", kPassword},
         {"Label1", kLabel1}, {"startdir", kStartdir}, {"Frame3", kFrame3},
@@ -445,7 +445,7 @@ TEST_F(ConnectionSettingsTest, TheButtonHasARowOfItsOwnAndMovesNoDescribedContro
     const QRect button = w.ConnectionButton->geometry();
     EXPECT_TRUE(w.Frame2->rect().contains(button));
     EXPECT_TRUE(w.ConnectionButton->isVisibleTo(&w));
-    for (const auto& [name, place] : described) {
+    for (const auto& [name, place] : others) {
         SCOPED_TRACE(name);
         const QWidget* control = w.Frame2->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         ASSERT_NE(control, nullptr);

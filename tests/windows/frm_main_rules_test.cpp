@@ -81,7 +81,7 @@ TEST(MainWindowLayoutSwitch, TheCaptionIsTheState)
     EXPECT_EQ(compact.lessMoreToolTip, QStringLiteral("Show More"));
 
     const MainWindowLayout full = LayoutAfterSwitch(QStringLiteral(">>"));
-    // The described 5070 and 4455, grown by the Connection Settings button's row.
+    // 5070 and 4455 without the Connection Settings button's row.
     EXPECT_EQ(full.outerHeight, 5070 + 405);
     EXPECT_EQ(full.frame1Height, 4455 + 405);
     EXPECT_EQ(full.dragAreaHeight, 2295);

@@ -95,7 +95,7 @@ TEST_F(OptionFormTest, WindowAndControls)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), QStringLiteral("OptionForm"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Dropvane Options"));
-    // The described 338 by 274, grown by the verification line below everything described.
+    // 338 by 274 without the verification line below everything else.
     EXPECT_EQ(form->size(), QSize(338, 296));
     EXPECT_FALSE(form->windowIcon().isNull());
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -412,7 +412,7 @@ TEST_F(OptionFormTest, IsPlacedOverTheMainWindow)
     EXPECT_EQ(form->frameGeometry(), CentredPlacement(OuterPlace(form), OuterPlace(mainWindow.get())));
 }
 
-TEST_F(OptionFormTest, VerifyUploadsLineSitsBelowTheDescribedControls)
+TEST_F(OptionFormTest, VerifyUploadsLineSitsBelowTheOtherControls)
 {
     OptionForm* form = Open();
     ASSERT_NE(form, nullptr);
@@ -423,10 +423,10 @@ TEST_F(OptionFormTest, VerifyUploadsLineSitsBelowTheDescribedControls)
     const QRect place = form->VerifyUploads->geometry();
     EXPECT_EQ(place, QRect(16, 268, 305, 19));
     EXPECT_TRUE(QRect(QPoint(0, 0), form->size()).contains(place));
-    for (const QWidget* described : {static_cast<QWidget*>(form->Frame3), static_cast<QWidget*>(form->ExitButton),
-                                     static_cast<QWidget*>(form->Frame4)}) {
-        SCOPED_TRACE(described->objectName().toStdString());
-        EXPECT_GT(place.top(), described->geometry().bottom());
+    for (const QWidget* other : {static_cast<QWidget*>(form->Frame3), static_cast<QWidget*>(form->ExitButton),
+                                 static_cast<QWidget*>(form->Frame4)}) {
+        SCOPED_TRACE(other->objectName().toStdString());
+        EXPECT_GT(place.top(), other->geometry().bottom());
     }
 }
 
