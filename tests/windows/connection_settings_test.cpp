@@ -3,6 +3,7 @@
 // what a session reads before Save.
 
 #include "connection_settings_driver.h"
+#include "control_places.h"
 #include "frm_main_fixture.h"
 #include "ftp/profile_editor_view.h"
 #include "platform/twips.h"
@@ -458,6 +459,14 @@ TEST_F(ConnectionSettingsTest, TheButtonHasARowOfItsOwnAndMovesNoOtherControl)
     EXPECT_EQ(w.Frame2->height(), TwipsToPixels(2775 + 405));
     EXPECT_EQ(w.Frame1->height(), TwipsToPixels(4455 + 405));
     EXPECT_EQ(w.height(), TwipsToPixels(4665 + 405));
+
+    // Using the window moves nothing on the main window.
+    const QStringList places = ControlPlaces(w);
+    OpenConnectionSettings(w, [](ConnectionSettings& dialog) {
+        dialog.PassiveOption->click();
+        dialog.OkButton->click();
+    });
+    EXPECT_EQ(ControlPlaces(w), places);
 }
 
 TEST_F(ConnectionSettingsTest, ACloseRequestWhileTheWindowIsOpenEndsTheProgramAndTakesNothing)
