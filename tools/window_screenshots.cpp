@@ -1,9 +1,9 @@
 // Draws the program's windows for the documentation, into <folder>: the main window with a few sample
 // profiles in the full and the compact layout, the input boxes of Add and Rename, the delete question,
-// the upload confirmation (also with its details shown), the options and message windows, the About
-// window in its normal and its picture state, the system information window, and the status window in
-// the middle of a file, the log window and the error window as a session shows them. The settings go to
-// a temporary folder, so the user's own profiles are never shown or touched.
+// the Connection Settings window, the upload confirmation (also with its details shown), the options and message
+// windows, the About window in its normal and its picture state, the system information window, and the status window
+// in the middle of a file, the log window and the error window as a session shows them. The settings go to a temporary
+// folder, so the user's own profiles are never shown or touched.
 //
 // Under a window manager (scripts/screenshots runs it under Xvfb with openbox) each picture is taken from
 // the screen and shows the window with its frame and title, as the user sees it; elsewhere it shows the
@@ -155,6 +155,9 @@ bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
     LoadedMessageWindow()->Unload();
     saved = SaveModal([&] { window.delete_button->click(); }, folder + QStringLiteral("/delete-question.png")) && saved;
     LoadedMessageWindow()->Unload();
+    saved = SaveModal([&] { window.ConnectionButton->click(); },
+                      folder + QStringLiteral("/connection-settings-window.png"))
+        && saved;
     const auto confirm = [] { CurrentSessionWindows()->ConfirmUpload(SamplePrompt(), SampleDetails()); };
     saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation.png")) && saved;
     saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation-details.png"), ShowDetails) && saved;
@@ -236,6 +239,11 @@ int main(int argc, char** argv)
                 QStringLiteral("/incoming/nightly"), QStringLiteral("1"));
     StoreSample(store, QStringLiteral("Mirror"), QStringLiteral("mirror.example.net"), QStringLiteral("anonymous"),
                 QStringLiteral("/pub"), QStringLiteral("1"));
+    store.SaveValue(QStringLiteral("Home page"), kDataConnectionKey, QStringLiteral("auto"));
+    store.SaveValue(QStringLiteral("Home page"), kEncryptionKey, QStringLiteral("when offered"));
+    store.SaveValue(QStringLiteral("Home page"), kTrustedCertificateKey,
+                    QStringLiteral("3F:A2:91:0C:5E:77:D4:18:B6:2A:C9:E0:41:5D:8F:63:"
+                                   "07:BC:E5:92:1A:6F:38:D1:4C:A0:75:E9:2B:86:F3:5D"));
     store.SaveValue(kSetupSection, kLastServerKey, QStringLiteral("Home page"));
 
     frmMain window;

@@ -96,6 +96,7 @@ void frmMain::BuildControls()
     connect(save_button, &QPushButton::clicked, this, &frmMain::OnSaveClick);
     connect(delete_button, &QPushButton::clicked, this, &frmMain::OnDeleteClick);
     connect(Rename, &QPushButton::clicked, this, &frmMain::OnRenameClick);
+    connect(ConnectionButton, &QPushButton::clicked, this, &frmMain::OnConnectionButtonClick);
     connect(editor.server_list, &QComboBox::currentIndexChanged, this, &frmMain::OnServerListSelectionChanged);
     connect(editor.password, &QLineEdit::textChanged, this, [this] { writePasswordBox = true; });
     editor.UserName->installEventFilter(this);
@@ -170,6 +171,9 @@ void frmMain::BuildEditorFields()
     editor.AutoMode = MakeOption(Frame3, "AutoMode", QStringLiteral("Auto"), kAutoMode,
                                  QStringLiteral("Transfer Files Based On Their Extensions"));
     editor.AutoMode->setChecked(true);
+
+    ConnectionButton = MakeButton(Frame2, "ConnectionButton", QStringLiteral("Connection Settings..."),
+                                  kConnectionButton, QStringLiteral("Data Connection And Encryption For This Server"));
 }
 
 void frmMain::ApplyLayout(bool full)

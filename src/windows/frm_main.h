@@ -98,6 +98,8 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label6 = nullptr;
     QGroupBox* Frame3 = nullptr;
+    // Opens the Connection Settings window of the profile in the editor.
+    QPushButton* ConnectionButton = nullptr;
     ProfileEditorControls editor;
 
 protected:
@@ -133,14 +135,21 @@ private:
     void OnHelpClick();
     void OnOptionButtonClick();
     void OnAboutClick();
+    void OnConnectionButtonClick();
     void OnUserNameLostFocus();
     void OnSocket1Timer();
 
     SettingsStore store;
-    // The working copy of the connection settings, which have no field of their own in the editor.
+    // The working copy of the connection settings, which the Connection Settings window edits.
     DataConnectionMode dataConnection = DataConnectionMode::Auto;
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate;
+    // Whether the editor changed the trusted certificate (forgotten, or reset for a new profile). Only then,
+    // or when the profile goes to another section, does Save write it; otherwise the stored one, which a
+    // session may have set meanwhile, stays.
+    bool trustEdited = false;
+    // The section the editor's connection settings were loaded from.
+    QString loadedDescription;
     // The password of the loaded profile as stored, and whether saving the profile writes the password box
     // (protected) instead: once the box is edited, or when the stored text is in the old form, which is
     // never written. Otherwise saving keeps the stored text as it is, also one that cannot be read now and

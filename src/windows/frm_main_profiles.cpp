@@ -1,5 +1,6 @@
 #include "platform/twips.h"
 #include "platform/unwind.h"
+#include "settings/connection_options.h"
 #include "settings/legacy_password.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_changes.h"
@@ -106,6 +107,11 @@ void frmMain::LoadServerProfile(const QString& description)
         editor.AutoMode->setChecked(true);
         break;
     }
+    dataConnection = ReadDataConnectionMode(store.GetValue(description, kDataConnectionKey, kDataConnectionDefault));
+    encryption = ReadEncryptionMode(store.GetValue(description, kEncryptionKey, kEncryptionDefault));
+    trustedCertificate = store.GetValue(description, kTrustedCertificateKey, kTrustedCertificateDefault);
+    trustEdited = false;
+    loadedDescription = description;
     if (unreadable)
         ShowMessage(UnreadablePasswordMessage(description, refusal));
 }
@@ -133,9 +139,19 @@ ProfileSaveResult frmMain::SaveServerProfile(const QString& description, Passwor
         .Save(description, kUsernameKey, editor.UserName->text())
         .Save(description, kPasswordKey, storedPassword)
         .Save(description, kStartdirKey, editor.startdir->text())
-        .Save(description, kBinarycheckKey, TransferModeCode(mode));
+        .Save(description, kBinarycheckKey, TransferModeCode(mode))
+        .Save(description, kDataConnectionKey, DataConnectionModeCode(dataConnection))
+        .Save(description, kEncryptionKey, EncryptionModeCode(encryption));
+    if (trustEdited || description != loadedDescription) {
+        if (trustedCertificate.isEmpty())
+            changes.DeleteKey(description, kTrustedCertificateKey);
+        else
+            changes.Save(description, kTrustedCertificateKey, trustedCertificate);
+    }
     if (!store.Apply(changes))
         return ProfileSaveResult::NotWritten;
+    trustEdited = false;
+    loadedDescription = description;
     if (!notProtected) {
         loadedStoredPassword = storedPassword;
         writePasswordBox = false;
@@ -160,7 +176,7 @@ void frmMain::SetEditorEnabled(bool on)
     for (QWidget* widget : std::initializer_list<QWidget*>{
              Frame2, Frame3, save_button, delete_button, Rename, editor.UserName, editor.password, editor.hostname,
              editor.port, editor.startdir, editor.BinaryMode, editor.ASCIIMode, editor.AutoMode, Label1, Label2, Label3,
-             Label4, Label6})
+             Label4, Label6, ConnectionButton})
         widget->setEnabled(on);
 }
 
@@ -171,6 +187,11 @@ void frmMain::ClearEditorFields()
     editor.password->clear();
     editor.startdir->clear();
     editor.port->setText(QStringLiteral("21"));
+    dataConnection = ReadDataConnectionMode(kDataConnectionDefault);
+    encryption = ReadEncryptionMode(kEncryptionDefault);
+    trustedCertificate = kTrustedCertificateDefault;
+    trustEdited = false;
+    loadedDescription.clear();
 }
 
 QString frmMain::AskText(const QString& prompt, const QString& title, const QString& defaultText)
@@ -211,8 +232,13 @@ void frmMain::OnAddClick()
         editor.password->clear();
         editor.startdir->clear();
         editor.port->setText(QStringLiteral("21"));
-        // A new profile starts without a password, whatever a section left under its name held.
+        // A new profile starts without a password or a trusted certificate, whatever a section left under
+        // its name held.
         writePasswordBox = true;
+        dataConnection = kNewProfileDataConnection;
+        encryption = kNewProfileEncryption;
+        trustedCertificate.clear();
+        trustEdited = true;
         if (SaveServerProfile(text) == ProfileSaveResult::NotWritten) {
             // The list shows what the store holds: the entry goes again and the one selected before comes
             // back.

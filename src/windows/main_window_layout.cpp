@@ -2,7 +2,15 @@
 
 MainWindowLayout FullMainWindowLayout()
 {
-    return {5070, 4455, 2295, 0, 2040, 2040, QStringLiteral("<<"), QStringLiteral("Show Less")};
+    using namespace MainWindowPlaces;
+    return {kFullClientHeight + kCaptionAndBorders,
+            kFrame1.height,
+            2295,
+            0,
+            2040,
+            2040,
+            QStringLiteral("<<"),
+            QStringLiteral("Show Less")};
 }
 
 MainWindowLayout CompactMainWindowLayout()

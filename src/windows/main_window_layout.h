@@ -9,8 +9,12 @@
 
 namespace MainWindowPlaces {
 inline constexpr int kClientWidth = 6735;
-inline constexpr int kFullClientHeight = 4665;
-// The full layout's outer height is 5070: the caption and borders take the rest.
+// Server Setup has no room left for the Connection Settings button: it gets a row of its own below the
+// transfer mode, and the frames around it and the full layout grow by that row. Every control keeps its
+// place.
+inline constexpr int kConnectionRow = 405;
+inline constexpr int kFullClientHeight = 4665 + kConnectionRow;
+// The full layout's outer height is 5475: the caption and borders take the rest.
 inline constexpr int kCaptionAndBorders = 405;
 
 // On the client area.
@@ -19,7 +23,7 @@ inline constexpr ControlTwips kOptionButton{120, 2460, 2055, 495};
 inline constexpr ControlTwips kAbout{120, 3000, 2055, 495};
 inline constexpr ControlTwips kHelp{120, 3540, 2055, 495};
 inline constexpr ControlTwips kExit{120, 4080, 2055, 495};
-inline constexpr ControlTwips kFrame1{2280, 120, 4335, 4455};
+inline constexpr ControlTwips kFrame1{2280, 120, 4335, 4455 + kConnectionRow};
 // In drag_area.
 inline constexpr ControlTwips kImage1{0, 240, 2040, 2040};
 // In Frame1.
@@ -30,7 +34,7 @@ inline constexpr ControlTwips kAddButton{240, 960, 855, 375};
 inline constexpr ControlTwips kSaveButton{1200, 960, 855, 375};
 inline constexpr ControlTwips kDeleteButton{2160, 960, 855, 375};
 inline constexpr ControlTwips kRename{3120, 960, 855, 375};
-inline constexpr ControlTwips kFrame2{120, 1560, 4095, 2775};
+inline constexpr ControlTwips kFrame2{120, 1560, 4095, 2775 + kConnectionRow};
 // In Frame2.
 inline constexpr ControlTwips kLabel2{120, 270, 2775, 195};
 inline constexpr ControlTwips kHostname{120, 465, 2775, 315};
@@ -43,6 +47,8 @@ inline constexpr ControlTwips kPassword{2100, 1050, 1875, 315};
 inline constexpr ControlTwips kLabel1{120, 1440, 3855, 195};
 inline constexpr ControlTwips kStartdir{120, 1635, 3855, 315};
 inline constexpr ControlTwips kFrame3{120, 2025, 3855, 675};
+// Below Frame3, right-aligned with the port and the directory.
+inline constexpr ControlTwips kConnectionButton{2040, 2760, 1935, 345};
 // In Frame3.
 inline constexpr ControlTwips kBinaryMode{240, 300, 1095, 285};
 inline constexpr ControlTwips kASCIIMode{1440, 300, 1095, 285};

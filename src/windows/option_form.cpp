@@ -15,6 +15,7 @@
 #include "windows/settings_write_texts.h"
 #include "windows/window_flags.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,16 @@
 #include <QPushButton>
 
 namespace {
+
+// The verification line has a row of its own below the other controls, which keep their places: the
+// window is that much taller than the 4110 twips it needs without it.
+constexpr int kClientHeightWithoutVerification = 4110;
+constexpr ControlTwips kVerifyUploadsPlace{240, 4020, 4575, 285};
+constexpr int kClientHeight = kVerifyUploadsPlace.top + kVerifyUploadsPlace.height + 135;
+static_assert(kClientHeight > kClientHeightWithoutVerification);
+
+const QString kVerifyOn = QStringLiteral("1");
+const QString kVerifyOff = QStringLiteral("0");
 
 QPointer<OptionForm>& LoadedInstance()
 {
@@ -36,7 +47,7 @@ QPointer<OptionForm>& LoadedInstance()
 OptionForm::OptionForm()
 {
     SetUpFormWindow(this, "OptionForm", QStringLiteral("Dropvane Options"));
-    MakeFixedDialogWindow(this, TwipsSize(5070, 4110));
+    MakeFixedDialogWindow(this, TwipsSize(5070, kClientHeight));
     UseFormFrameStyle(this);
     BuildControls();
 }
@@ -77,6 +88,10 @@ void OptionForm::BuildControls()
     ExitButton = MakeButton(this, "ExitButton", QStringLiteral("Exit"), {3360, 3480, 1575, 495},
                             QStringLiteral("Save Settings and Exit"));
 
+    VerifyUploads = PlaceControl(new QCheckBox(QStringLiteral("Verify uploaded files"), this), "VerifyUploads",
+                                 kVerifyUploadsPlace,
+                                 QStringLiteral("Compare Each File's Size On The Server With The Bytes Sent"));
+
     for (QGroupBox* frame : {Frame2, Frame1, Frame4, Frame3})
         frame->lower();
 
@@ -95,6 +110,9 @@ void OptionForm::Load()
     const QString extensions = store.GetValue(kSetupSection, kAsciiExtensionsKey, kAsciiExtensionsDefault);
     ConnectSecs->setText(store.GetValue(kSetupSection, kConnectTimeoutKey, kConnectTimeoutDefault));
     AnonEmail->setText(store.GetValue(kSetupSection, kAnonymousEmailKey, kAnonymousEmailDefault));
+    // Only an explicit "0" turns the check off.
+    VerifyUploads->setChecked(store.GetValue(kSetupSection, kVerifyUploadsKey, kVerifyUploadsDefault).trimmed()
+                              != kVerifyOff);
     for (const QString& extension : ReadExtensionList(extensions))
         InsertSorted(extension);
 }
@@ -172,7 +190,8 @@ void OptionForm::OnExitButtonClick()
     SettingsChanges changes;
     SaveExtensionList(changes);
     changes.Save(kSetupSection, kConnectTimeoutKey, ConnectTimeoutText(ConnectSecs->text()))
-        .Save(kSetupSection, kAnonymousEmailKey, AnonEmail->text());
+        .Save(kSetupSection, kAnonymousEmailKey, AnonEmail->text())
+        .Save(kSetupSection, kVerifyUploadsKey, VerifyUploads->isChecked() ? kVerifyOn : kVerifyOff);
     SettingsStore store;
     if (!store.Apply(changes)) {
         // The window stays, so that nothing typed into it is lost.

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -10,8 +11,8 @@ class QListWidget;
 class QPushButton;
 class SettingsChanges;
 
-// The options window: the ASCII extension list, the anonymous-login address and the connection
-// time-out of the "setup" section. `Save` stores the list, `ExitButton` everything; the close box stores
+// The options window: the ASCII extension list, the anonymous-login address, the connection time-out and
+// the upload verification of the "setup" section. `Save` stores the list, `ExitButton` everything; the close box stores
 // nothing. At most one is open.
 class OptionForm : public QWidget
 {
@@ -31,6 +32,8 @@ public:
     QLabel* Label1 = nullptr;
     QLineEdit* ConnectSecs = nullptr;
     QPushButton* ExitButton = nullptr;
+    // Below the other controls: whether each uploaded file's size on the server is checked.
+    QCheckBox* VerifyUploads = nullptr;
 
     // The index of the last entry of ASCIIList whose text equals `text` exactly (case included), or -1.
     int FindExtension(const QString& text) const;

@@ -1,9 +1,11 @@
 // How the forms look as a window manager shows them: frame captions set into the border, dialogs wide
 // enough for their titles in the forms' font, and windows centred on the screen by their outer size.
 
+#include "connection_settings_driver.h"
 #include "frm_main_fixture.h"
 #include "ftp/session_windows.h"
 #include "support/dialog_answerer.h"
+#include "windows/connection_settings.h"
 #include "windows/dropvane_message.h"
 #include "windows/form_dialogs.h"
 #include "windows/ftp_status.h"
@@ -123,6 +125,23 @@ TEST_F(FormFinishTest, EveryFrameSetsItsCaptionIntoItsBorder)
     ShowMessage(QStringLiteral("Entry Not Created."));
     ExpectCaptionsInTheBorder(LoadedMessageWindow());
     ExpectCaptionsInTheBorder(&ShowSysInfoWindow());
+}
+
+TEST_F(FormFinishTest, TheConnectionSettingsFramesSetTheirCaptionsIntoTheirBorders)
+{
+    StoreProfile({QStringLiteral("Alpha"), QStringLiteral("alpha.example"), QStringLiteral("21"), QString(), QString(),
+                  QString(), QStringLiteral("3")});
+    store.SaveValue(QStringLiteral("Alpha"), QStringLiteral("trusted certificate"),
+                    QStringLiteral("00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:"
+                                   "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF"));
+    frmMain& w = Start();
+    ConnectionSettingsDriver driver([](ConnectionSettings& window) {
+        ASSERT_TRUE(window.CertificateLine->isVisibleTo(&window));
+        ExpectCaptionsInTheBorder(&window);
+        EXPECT_GE(window.width(), TitleRoomWidth(window.windowTitle()));
+        window.CancelButton->click();
+    });
+    QTest::mouseClick(w.ConnectionButton, Qt::LeftButton);
 }
 
 // The two boxes the options window once drew on their frames' top borders.

@@ -81,8 +81,9 @@ TEST(MainWindowLayoutSwitch, TheCaptionIsTheState)
     EXPECT_EQ(compact.lessMoreToolTip, QStringLiteral("Show More"));
 
     const MainWindowLayout full = LayoutAfterSwitch(QStringLiteral(">>"));
-    EXPECT_EQ(full.outerHeight, 5070);
-    EXPECT_EQ(full.frame1Height, 4455);
+    // 5070 and 4455 without the Connection Settings button's row.
+    EXPECT_EQ(full.outerHeight, 5070 + 405);
+    EXPECT_EQ(full.frame1Height, 4455 + 405);
     EXPECT_EQ(full.dragAreaHeight, 2295);
     EXPECT_EQ(full.image1Left, 0);
     EXPECT_EQ(full.image1Width, 2040);
@@ -90,5 +91,5 @@ TEST(MainWindowLayoutSwitch, TheCaptionIsTheState)
     EXPECT_EQ(full.lessMoreCaption, QStringLiteral("<<"));
     EXPECT_EQ(full.lessMoreToolTip, QStringLiteral("Show Less"));
     // Any other caption counts as the compact state, so the next click shows everything.
-    EXPECT_EQ(LayoutAfterSwitch(QString()).outerHeight, 5070);
+    EXPECT_EQ(LayoutAfterSwitch(QString()).outerHeight, 5070 + 405);
 }

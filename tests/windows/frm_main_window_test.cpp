@@ -157,7 +157,8 @@ TEST_F(FrmMainTest, ControlsStandWhereTheirTwipsSay)
         {"about", TwipsRect(120, 3000, 2055, 495)},
         {"Help", TwipsRect(120, 3540, 2055, 495)},
         {"Exit", TwipsRect(120, 4080, 2055, 495)},
-        {"Frame1", TwipsRect(2280, 120, 4335, 4455)},
+        // Frame1 and the window are taller by the Connection Settings button's row.
+        {"Frame1", TwipsRect(2280, 120, 4335, 4455 + 405)},
         {"LessMore", TwipsRect(2280 + 3600, 120 + 180, 615, 225)},
         {"Frame4", TwipsRect(2280 + 120, 120 + 360, 4095, 1095)},
         {"add_button", TwipsRect(2280 + 240, 120 + 960, 855, 375)},
@@ -166,7 +167,7 @@ TEST_F(FrmMainTest, ControlsStandWhereTheirTwipsSay)
         {"Rename", TwipsRect(2280 + 3120, 120 + 960, 855, 375)},
     };
     frmMain& w = Start();
-    EXPECT_EQ(w.size(), QSize(TwipsToPixels(6735), TwipsToPixels(4665)));
+    EXPECT_EQ(w.size(), QSize(TwipsToPixels(6735), TwipsToPixels(4665 + 405)));
     for (const Place& p : places) {
         SCOPED_TRACE(p.name);
         const QWidget* control = w.findChild<QWidget*>(QLatin1String(p.name));

@@ -4,6 +4,7 @@
 #include "windows/place_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,7 +95,8 @@ TEST_F(OptionFormTest, WindowAndControls)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), QStringLiteral("OptionForm"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Dropvane Options"));
-    EXPECT_EQ(form->size(), QSize(338, 274));
+    // 338 by 274 without the verification line below everything else.
+    EXPECT_EQ(form->size(), QSize(338, 296));
     EXPECT_FALSE(form->windowIcon().isNull());
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -408,4 +410,79 @@ TEST_F(OptionFormTest, IsPlacedOverTheMainWindow)
     EXPECT_EQ(form->parentWidget(), nullptr) << "not a child: it must stay usable while the main window is disabled";
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->frameGeometry(), CentredPlacement(OuterPlace(form), OuterPlace(mainWindow.get())));
+}
+
+TEST_F(OptionFormTest, VerifyUploadsLineSitsBelowTheOtherControls)
+{
+    OptionForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->VerifyUploads, nullptr);
+    EXPECT_EQ(form->findChild<QCheckBox*>(QStringLiteral("VerifyUploads")), form->VerifyUploads);
+    EXPECT_EQ(form->VerifyUploads->text(), QStringLiteral("Verify uploaded files"));
+    EXPECT_FALSE(form->VerifyUploads->toolTip().isEmpty());
+    const QRect place = form->VerifyUploads->geometry();
+    EXPECT_EQ(place, QRect(16, 268, 305, 19));
+    EXPECT_TRUE(QRect(QPoint(0, 0), form->size()).contains(place));
+    for (const QWidget* other : {static_cast<QWidget*>(form->Frame3), static_cast<QWidget*>(form->ExitButton),
+                                 static_cast<QWidget*>(form->Frame4)}) {
+        SCOPED_TRACE(other->objectName().toStdString());
+        EXPECT_GT(place.top(), other->geometry().bottom());
+    }
+}
+
+TEST_F(OptionFormTest, VerifyUploadsIsReadAndStoredByExitWithTheOthers)
+{
+    struct Case
+    {
+        const char* name;
+        QString stored; // "<missing>": not stored
+        bool shown;
+        bool clicked;
+        QString storedAfterExit;
+    };
+    const Case cases[] = {
+        {"missing is on", QStringLiteral("<missing>"), true, false, QStringLiteral("1")},
+        {"on", QStringLiteral("1"), true, true, QStringLiteral("0")},
+        {"off", QStringLiteral("0"), false, true, QStringLiteral("1")},
+        {"off with blanks", QStringLiteral(" 0 "), false, false, QStringLiteral("0")},
+        {"anything else is on", QStringLiteral("yes"), true, false, QStringLiteral("1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.stored != QLatin1String("<missing>"))
+            Store(kVerifyUploadsKey, c.stored);
+        OptionForm* form = Open();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->VerifyUploads->isChecked(), c.shown);
+        if (c.clicked)
+            QTest::mouseClick(form->VerifyUploads, Qt::LeftButton, {}, QPoint(8, form->VerifyUploads->height() / 2));
+        Type(form->ConnectSecs, QStringLiteral("40"));
+
+        // The list's Save stores the list only.
+        QTest::mouseClick(form->Save, Qt::LeftButton);
+        EXPECT_EQ(Stored(kVerifyUploadsKey), c.stored);
+
+        QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+        EXPECT_EQ(Stored(kVerifyUploadsKey), c.storedAfterExit);
+        EXPECT_EQ(Stored(kConnectTimeoutKey), QStringLiteral("40"));
+        EXPECT_EQ(LoadedOptionForm(), nullptr);
+        DeleteClosedWindows();
+
+        form = Open();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->VerifyUploads->isChecked(), c.storedAfterExit == QLatin1String("1"));
+        form->close();
+        DeleteClosedWindows();
+    }
+}
+
+TEST_F(OptionFormTest, VerifyUploadsIsNotStoredByTheCloseBox)
+{
+    OptionForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->VerifyUploads, Qt::LeftButton, {}, QPoint(8, form->VerifyUploads->height() / 2));
+    ASSERT_FALSE(form->VerifyUploads->isChecked());
+    form->close();
+    EXPECT_EQ(Stored(kVerifyUploadsKey), QStringLiteral("<missing>"));
 }

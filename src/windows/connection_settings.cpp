@@ -1,0 +1,203 @@
+#include "windows/connection_settings.h"
+
+#include "platform/unwind.h"
+#include "windows/form_dialogs.h"
+#include "windows/form_font.h"
+#include "windows/form_frame_style.h"
+#include "windows/program_icon.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+// A choice and its one-line explanation, indented to the choice's text.
+QRadioButton* AddOption(QGroupBox* frame, QVBoxLayout* layout, const char* name, const QString& caption,
+                        const QString& explanation)
+{
+    auto* option = new QRadioButton(caption, frame);
+    option->setObjectName(QLatin1String(name));
+    layout->addWidget(option);
+    auto* line = new QLabel(explanation, frame);
+    line->setObjectName(QLatin1String(name) + QLatin1String("Note"));
+    const int indent = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option)
+        + option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option);
+    line->setContentsMargins(indent, 0, 0, 2);
+    layout->addWidget(line);
+    return option;
+}
+
+QGroupBox* MakeChoiceFrame(QWidget* parent, const char* name, const QString& caption, QVBoxLayout** layout)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    *layout = new QVBoxLayout(frame);
+    (*layout)->setSpacing(1);
+    (*layout)->setContentsMargins(8, 12, 8, 6);
+    return frame;
+}
+
+// The 32 bytes of a SHA-256 fingerprint on two lines of sixteen, so the window stays narrow.
+QString TwoLineFingerprint(const QString& fingerprint)
+{
+    const QStringList bytes = fingerprint.split(QLatin1Char(':'));
+    if (bytes.size() <= 16)
+        return fingerprint;
+    return bytes.mid(0, 16).join(QLatin1Char(':')) + QLatin1Char('\n') + bytes.mid(16).join(QLatin1Char(':'));
+}
+
+} // namespace
+
+ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget* parent)
+    : QDialog(parent)
+    , trustedCertificate(current.trustedCertificate)
+{
+    setObjectName(QStringLiteral("ConnectionSettings"));
+    setWindowTitle(QStringLiteral("Connection Settings"));
+    setWindowIcon(ProgramIcon());
+    setModal(true);
+    setFont(DefaultFormFont());
+    UseFormFrameStyle(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    QVBoxLayout* dataLayout = nullptr;
+    QGroupBox* dataFrame = MakeChoiceFrame(this, "DataConnectionFrame", QStringLiteral("Data connection"), &dataLayout);
+    ActiveOption = AddOption(dataFrame, dataLayout, "ActiveOption", QStringLiteral("Active"),
+                             QStringLiteral("The server connects back to this computer."));
+    PassiveOption = AddOption(dataFrame, dataLayout, "PassiveOption", QStringLiteral("Passive"),
+                              QStringLiteral("This computer connects to the server; works behind routers."));
+    AutoOption = AddOption(dataFrame, dataLayout, "AutoOption", QStringLiteral("Auto"),
+                           QStringLiteral("Active where the server can reach this computer, else passive."));
+    layout->addWidget(dataFrame);
+
+    QVBoxLayout* encryptionLayout = nullptr;
+    QGroupBox* encryptionFrame
+        = MakeChoiceFrame(this, "EncryptionFrame", QStringLiteral("Encryption"), &encryptionLayout);
+    NoEncryption = AddOption(encryptionFrame, encryptionLayout, "NoEncryption", QStringLiteral("None"),
+                             QStringLiteral("Everything, the password too, is sent unencrypted."));
+    TlsWhenOffered = AddOption(encryptionFrame, encryptionLayout, "TlsWhenOffered",
+                               QStringLiteral("Use TLS when the server offers it"),
+                               QStringLiteral("Encrypted where the server can, unencrypted otherwise."));
+    TlsRequired = AddOption(encryptionFrame, encryptionLayout, "TlsRequired", QStringLiteral("Require TLS"),
+                            QStringLiteral("A server without TLS is left before the login is sent."));
+
+    CertificateLine = new QWidget(encryptionFrame);
+    CertificateLine->setObjectName(QStringLiteral("CertificateLine"));
+    auto* certificateLayout = new QHBoxLayout(CertificateLine);
+    certificateLayout->setContentsMargins(0, 6, 0, 0);
+    auto* certificateTexts = new QVBoxLayout;
+    certificateTexts->setSpacing(1);
+    CertificateCaption = new QLabel(QStringLiteral("Trusted certificate (SHA-256):"), CertificateLine);
+    CertificateCaption->setObjectName(QStringLiteral("CertificateCaption"));
+    TrustedCertificate = new QLabel(TwoLineFingerprint(trustedCertificate), CertificateLine);
+    TrustedCertificate->setObjectName(QStringLiteral("TrustedCertificate"));
+    TrustedCertificate->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    certificateTexts->addWidget(CertificateCaption);
+    certificateTexts->addWidget(TrustedCertificate);
+    ForgetCertificate = new QPushButton(QStringLiteral("Forget"), CertificateLine);
+    ForgetCertificate->setObjectName(QStringLiteral("ForgetCertificate"));
+    ForgetCertificate->setToolTip(QStringLiteral("Ask Again At The Next Session Whether To Trust The Server"));
+    certificateLayout->addLayout(certificateTexts, 1);
+    certificateLayout->addWidget(ForgetCertificate, 0, Qt::AlignTop);
+    encryptionLayout->addWidget(CertificateLine);
+    CertificateLine->setVisible(!trustedCertificate.isEmpty());
+    layout->addWidget(encryptionFrame);
+
+    auto* buttons = new QDialogButtonBox(this);
+    OkButton = buttons->addButton(QDialogButtonBox::Ok);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    CancelButton = buttons->addButton(QDialogButtonBox::Cancel);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    layout->addWidget(buttons);
+
+    // Each frame's options form a group of their own.
+    for (const auto& options : {std::initializer_list<QRadioButton*>{ActiveOption, PassiveOption, AutoOption},
+                                std::initializer_list<QRadioButton*>{NoEncryption, TlsWhenOffered, TlsRequired}}) {
+        auto* group = new QButtonGroup(this);
+        for (QRadioButton* option : options)
+            group->addButton(option);
+    }
+    switch (current.dataConnection) {
+    case DataConnectionMode::Active:
+        ActiveOption->setChecked(true);
+        break;
+    case DataConnectionMode::Passive:
+        PassiveOption->setChecked(true);
+        break;
+    case DataConnectionMode::Auto:
+        AutoOption->setChecked(true);
+        break;
+    }
+    switch (current.encryption) {
+    case EncryptionMode::None:
+        NoEncryption->setChecked(true);
+        break;
+    case EncryptionMode::WhenOffered:
+        TlsWhenOffered->setChecked(true);
+        break;
+    case EncryptionMode::Required:
+        TlsRequired->setChecked(true);
+        break;
+    }
+
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ForgetCertificate, &QPushButton::clicked, this, &ConnectionSettings::OnForgetClick);
+    OkButton->setDefault(true);
+    // A frame the style sheet draws takes no font from its window, so every control gets the forms' face
+    // of its own, as the forms' controls do.
+    for (QWidget* control : findChildren<QWidget*>())
+        control->setFont(DefaultFormFont());
+    QFont fixed = FormFont(QStringLiteral("Courier New"), 8.25);
+    fixed.setStyleHint(QFont::Monospace);
+    TrustedCertificate->setFont(fixed);
+    PrepareFormDialog(this);
+}
+
+ConnectionChoices ConnectionSettings::Choices() const
+{
+    ConnectionChoices choices;
+    if (ActiveOption->isChecked())
+        choices.dataConnection = DataConnectionMode::Active;
+    else if (PassiveOption->isChecked())
+        choices.dataConnection = DataConnectionMode::Passive;
+    else
+        choices.dataConnection = DataConnectionMode::Auto;
+    if (TlsWhenOffered->isChecked())
+        choices.encryption = EncryptionMode::WhenOffered;
+    else if (TlsRequired->isChecked())
+        choices.encryption = EncryptionMode::Required;
+    else
+        choices.encryption = EncryptionMode::None;
+    choices.trustedCertificate = trustedCertificate;
+    return choices;
+}
+
+void ConnectionSettings::OnForgetClick()
+{
+    trustedCertificate.clear();
+    CertificateCaption->setText(QStringLiteral("Forgotten: the next session asks again."));
+    TrustedCertificate->hide();
+    ForgetCertificate->setEnabled(false);
+    OkButton->setFocus();
+}
+
+bool EditConnectionSettings(QWidget* parent, ConnectionChoices* choices)
+{
+    ConnectionSettings window(*choices, parent);
+    const int answer = window.exec();
+    // A program that ends while the window is open takes nothing from it.
+    if (answer != QDialog::Accepted || ProgramExitRequested())
+        return false;
+    *choices = window.Choices();
+    return true;
+}

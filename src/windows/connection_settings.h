@@ -1,0 +1,57 @@
+#pragma once
+
+#include "settings/connection_options.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// A profile's connection settings as the editor holds them (its working copy).
+struct ConnectionChoices
+{
+    DataConnectionMode dataConnection = DataConnectionMode::Auto;
+    EncryptionMode encryption = EncryptionMode::None;
+    // SHA-256 fingerprint of the certificate trusted for the profile; empty: none.
+    QString trustedCertificate;
+};
+
+// The modal "Connection Settings" window of a profile: how data connections are made, whether the session
+// is encrypted, and the certificate trusted for it. It only edits the choices it was given; whoever opened
+// it takes them when OK was pressed.
+class ConnectionSettings : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ConnectionSettings(const ConnectionChoices& current, QWidget* parent = nullptr);
+
+    // What the window shows now, a forgotten certificate included.
+    ConnectionChoices Choices() const;
+
+    QRadioButton* ActiveOption = nullptr;
+    QRadioButton* PassiveOption = nullptr;
+    QRadioButton* AutoOption = nullptr;
+    QRadioButton* NoEncryption = nullptr;
+    QRadioButton* TlsWhenOffered = nullptr;
+    QRadioButton* TlsRequired = nullptr;
+    // Shown only when a certificate is trusted.
+    QWidget* CertificateLine = nullptr;
+    QLabel* CertificateCaption = nullptr;
+    // The fingerprint, on two lines.
+    QLabel* TrustedCertificate = nullptr;
+    QPushButton* ForgetCertificate = nullptr;
+    QPushButton* OkButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+private:
+    void OnForgetClick();
+
+    QString trustedCertificate;
+};
+
+// Opens the window modal over `parent` with *choices. True, with *choices replaced, when OK was pressed;
+// false, with *choices as they were, when it was cancelled or closed.
+bool EditConnectionSettings(QWidget* parent, ConnectionChoices* choices);

@@ -1,0 +1,19 @@
+#include "windows/connection_settings.h"
+#include "windows/frm_main.h"
+
+// The Connection Settings window edits the working copy only, like the editor's fields: Save stores it,
+// and a session started before that uses it as it stands.
+
+void frmMain::OnConnectionButtonClick()
+{
+    ConnectionChoices choices{dataConnection, encryption, trustedCertificate};
+    if (EditConnectionSettings(this, &choices)) {
+        dataConnection = choices.dataConnection;
+        encryption = choices.encryption;
+        if (choices.trustedCertificate != trustedCertificate) {
+            trustedCertificate = choices.trustedCertificate;
+            trustEdited = true;
+        }
+    }
+    RepaintImage1();
+}
