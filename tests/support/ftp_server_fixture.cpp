@@ -92,6 +92,10 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--close-before-closing-reply");
     if (options.trickle)
         arguments << QStringLiteral("--trickle");
+    if (!options.passiveAddress.isEmpty())
+        arguments << QStringLiteral("--passive-address") << options.passiveAddress;
+    if (options.listenAddress != QLatin1String("127.0.0.1"))
+        arguments << QStringLiteral("--listen") << options.listenAddress;
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);
