@@ -69,8 +69,8 @@ std::optional<quint16> ExtendedPassivePort(const QString& text)
     if (close < 0)
         return std::nullopt;
     const QStringView inside = QStringView(text).mid(open + 1, close - open - 1);
-    // |||port| at the least: five delimiters and one digit.
-    if (inside.size() < 6)
+    // |||port| at the least: four delimiters and one digit.
+    if (inside.size() < 5)
         return std::nullopt;
     const QChar delimiter = inside[0];
     if (delimiter.unicode() < 33 || delimiter.unicode() > 126 || IsDigit(delimiter))

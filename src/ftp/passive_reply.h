@@ -9,8 +9,8 @@
 // blank). Both are strict about the numbers and loose about the words around them: servers word the
 // reply as they like, but a number out of range or a field too many means the reply cannot be trusted.
 
-// "Entering Extended Passive Mode (|||port|)": the port between the fourth delimiter and the fifth. The
-// delimiter is any printable character other than a digit, the same one all five times; the fields
+// "Entering Extended Passive Mode (|||port|)": the port between the third delimiter and the fourth. The
+// delimiter is any printable character other than a digit, the same one all four times; the fields
 // before the port must be empty. No value without parentheses, for a port of 0 or above 65535, or when
 // anything but the port sits between the delimiters.
 std::optional<quint16> ExtendedPassivePort(const QString& text);
