@@ -70,9 +70,8 @@ bool TakeDataConnection(MissingDataConnection missing)
                                            : kControlClosedMessage);
         return false;
     }
-    // The accept and then every send of a block have the connection time-out: a server that stops
-    // taking the data for that long has stopped, however slow the line. A block of 4096 bytes that
-    // cannot leave within the time-out is no transfer.
+    // The accept and then every wait of the sends have the connection time-out: a server that stops
+    // taking the data for that long has stopped, however slow the line.
     data.SetTimeout(Socket1().Timeout());
     data.SetAction(SocketAction::AcceptDataConnection);
     // Someone other than the server reached the port first: the user should know, whether or not the

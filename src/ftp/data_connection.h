@@ -36,8 +36,10 @@ enum class MissingDataConnection
 
 // Takes the offered connection once the transfer command was accepted: true when Socket2 carries the
 // data. Active mode waits for the server to connect, at most the connection time-out (Socket1's
-// time-out; none when that is 0); Abort ends the wait at once. Socket2 keeps that time-out for the
-// sends of the transfer, so each block has to leave within it. When the server does not connect, the
+// time-out; none when that is 0); Abort ends the wait at once; passive mode only checks that the
+// connection made by the offer is still there (teardown when it is not). Socket2 keeps that time-out
+// for the sends of the transfer: the system must take some of the data within it each time it has
+// none of its room left. When the server does not connect, the
 // session ends through teardown with DataConnectionNotOpenedMessage (or, when the server has closed
 // the control connection meanwhile, "The server closed the connection."), and the refused connections
 // are logged with their addresses. With MissingDataConnection::Report the session goes on instead,
