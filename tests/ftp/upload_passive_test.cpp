@@ -229,4 +229,18 @@ TEST_F(UploadPassiveTest, AnIPv6ServerGetsItsFilesInBothModes)
     }
 }
 
+// Over IPv6 the active attempt is EPRT; refused, it is retried with EPSV like a refused PORT.
+TEST_F(UploadPassiveTest, AutoOverIPv6RetriesARefusedEprtInPassiveMode)
+{
+    editor.dataConnection = DataConnectionMode::Auto;
+    FtpServerFixture server(FtpServerOptions().ListenOnIPv6Loopback().RefuseEprt());
+    if (!server.Start())
+        GTEST_SKIP() << "no IPv6 loopback here: " << server.ErrorText().toStdString();
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    UploadTwoFiles(server);
+    EXPECT_EQ(Commands(server),
+              QStringList({"TYPE I", "EPRT", "EPSV", "STOR /one.bin", "TYPE I", "EPSV", "STOR /two.bin"}));
+    EXPECT_EQ(LogCount(QStringLiteral("\r\n") + PassiveFallBackNote()), 1);
+}
+
 } // namespace
