@@ -1,10 +1,11 @@
-// One 1 GiB file uploaded by the program, against `curl -P 127.0.0.1 -T` uploading the same file to
-// the same local vsftpd in active mode, in the same run. The program's side is the real program: its
+// One 1 GiB file uploaded by the program, against curl uploading the same file to the same local vsftpd
+// in the same run: in active mode (`curl -P 127.0.0.1 -T`), then in passive mode (`curl --ftp-pasv -T`,
+// the program's profile set to Passive). The program's side is the real program: its
 // main window offscreen with a profile for the server, one drop, the confirmation answered, the drop
 // loop run until the summary shows (common/program_side.h), in a process of its own. The same side
 // uploads a 1 MiB file too, for its peak memory.
-// Targets: at least 0.9 of curl's throughput; peak memory for 1 GiB no more than for 1 MiB plus 10 MiB.
-// Processor time per GiB is stated beside curl's. Started by bench/run, which starts the server.
+// Targets: at least 0.9 of curl's throughput in each mode; peak memory (active mode) for 1 GiB no more than for 1 MiB
+// plus 10 MiB. Processor time per GiB is stated beside curl's. Started by bench/run, which starts the server.
 
 #include "common/bench_ftp.h"
 #include "common/bench_process.h"
@@ -44,13 +45,28 @@ bool Arrived(const BenchServer& server, const QString& remotePath, qint64 size)
     return QFileInfo(server.root + remotePath).size() == size;
 }
 
-Upload WithCurl(const BenchServer& server, const QString& file)
+enum class Mode
+{
+    Active,
+    Passive,
+};
+
+const char* ModeName(Mode mode)
+{
+    return mode == Mode::Active ? "active" : "passive";
+}
+
+Upload WithCurl(const BenchServer& server, const QString& file, Mode mode)
 {
     const QString remote = QStringLiteral("/curl/") + QFileInfo(file).fileName();
-    const ChildRun run = RunChild(
-        QStringLiteral("curl"),
-        {QStringLiteral("-sS"), QStringLiteral("--ftp-create-dirs"), QStringLiteral("-P"), QStringLiteral("127.0.0.1"),
-         QStringLiteral("-u"), server.user + ':' + server.password, QStringLiteral("-T"), file, server.Url(remote)});
+    const QStringList modeArguments = mode == Mode::Active
+        ? QStringList{QStringLiteral("-P"), QStringLiteral("127.0.0.1")}
+        : QStringList{QStringLiteral("--ftp-pasv")};
+    const ChildRun run
+        = RunChild(QStringLiteral("curl"),
+                   QStringList{QStringLiteral("-sS"), QStringLiteral("--ftp-create-dirs")} + modeArguments
+                       + QStringList{QStringLiteral("-u"), server.user + ':' + server.password, QStringLiteral("-T"),
+                                     file, server.Url(remote)});
     Upload upload;
     upload.ok = run.started && run.exitCode == 0 && Arrived(server, remote, QFileInfo(file).size());
     upload.why = upload.ok ? QString() : QStringLiteral("curl exited with %1").arg(run.exitCode);
@@ -63,9 +79,10 @@ Upload WithCurl(const BenchServer& server, const QString& file)
 
 // The program mirrors the local path below its start directory "/": /dev/shm/x/big.bin is stored as
 // <root>/dev/shm/x/big.bin (the server shuts the user in its root).
-Upload WithProgram(const BenchServer& server, const QString& self, const QString& file)
+Upload WithProgram(const BenchServer& server, const QString& self, const QString& file, Mode mode)
 {
     const QString top = QLatin1Char('/') + file.section(QLatin1Char('/'), 1, 1);
+    qputenv("DROPVANE_BENCH_DATA_CONNECTION", ModeName(mode));
     const ChildRun run = RunChild(self, ProgramSideArguments(QStringLiteral("/"), {file}));
     Upload upload;
     upload.ok = run.exitCode == 0 && FieldOf(run.output, QStringLiteral("program:"), QStringLiteral("ok")) == "1"
@@ -104,48 +121,56 @@ int main(int argc, char** argv)
     }
     const QString self = QCoreApplication::applicationFilePath();
 
-    std::vector<double> curlSeconds, curlCpu, programSeconds, programCpu, programPeakBig;
-    Upload failed;
-    for (int round = 0; round < Rounds(); ++round) {
-        const Upload byCurl = WithCurl(server, big);
-        const Upload byProgram = WithProgram(server, self, big);
-        if (!byCurl.ok || !byProgram.ok) {
-            failed = !byCurl.ok ? byCurl : byProgram;
-            failed.why = (!byCurl.ok ? QStringLiteral("curl: ") : QStringLiteral("program: ")) + failed.why;
-            if (byCurl.ok) {
-                curlSeconds.push_back(byCurl.wallSeconds);
-                curlCpu.push_back(byCurl.cpuSeconds);
+    bool throughputMet = true;
+    double peakBig = 0;
+    for (const Mode mode : {Mode::Active, Mode::Passive}) {
+        const char* name = ModeName(mode);
+        std::vector<double> curlSeconds, curlCpu, programSeconds, programCpu;
+        Upload failed;
+        for (int round = 0; round < Rounds(); ++round) {
+            const Upload byCurl = WithCurl(server, big, mode);
+            const Upload byProgram = WithProgram(server, self, big, mode);
+            if (!byCurl.ok || !byProgram.ok) {
+                failed = !byCurl.ok ? byCurl : byProgram;
+                failed.why = (!byCurl.ok ? QStringLiteral("curl: ") : QStringLiteral("program: ")) + failed.why;
+                if (byCurl.ok) {
+                    curlSeconds.push_back(byCurl.wallSeconds);
+                    curlCpu.push_back(byCurl.cpuSeconds);
+                }
+                break;
             }
-            break;
+            curlSeconds.push_back(byCurl.wallSeconds);
+            curlCpu.push_back(byCurl.cpuSeconds);
+            programSeconds.push_back(byProgram.wallSeconds);
+            programCpu.push_back(byProgram.cpuSeconds);
+            if (mode == Mode::Active)
+                peakBig = std::max(peakBig, byProgram.peakMiB);
         }
-        curlSeconds.push_back(byCurl.wallSeconds);
-        curlCpu.push_back(byCurl.cpuSeconds);
-        programSeconds.push_back(byProgram.wallSeconds);
-        programCpu.push_back(byProgram.cpuSeconds);
-        programPeakBig.push_back(byProgram.peakMiB);
+        if (!curlSeconds.empty())
+            std::printf("upload_file: %s, curl, 1 GiB: %.3f s = %.2f GB/s; processor time %.3f s per GiB\n", name,
+                        Median(curlSeconds), double(kBig) / Median(curlSeconds) / 1e9, Median(curlCpu));
+        if (!failed.why.isEmpty()) {
+            std::printf("upload_file: %s, the program could not be measured: %s\n", name, qPrintable(failed.why));
+            throughputMet = false;
+            continue;
+        }
+        const double ratio = Median(curlSeconds) / Median(programSeconds);
+        const bool met = ratio >= kThroughputTarget;
+        throughputMet = throughputMet && met;
+        std::printf("upload_file: %s, program, 1 GiB: %.3f s = %.2f GB/s; processor time %.3f s per GiB (curl %.3f "
+                    "s)\n",
+                    name, Median(programSeconds), double(kBig) / Median(programSeconds) / 1e9,
+                    Median(programCpu) * kGiB / kBig, Median(curlCpu));
+        std::printf("upload_file: %s, program / curl throughput = %.3f; target at least %.1f: %s\n", name, ratio,
+                    kThroughputTarget, met ? "met" : "NOT MET");
     }
-    if (!curlSeconds.empty())
-        std::printf("upload_file: curl, 1 GiB: %.3f s = %.2f GB/s; processor time %.3f s per GiB\n",
-                    Median(curlSeconds), double(kBig) / Median(curlSeconds) / 1e9, Median(curlCpu));
-    if (!failed.why.isEmpty()) {
-        std::printf("upload_file: the program could not be measured: %s\n", qPrintable(failed.why));
-        return 1;
-    }
-    const Upload smallByProgram = WithProgram(server, self, small);
+    const Upload smallByProgram = WithProgram(server, self, small, Mode::Active);
     if (!smallByProgram.ok) {
         std::printf("upload_file: the program could not upload 1 MiB: %s\n", qPrintable(smallByProgram.why));
         return 1;
     }
-    const double ratio = Median(curlSeconds) / Median(programSeconds);
-    const double peakBig = *std::max_element(programPeakBig.begin(), programPeakBig.end());
     const double growth = peakBig - smallByProgram.peakMiB;
-    const bool throughputMet = ratio >= kThroughputTarget;
     const bool memoryMet = growth <= kMemoryAllowanceMiB;
-    std::printf("upload_file: program, 1 GiB: %.3f s = %.2f GB/s; processor time %.3f s per GiB (curl %.3f s)\n",
-                Median(programSeconds), double(kBig) / Median(programSeconds) / 1e9, Median(programCpu) * kGiB / kBig,
-                Median(curlCpu));
-    std::printf("upload_file: program / curl throughput = %.3f; target at least %.1f: %s\n", ratio, kThroughputTarget,
-                throughputMet ? "met" : "NOT MET");
     std::printf("upload_file: program's peak memory: %.1f MiB for 1 GiB, %.1f MiB for 1 MiB, %+.1f MiB; target at "
                 "most %+.0f MiB: %s\n",
                 peakBig, smallByProgram.peakMiB, growth, kMemoryAllowanceMiB, memoryMet ? "met" : "NOT MET");

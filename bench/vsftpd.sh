@@ -1,4 +1,4 @@
-# A local vsftpd for the upload benchmarks, in active mode only. Sourced by bench/run, not run.
+# A local vsftpd for the upload benchmarks, in active and passive mode. Sourced by bench/run, not run.
 #   start_bench_vsftpd DIR   starts it on 127.0.0.1 at a free port, serving DIR/root as the home of a
 #                            throw-away local user made for this run; exports DROPVANE_BENCH_FTP_PORT,
 #                            _USER, _PASSWORD and _ROOT
@@ -21,8 +21,9 @@ start_bench_vsftpd() {
     echo "$bench_vsftpd_user:$password" | chpasswd
     chown "$bench_vsftpd_user" "$dir/root"
     port=$(free_local_port)
-    # Transfers in active mode only; no logging, rate limits or sandboxing on the measured path. The
-    # server connects from a port of the system's choosing. The user is shut in its home: the program
+    # Active and passive transfers (passive ports from a range of their own; the replies name the
+    # control connection's address); no logging, rate limits or sandboxing on the measured path. In
+    # active mode the server connects from a port of the system's choosing. The user is shut in its home: the program
     # mirrors local paths (/dev/shm/...) below its start directory, which must never reach the real ones.
     cat >"$dir/vsftpd.conf" <<EOF
 listen=YES
@@ -36,7 +37,9 @@ write_enable=YES
 local_umask=022
 chroot_local_user=YES
 allow_writeable_chroot=YES
-pasv_enable=NO
+pasv_enable=YES
+pasv_min_port=46000
+pasv_max_port=46999
 port_enable=YES
 connect_from_port_20=NO
 xferlog_enable=NO

@@ -66,6 +66,7 @@ bool WriteProfile(const BenchServer& server, const QString& startDirectory)
     store.SaveValue(kProfile, kStartdirKey, startDirectory);
     store.SaveValue(kProfile, kBinarycheckKey, TransferModeCode(TransferMode::Binary));
     store.SaveValue(kSetupSection, kLastServerKey, kProfile);
+    store.SaveValue(kProfile, kDataConnectionKey, DataConnectionModeCode(BenchDataConnection()));
     return true;
 }
 
@@ -172,6 +173,13 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
     DropQueue::Instance().Push(dropPaths);
     RunDropLoop();
 
+    // A run that is to measure one kind of data connection must not measure another.
+    const bool passiveSeen = SessionState.SessionLog.contains(QLatin1String("\r\nEPSV"))
+        || SessionState.SessionLog.contains(QLatin1String("\r\nPASV"));
+    if (watcher.ok && passiveSeen != (BenchDataConnection() == DataConnectionMode::Passive)) {
+        std::printf("program: ok=0 why=the session did not use the data connection asked for\n");
+        return 1;
+    }
     if (!watcher.ok) {
         const QString why = watcher.why.isEmpty() ? QStringLiteral("the program ended first") : watcher.why;
         std::printf("program: ok=0 why=%s\n", qPrintable(why));
@@ -181,6 +189,13 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
                 static_cast<long long>(SessionState.UploadedFileCount),
                 static_cast<long long>(SessionState.UploadedByteTotal));
     return 0;
+}
+
+DataConnectionMode BenchDataConnection()
+{
+    return qEnvironmentVariable("DROPVANE_BENCH_DATA_CONNECTION") == QLatin1String("passive")
+        ? DataConnectionMode::Passive
+        : DataConnectionMode::Active;
 }
 
 QStringList ProgramSideArguments(const QString& startDirectory, const QStringList& dropPaths)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/connection_options.h"
+
 #include <QStringList>
 
 // The program's side of an upload benchmark, run in a process of its own (so its peak memory is its
@@ -10,6 +12,11 @@
 // (wall and processor time from the drop to the summary), or ok=0 and why=<reason>. Returns the exit
 // code for main.
 int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory);
+
+// The profile's data connection: Passive when DROPVANE_BENCH_DATA_CONNECTION is "passive", otherwise
+// Active. The program side stores it with the profile, and fails when the session's dialogue shows
+// another kind than asked.
+DataConnectionMode BenchDataConnection();
 
 // The arguments that make a benchmark's executable run RunProgramSide: "--program-side", the start
 // directory, then the paths of the drop.

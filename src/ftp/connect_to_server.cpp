@@ -1,6 +1,7 @@
 #include "ftp/connect_to_server.h"
 
 #include "ftp/control_channel.h"
+#include "ftp/data_connection_session.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/ipv6_host.h"
 #include "ftp/profile_editor_view.h"
@@ -16,6 +17,7 @@
 namespace {
 constexpr int kGreetingCode = 220;
 constexpr int kCountdownTickMs = 1000;
+constexpr int kAnyFamily = 0;
 
 void ConfigureControlConnection(SocketControl& socket, const QString& host)
 {
@@ -57,26 +59,29 @@ bool ConnectToServer(const QString& host)
     if (host.isEmpty())
         return false;
     SetStatusText(QStringLiteral("Attempting To Find Server And Port"));
-    if (IsIPv6AddressText(host)) {
-        TearDownSession(IPv6OnlyHostMessage(host));
-        return false;
-    }
+    ResetDataConnectionSession();
 
     SocketControl& socket = Socket1();
     ConfigureControlConnection(socket, host);
+    // EPRT and EPSV give an IPv6 connection its data connections. An IPv6 address is connected to as
+    // written; a name is tried over IPv4 first, as ever, and over IPv6 only when it has no IPv4 address.
+    const bool ipv6Address = IsIPv6AddressText(host);
+    if (ipv6Address) {
+        socket.SetAddressFamily(kAnyFamily);
+        socket.SetRemoteHost(WithoutBrackets(host));
+    }
     const int seconds = ConnectTimeoutSecondsSetting();
     SessionState.ConnectSecondsLeft = seconds;
     socket.SetTimeout(seconds * 1000);
     socket.SetTimerInterval(kCountdownTickMs);
 
-    const int result = socket.Connect();
+    int result = socket.Connect();
+    if (result == kSocketFailed && !ipv6Address && ResolvesToIPv6Only(host, socket.Timeout())) {
+        socket.SetAddressFamily(kAnyFamily);
+        result = socket.Connect();
+    }
     if (result != kSocketOk) {
         socket.Disconnect();
-        // The IPv4-only connect reports a name without IPv4 addresses as not found; say why instead.
-        if (result == kSocketFailed && ResolvesToIPv6Only(host, socket.Timeout())) {
-            TearDownSession(IPv6OnlyHostMessage(host));
-            return false;
-        }
         return false;
     }
     if (ReadGreeting())

@@ -11,7 +11,8 @@
 // the login.
 //
 // False, without a message, when host is empty (nothing else is done), when the connect fails or times
-// out, when the greeting is not 220, or when reading it fails; Socket1 is then disconnected. A host
-// that is an IPv6 address, or a name that resolves to IPv6 addresses only, cannot carry this program's
-// IPv4 data connections: the session then ends through teardown with a message saying so.
+// out, when the greeting is not 220, or when reading it fails; Socket1 is then disconnected. A name is
+// connected to over IPv4, and over IPv6 only when it resolves to IPv6 addresses alone; a host written
+// as an IPv6 address ("::1", "[::1]") is connected to as it is. What the session learnt about data
+// connections starts afresh.
 bool ConnectToServer(const QString& host);

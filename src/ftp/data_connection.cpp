@@ -1,7 +1,10 @@
 #include "ftp/data_connection.h"
 
+#include "ftp/data_connection_session.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/open_data_port.h"
+#include "ftp/passive_data_connection.h"
+#include "ftp/profile_editor_view.h"
 #include "ftp/session_state.h"
 #include "ftp/tear_down_session.h"
 
@@ -9,17 +12,66 @@ namespace {
 const QString kControlClosedMessage = QStringLiteral("The server closed the connection.");
 } // namespace
 
-bool OfferDataConnection()
+DataConnectionKind SessionDataConnectionKind()
 {
-    return OpenDataPort();
+    const ProfileEditorView* editor = CurrentProfileEditor();
+    if (!editor)
+        return DataConnectionKind::Active;
+    switch (editor->DataConnection()) {
+    case DataConnectionMode::Active:
+        return DataConnectionKind::Active;
+    case DataConnectionMode::Passive:
+        return DataConnectionKind::Passive;
+    case DataConnectionMode::Auto:
+        break;
+    }
+    if (DataConnectionSession().passiveFromNowOn)
+        return DataConnectionKind::Passive;
+    const QHostAddress local(Socket1().LocalAddress());
+    return ChooseDataConnection(local, Socket1().PeerAddress());
 }
 
-bool TakeDataConnection()
+bool DataConnectionFallsBack()
+{
+    const ProfileEditorView* editor = CurrentProfileEditor();
+    return editor && editor->DataConnection() == DataConnectionMode::Auto;
+}
+
+void FallBackToPassive()
+{
+    DataConnectionSessionRecord& session = DataConnectionSession();
+    if (session.passiveFromNowOn)
+        return;
+    session.passiveFromNowOn = true;
+    AppendLogLine(PassiveFallBackNote());
+}
+
+bool OfferDataConnection(DataConnectionKind kind)
+{
+    DataConnectionSession().offered = kind;
+    return kind == DataConnectionKind::Passive ? OpenPassiveDataConnection() : OpenDataPort();
+}
+
+bool OfferDataConnection()
+{
+    return OfferDataConnection(SessionDataConnectionKind());
+}
+
+bool TakeDataConnection(MissingDataConnection missing)
 {
     SocketControl& data = Socket2();
-    // The accept and then every send of a block have the connection time-out: a server that stops
-    // taking the data for that long has stopped, however slow the line. A block of 4096 bytes that
-    // cannot leave within the time-out is no transfer.
+    if (DataConnectionSession().offered == DataConnectionKind::Passive) {
+        data.SetTimeout(Socket1().Timeout());
+        if (data.Active())
+            return true;
+        data.Disconnect();
+        TearDownSession(Socket1().Active() ? QStringLiteral("The server closed the data connection before the "
+                                                            "transfer began.")
+                                           : kControlClosedMessage);
+        return false;
+    }
+    // The accept and then every wait of the sends have the connection time-out: a server that stops
+    // taking the data for that long has stopped, however slow the line.
     data.SetTimeout(Socket1().Timeout());
     data.SetAction(SocketAction::AcceptDataConnection);
     // Someone other than the server reached the port first: the user should know, whether or not the
@@ -36,8 +88,16 @@ bool TakeDataConnection()
         TearDownSession(kControlClosedMessage);
         return false;
     }
+    if (missing == MissingDataConnection::Report)
+        return false;
     TearDownSession(DataConnectionNotOpenedMessage(refused));
     return false;
+}
+
+QString PassiveFallBackNote()
+{
+    return QStringLiteral("The server could not use an active-mode data connection; this session goes on in "
+                          "passive mode.");
 }
 
 QString DataConnectionNotOpenedMessage(const QStringList& refusedAddresses)

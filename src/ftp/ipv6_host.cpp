@@ -13,13 +13,18 @@ bool IsIPv4(const QHostAddress& address)
 }
 } // namespace
 
+QString WithoutBrackets(const QString& host)
+{
+    const QString text = host.trimmed();
+    if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
 bool IsIPv6AddressText(const QString& host)
 {
-    QString text = host.trimmed();
-    if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
-        text = text.mid(1, text.size() - 2);
     QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+    return address.setAddress(WithoutBrackets(host)) && address.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
 bool AddressesAreIPv6Only(const QList<QHostAddress>& addresses)
@@ -40,12 +45,4 @@ bool ResolvesToIPv6Only(const QString& host, int timeoutMs)
     });
     WaitUntil([&] { return done; }, timeoutMs, &context);
     return done && AddressesAreIPv6Only(addresses);
-}
-
-QString IPv6OnlyHostMessage(const QString& host)
-{
-    return QStringLiteral("Could not connect to server:\r\n\r\n") + host
-        + QStringLiteral("\r\n\r\nIt has only an IPv6 address. Dropvane sends files over active-mode (PORT) "
-                         "data connections, which need IPv4: use the server's IPv4 address or a host name "
-                         "that has one.");
 }

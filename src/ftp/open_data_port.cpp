@@ -2,6 +2,7 @@
 
 #include "ftp/control_channel.h"
 #include "ftp/ftp_sockets.h"
+#include "ftp/port_argument.h"
 #include "ftp/session_state.h"
 
 #include <QHostAddress>
@@ -25,6 +26,8 @@ bool OpenDataPort()
     SocketControl& control = Socket1();
     SocketControl& data = Socket2();
     const QString localAddress = control.LocalAddress();
+    // An IPv6 control connection announces its port with EPRT; IPv4 keeps PORT.
+    const bool extended = QHostAddress(localAddress).protocol() == QAbstractSocket::IPv6Protocol;
 
     // Listening on the one address that PORT announces, not on every interface, keeps the port out of
     // reach of other networks; the expected peer keeps anyone else on that network from taking the file.
@@ -42,13 +45,13 @@ bool OpenDataPort()
     data.SetExpectedPeer(control.PeerAddress());
 
     // Without a control connection there is no address to listen on (a blank bind address would mean
-    // every interface), and PORT can announce only an IPv4 address.
+    // every interface).
     QString failure;
     if (localAddress.isEmpty())
         failure = QStringLiteral("the control connection is closed.");
     else if (data.Listen() != kSocketOk)
         failure = data.LastError();
-    else if (data.PortArgument().isEmpty())
+    else if (!extended && data.PortArgument().isEmpty())
         failure = QStringLiteral("PORT can announce only an IPv4 address.");
     if (!failure.isEmpty()) {
         AppendLogLine(QStringLiteral("Could not open a data port: ") + failure);
@@ -56,7 +59,10 @@ bool OpenDataPort()
         return false;
     }
 
-    if (SendCommand(QStringLiteral("PORT ") + data.PortArgument())) {
+    const QString command = extended
+        ? QStringLiteral("EPRT ") + ExtendedPortArgumentFor(QHostAddress(localAddress), data.ListeningPort())
+        : QStringLiteral("PORT ") + data.PortArgument();
+    if (SendCommand(command)) {
         QString text;
         if (ReadReply(text) == kPortAccepted)
             return true;

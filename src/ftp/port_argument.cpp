@@ -14,3 +14,14 @@ QString PortArgumentFor(const QHostAddress& address, quint16 port)
     numbers << QString::number(port >> 8) << QString::number(port & 0xFF);
     return numbers.join(QLatin1Char(','));
 }
+
+QString ExtendedPortArgumentFor(const QHostAddress& address, quint16 port)
+{
+    bool isIPv4 = false;
+    address.toIPv4Address(&isIPv4);
+    if (isIPv4 || address.protocol() != QAbstractSocket::IPv6Protocol)
+        return {};
+    QHostAddress unscoped = address;
+    unscoped.setScopeId(QString());
+    return QStringLiteral("|2|%1|%2|").arg(unscoped.toString()).arg(port);
+}

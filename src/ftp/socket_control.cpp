@@ -292,6 +292,43 @@ int SocketControl::Send(const QByteArray& data, qint64& length)
     return -1;
 }
 
+qint64 SocketControl::SendAvailable(const char* bytes, qint64 length)
+{
+    if (RefusedInEventHandler())
+        return -1;
+    if (!connection || connection->state() != QAbstractSocket::ConnectedState) {
+        lastError = QStringLiteral("The socket is not connected.");
+        return -1;
+    }
+    if (length <= 0)
+        return 0;
+    qint64 sent = 0;
+    SendStep step = SendSome(bytes, length, sent);
+    WaitEnd end = WaitEnd::Done;
+    if (step == SendStep::Blocked && sent == 0) {
+        end = Wait([&] {
+            if (!writable) {
+                if (connection && connection->state() == QAbstractSocket::ConnectedState)
+                    return false;
+                lastError = QStringLiteral("The connection was closed.");
+                step = SendStep::Failed;
+                return true;
+            }
+            step = SendSome(bytes, length, sent);
+            return step != SendStep::Blocked || sent > 0;
+        });
+    }
+    StopWatchingWritable();
+    // What the system took has left, whatever came after it; a failure shows at the next call.
+    if (end == WaitEnd::Done && sent > 0)
+        return sent;
+    if (end == WaitEnd::TimedOut)
+        lastError = QStringLiteral("The send timed out.");
+    else if (end != WaitEnd::Done)
+        lastError = QStringLiteral("The send did not complete.");
+    return -1;
+}
+
 // Writes straight to the descriptor: no copy is kept and no event loop has to run for the bytes to
 // leave. Whichever way the connection was made (accepted from the listener, or connected), its bytes
 // take this path.

@@ -139,6 +139,10 @@ public:
     // buffer is full. Returns -1 on failure, otherwise the count sent; length is left holding the count
     // sent either way.
     int Send(const QByteArray& data, qint64& length);
+    // Hands the system what it takes at once of the length bytes, waiting (with the time-out) only
+    // while it takes none: the count taken, at least 1, or -1 on failure (LastError says why). An
+    // upload's loop hands large pieces this way and counts exactly what left.
+    qint64 SendAvailable(const char* bytes, qint64 length);
     // Ends the waiting operation with a failure.
     void Cancel();
     // Closes the connection (what is queued is still sent) and the listener; harmless when closed.

@@ -19,11 +19,15 @@
 
 namespace {
 constexpr qint64 kBlockBytes = 4096;
+// What one send hands the system at most: per-call costs dominate with single blocks.
+constexpr qint64 kSendBytes = 64 * 1024;
 constexpr int kTypeAccepted = 200;
 constexpr int kStoreStarting = 150;
 // "Data connection already open; transfer starting": servers that open an active data connection as
 // soon as PORT arrives say this instead of 150.
 constexpr int kStoreStartingOnOpenConnection = 125;
+// "Can't open data connection": the server could not reach the announced port.
+constexpr int kCannotOpenDataConnection = 425;
 
 bool IsCompletionReply(int code)
 {
@@ -74,6 +78,76 @@ void CloseDataConnection()
     if (Socket2().Active())
         Socket2().Disconnect();
 }
+
+// After STOR was answered but no active data connection came: ABOR ends the transfer the server waits
+// for, so that the next command is answered in turn. A server that already gave up says so first (425
+// or 426) and then answers ABOR.
+void AbandonTransfer()
+{
+    if (!SendCommand(QStringLiteral("ABOR")))
+        return;
+    QString text;
+    const int code = ReadReply(text);
+    if (code >= 400 && code <= 499)
+        ReadReply(text);
+}
+
+void ShowProgress(qint64 sent, qint64 size)
+{
+    StatusView* view = CurrentStatusView();
+    if (!view)
+        return;
+    view->SetBarValue(sent);
+    view->RefreshBar();
+    const qint64 percent = PercentOf(sent, size);
+    view->SetBytesNow(BytesNowText(sent, size, percent));
+    if (view->IsMinimized())
+        view->SetCaption(FileCaptionText(SessionState.UploadedFileCount + 1, SessionState.QueuedFileCount, percent));
+    else
+        view->SetCaption(UploadCaption());
+}
+
+// Offers the data connection, sends STOR and takes the connection; true when the data can be sent.
+// In Auto, an active attempt that fails (PORT or EPRT refused, the server unable to connect, or no
+// connection within the time-out) is retried once in passive mode, which then holds for the session.
+bool StartTransfer(const QString& remotePath)
+{
+    DataConnectionKind kind = SessionDataConnectionKind();
+    while (true) {
+        const bool mayFallBack = kind == DataConnectionKind::Active && DataConnectionFallsBack();
+        if (!OfferDataConnection(kind)) {
+            if (!mayFallBack)
+                return false;
+            FallBackToPassive();
+            kind = DataConnectionKind::Passive;
+            continue;
+        }
+        if (!SendCommand(QStringLiteral("STOR ") + remotePath)) {
+            CloseDataConnection();
+            return false;
+        }
+        QString replyText;
+        const int storeCode = ReadReply(replyText);
+        if (storeCode != kStoreStarting && storeCode != kStoreStartingOnOpenConnection) {
+            if (replyText.contains(QLatin1String("Permission"))) {
+                TearDownSession(PermissionDeniedMessage());
+                return false;
+            }
+            Socket2().Cancel();
+            CloseDataConnection();
+            if (!mayFallBack || storeCode != kCannotOpenDataConnection)
+                return false;
+            FallBackToPassive();
+            kind = DataConnectionKind::Passive;
+            continue;
+        }
+        if (TakeDataConnection(mayFallBack ? MissingDataConnection::Report : MissingDataConnection::EndSession))
+            return true;
+        AbandonTransfer();
+        FallBackToPassive();
+        kind = DataConnectionKind::Passive;
+    }
+}
 } // namespace
 
 bool UploadFile(const QString& localPath, const QString& remotePath)
@@ -104,23 +178,7 @@ bool UploadFile(const QString& localPath, const QString& remotePath)
     }
     if (remotePath.isEmpty())
         return false;
-    if (!OfferDataConnection())
-        return false;
-    if (!SendCommand(QStringLiteral("STOR ") + remotePath)) {
-        CloseDataConnection();
-        return false;
-    }
-    const int storeCode = ReadReply(replyText);
-    if (storeCode != kStoreStarting && storeCode != kStoreStartingOnOpenConnection) {
-        if (replyText.contains(QLatin1String("Permission"))) {
-            TearDownSession(PermissionDeniedMessage());
-            return false;
-        }
-        Socket2().Cancel();
-        CloseDataConnection();
-        return false;
-    }
-    if (!TakeDataConnection())
+    if (!StartTransfer(remotePath))
         return false;
 
     if (StatusView* view = CurrentStatusView()) {
@@ -129,41 +187,44 @@ bool UploadFile(const QString& localPath, const QString& remotePath)
         view->Repaint();
     }
 
-    // One buffer for the whole file, and per block only the read, the send and the values the status
-    // window shows.
-    QByteArray block(kBlockBytes, Qt::Uninitialized);
-    char* const blockBytes = block.data();
+    // The system is handed up to 64 KiB at a time, read ahead from the file, and takes what it has room
+    // for. The 4096-byte block stays the unit of progress: for every whole block the system has taken
+    // (and the file's last, shorter one), the count, the status window and the user interface's turn.
+    QByteArray buffer(kSendBytes, Qt::Uninitialized);
+    char* const bufferBytes = buffer.data();
     SocketControl& data = Socket2();
-    qint64 remaining = size;
+    qint64 readTotal = 0;
     qint64 sent = 0;
-    while (true) {
-        qint64 length = std::min(kBlockBytes, remaining);
-        if (!file.ReadExactly(blockBytes, length)) {
-            // Dropped, not closed: a closed connection would tell the server that the file is complete.
-            data.SetAction(SocketAction::DropConnection);
-            TearDownSession(file.Error());
-            return false;
+    qint64 counted = 0;
+    qint64 pendingStart = 0;
+    qint64 pendingEnd = 0;
+    while (counted < size) {
+        if (pendingStart == pendingEnd) {
+            const qint64 length = std::min(kSendBytes, size - readTotal);
+            if (!file.ReadExactly(bufferBytes, length)) {
+                // Dropped, not closed: a closed connection would tell the server that the file is complete.
+                data.SetAction(SocketAction::DropConnection);
+                TearDownSession(file.Error());
+                return false;
+            }
+            readTotal += length;
+            pendingStart = 0;
+            pendingEnd = length;
         }
-        remaining -= length;
-        if (data.Send(block, length) == -1) {
+        const qint64 taken = data.SendAvailable(bufferBytes + pendingStart, pendingEnd - pendingStart);
+        if (taken < 0) {
             TearDownSession(TransferErrorMessage());
             return false;
         }
-        sent += length;
-        if (StatusView* view = CurrentStatusView()) {
-            view->SetBarValue(sent);
-            view->RefreshBar();
-            const qint64 percent = PercentOf(sent, size);
-            view->SetBytesNow(BytesNowText(sent, size, percent));
-            if (view->IsMinimized())
-                view->SetCaption(
-                    FileCaptionText(SessionState.UploadedFileCount + 1, SessionState.QueuedFileCount, percent));
-            else
-                view->SetCaption(UploadCaption());
+        pendingStart += taken;
+        sent += taken;
+        while (sent - counted >= kBlockBytes || (sent == size && counted < size)) {
+            counted = std::min(counted + kBlockBytes, sent);
+            ShowProgress(counted, size);
+            if (counted == size)
+                break;
+            ProcessEventsBetweenBlocks();
         }
-        if (remaining == 0)
-            break;
-        ProcessEventsBetweenBlocks();
     }
 
     file.Close();

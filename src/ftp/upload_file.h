@@ -2,17 +2,19 @@
 
 #include <QString>
 
-// Stores one local file on the server under the remote path, in blocks of 4096 bytes, while the status
-// view shows the file, the progress bar and the byte count. The local path is the upload list's entry
-// as it was dropped (blanks at either end are part of a name); both paths go to the server as UTF-8,
-// byte for byte as the names are.
+// Stores one local file on the server under the remote path, in blocks of 4096 bytes (handed to the
+// system up to 64 KiB at a time), while the status view shows the file, the progress bar and the byte
+// count. The data connection is the profile's kind (see SessionDataConnectionKind); in Auto an active
+// attempt that fails is retried once in passive mode, the whole file again with a new STOR. The local path is the
+// upload list's entry as it was dropped (blanks at either end are part of a name); both paths go to the server as
+// UTF-8, byte for byte as the names are.
 //
 // True when the file was stored (the server's closing reply was 2xx: the file is counted and its bytes
 // added), and for an empty file, which is skipped with a note. False when the file was skipped: the
-// server refused TYPE, PORT or STOR (without "Permission"), a path was empty, a command could not be
-// sent, the file had gone, could not be read, was no plain file or had a name that is not valid UTF-8
-// (each of these with a note in the log), the closing reply said the file did not arrive whole (a
-// note too), or the size check of verified uploads found another size on the server (a note too: see
-// ftp/verify_upload.h). A STOR refusal that names "Permission", a server that does not open the data connection,
-// and a failed read or send end the session through teardown.
+// server refused TYPE, PORT (EPRT; in passive mode EPSV and PASV) or STOR (without "Permission"), a path was empty, a
+// command could not be sent, the file had gone, could not be read, was no plain file or had a name that is not valid
+// UTF-8 (each of these with a note in the log), the closing reply said the file did not arrive whole (a note too), or
+// the size check of verified uploads found another size on the server (a note too: see ftp/verify_upload.h). A STOR
+// refusal that names "Permission", a server that does not open the data connection (in Active mode), a passive connect
+// that fails, and a failed read or send end the session through teardown.
 bool UploadFile(const QString& localPath, const QString& remotePath);

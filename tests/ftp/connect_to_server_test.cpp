@@ -156,20 +156,19 @@ TEST_F(ConnectToServerTest, AGreetingThatNeverComesFailsTheConnectAfterTheTimeou
     EXPECT_FALSE(Socket1().Active());
 }
 
-TEST_F(ConnectToServerTest, AnIPv6AddressIsRefusedWithAMessage)
+// An IPv6 server is reached as written, brackets or not: EPRT and EPSV give it data connections.
+TEST_F(ConnectToServerTest, AnIPv6AddressIsConnectedToAsWritten)
 {
-    for (const QString& host : {QStringLiteral("::1"), QStringLiteral("[::1]"), QStringLiteral("fe80::1")}) {
+    FtpServerFixture server(FtpServerOptions().ListenOnIPv6Loopback());
+    if (!server.Start())
+        GTEST_SKIP() << "no IPv6 loopback here: " << server.ErrorText().toStdString();
+    for (const QString& host : {QStringLiteral("::1"), QStringLiteral("[::1]")}) {
         SCOPED_TRACE(host.toStdString());
-        Socket1().SetRemoteHost(QStringLiteral("untouched"));
-        EXPECT_THROW(ConnectToServer(host), SessionUnwind);
-        EXPECT_EQ(ErrorMessage(), IPv6OnlyHostMessage(host));
-        EXPECT_FALSE(Socket1().Active());
-        ClearSessionAbandoned();
+        ASSERT_TRUE(Connect(server.PortText(), host));
+        EXPECT_EQ(Socket1().PeerAddress(), QHostAddress(QHostAddress::LocalHostIPv6));
+        EXPECT_EQ(Socket1().LocalAddress(), QStringLiteral("::1"));
+        Socket1().Disconnect();
     }
-    EXPECT_EQ(IPv6OnlyHostMessage(QStringLiteral("::1")),
-              QStringLiteral("Could not connect to server:\r\n\r\n::1\r\n\r\nIt has only an IPv6 address. Dropvane "
-                             "sends files over active-mode (PORT) data connections, which need IPv4: use the "
-                             "server's IPv4 address or a host name that has one."));
 }
 
 TEST(IPv6Host, TellsIPv6AddressTextFromOtherHosts)

@@ -3,7 +3,8 @@
 void ConfigureControl(SocketControl& socket, const QString& port, int timeoutMs, const QString& host)
 {
     socket.SetOptionB(false);
-    socket.SetAddressFamily(2);
+    // Family 2 keeps a connection IPv4; an IPv6 server is reached with any family.
+    socket.SetAddressFamily(host.contains(QLatin1Char(':')) ? 0 : 2);
     socket.SetProtocol(0);
     socket.SetSocketType(1);
     socket.SetLocalPort(0);

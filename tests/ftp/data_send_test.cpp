@@ -149,3 +149,47 @@ TEST(DataSend, ASendAfterThePeerResetFailsWithoutEndingTheProgram)
     EXPECT_FALSE(connection.data.LastError().isEmpty());
     EXPECT_FALSE(connection.data.Busy());
 }
+
+// Large pieces go out as far as the system takes them: a piece is never reported as sent beyond what
+// left, a full buffer makes the next call wait for room (the time-out ending it when none comes), and
+// what was taken arrives whole and in order.
+TEST(DataSend, SendAvailableReportsExactlyWhatTheSystemTookAndWaitsOnlyWhenItTakesNothing)
+{
+    DataConnection connection;
+    ASSERT_TRUE(connection.Open());
+    SocketControl& data = connection.data;
+    data.SetTimeout(300);
+    constexpr qint64 kPiece = 64 * 1024;
+    QByteArray stream;
+    for (qint64 number = 0; number < 16 * 1024; ++number) // 64 MiB: far more than the buffers hold
+        stream += BlockNumber(number);
+
+    qint64 offset = 0;
+    qint64 result = 0;
+    while (offset < stream.size()) {
+        const qint64 length = std::min(kPiece, stream.size() - offset);
+        result = data.SendAvailable(stream.constData() + offset, length);
+        if (result < 0)
+            break;
+        ASSERT_GE(result, 1);
+        ASSERT_LE(result, length);
+        offset += result;
+    }
+    // Nobody reads: the buffers filled and the wait for room timed out.
+    ASSERT_EQ(result, -1);
+    EXPECT_EQ(data.LastError(), QStringLiteral("The send timed out."));
+    EXPECT_GT(offset, 10 * kBlock);
+    EXPECT_LT(offset, stream.size());
+    EXPECT_FALSE(data.Busy());
+
+    // With a reader, the rest goes too.
+    connection.peer->StartReading(0);
+    data.SetTimeout(10000);
+    while (offset < stream.size()) {
+        const qint64 taken = data.SendAvailable(stream.constData() + offset, std::min(kPiece, stream.size() - offset));
+        ASSERT_GE(taken, 1) << data.LastError().toStdString();
+        offset += taken;
+    }
+    data.Disconnect();
+    EXPECT_EQ(connection.peer->Join(), stream);
+}

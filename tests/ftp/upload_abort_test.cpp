@@ -54,7 +54,10 @@ private:
     int quietTicks = 0;
 };
 
-TEST_F(UploadFileTest, AbortWhileASendWaitsOnAServerThatStopsReadingThenTheNextUploadWorks)
+// The abort of a stalled send, then an upload of the same file in the next session: whichever way the
+// data connection was made.
+void AbortAStalledSendThenUploadAgain(const RecordingStatusView& view, const RecordingSessionWindows& windows,
+                                      TempTree& tree)
 {
     const QString local = tree.AddMarkedSparseFile(QStringLiteral("large.bin"), kFileBytes);
     {
@@ -92,6 +95,17 @@ TEST_F(UploadFileTest, AbortWhileASendWaitsOnAServerThatStopsReadingThenTheNextU
     EXPECT_EQ(stored.read(3), QByteArray("end"));
     EXPECT_EQ(SessionState.UploadedFileCount, 1);
     EXPECT_EQ(SessionState.UploadedByteTotal, kFileBytes);
+}
+
+TEST_F(UploadFileTest, AbortWhileASendWaitsOnAServerThatStopsReadingThenTheNextUploadWorks)
+{
+    AbortAStalledSendThenUploadAgain(view, windows, tree);
+}
+
+TEST_F(UploadFileTest, AbortWhileAPassiveSendWaitsOnAServerThatStopsReadingThenTheNextUploadWorks)
+{
+    editor.dataConnection = DataConnectionMode::Passive;
+    AbortAStalledSendThenUploadAgain(view, windows, tree);
 }
 
 } // namespace

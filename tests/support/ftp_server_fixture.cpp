@@ -94,6 +94,10 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--trickle");
     if (options.storeShortBytes > 0)
         arguments << QStringLiteral("--store-short") << QString::number(options.storeShortBytes);
+    if (!options.passiveAddress.isEmpty())
+        arguments << QStringLiteral("--passive-address") << options.passiveAddress;
+    if (options.listenAddress != QLatin1String("127.0.0.1"))
+        arguments << QStringLiteral("--listen") << options.listenAddress;
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

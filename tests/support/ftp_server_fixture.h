@@ -57,6 +57,10 @@ struct FtpServerOptions
     bool trickle = false;
     // Once a transfer is complete, the stored file is cut by this many bytes (0: kept whole).
     qint64 storeShortBytes = 0;
+    // The address PASV replies name instead of the server's own (empty: its own).
+    QString passiveAddress;
+    // The address the server listens on: 127.0.0.1, or ::1 for an IPv6 server.
+    QString listenAddress = QStringLiteral("127.0.0.1");
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -159,6 +163,21 @@ struct FtpServerOptions
         storeShortBytes = bytes;
         return *this;
     }
+    FtpServerOptions& RefuseEprt() { return Reply(QStringLiteral("EPRT"), QStringLiteral("500 EPRT refused.")); }
+    FtpServerOptions& RefuseEpsv()
+    {
+        return Reply(QStringLiteral("EPSV"), QStringLiteral("500 'EPSV': command not understood."));
+    }
+    FtpServerOptions& NamePassiveAddress(const QString& address)
+    {
+        passiveAddress = address;
+        return *this;
+    }
+    FtpServerOptions& ListenOnIPv6Loopback()
+    {
+        listenAddress = QStringLiteral("::1");
+        return *this;
+    }
     FtpServerOptions& Reply(const QString& command, const QString& text)
     {
         replies.insert(command, text);
@@ -176,8 +195,8 @@ struct FtpServerOptions
     }
 };
 
-// A real FTP server (tests/fixtures/ftp_server.py, pyftpdlib run by /usr/bin/python3) on 127.0.0.1 at
-// a free port, serving a fresh temporary folder. It records every command line it receives, so a test
+// A real FTP server (tests/fixtures/ftp_server.py, pyftpdlib run by /usr/bin/python3) on 127.0.0.1 (or
+// ::1) at a free port, serving a fresh temporary folder. It records every command line it receives, so a test
 // can compare the exact dialogue. Stopped by Stop() or the destructor.
 class FtpServerFixture
 {
@@ -195,7 +214,7 @@ public:
 
     quint16 Port() const { return port; }
     QString PortText() const { return QString::number(port); }
-    QString Host() const { return QStringLiteral("127.0.0.1"); }
+    QString Host() const { return options.listenAddress; }
     QString User() const { return options.user; }
     QString Password() const { return options.password; }
     // The folder the server serves; files stored by the client arrive here.

@@ -15,6 +15,22 @@ tests/ftp/upload_data_connection_test.cpp 10.0.0.9
 tests/ftp/connect_to_server_test.cpp 10.0.0.5
 tests/ftp/connect_to_server_test.cpp 192.0.2.7
 tests/engine/upload_prompt_test.cpp 10.0.0.5
+tests/ftp/data_connection_choice_test.cpp 10.0.0.7
+tests/ftp/data_connection_choice_test.cpp 10.0.0.9
+tests/ftp/data_connection_choice_test.cpp 100.127.255.254
+tests/ftp/data_connection_choice_test.cpp 100.128.0.1
+tests/ftp/data_connection_choice_test.cpp 100.64.0.1
+tests/ftp/data_connection_choice_test.cpp 100.64.0.5
+tests/ftp/data_connection_choice_test.cpp 169.254.10.20
+tests/ftp/data_connection_choice_test.cpp 172.16.0.1
+tests/ftp/data_connection_choice_test.cpp 172.16.0.9
+tests/ftp/data_connection_choice_test.cpp 172.31.255.254
+tests/ftp/data_connection_choice_test.cpp 172.32.0.1
+tests/ftp/data_connection_choice_test.cpp 192.0.2.7
+tests/ftp/data_connection_choice_test.cpp 192.168.0.2
+tests/ftp/data_connection_choice_test.cpp 192.168.1.1
+tests/ftp/data_connection_choice_test.cpp 192.168.1.20
+tests/ftp/data_connection_choice_test.cpp 198.51.100.3
 '
 
 # Prints "file address" for every dotted IPv4 literal in the files named on standard input that is

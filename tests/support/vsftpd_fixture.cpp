@@ -177,6 +177,11 @@ bool VsftpdFixture::WriteConfiguration()
         QStringLiteral("isolate_network=NO"),
         QStringLiteral("connect_from_port_20=NO"),
         QStringLiteral("port_enable=YES"),
+        // Passive ports from a range of their own; vsftpd tries another one of the range when a port is
+        // taken. Without pasv_address the reply names the control connection's address, 127.0.0.1.
+        QStringLiteral("pasv_enable=YES"),
+        QStringLiteral("pasv_min_port=47000"),
+        QStringLiteral("pasv_max_port=47999"),
         QStringLiteral("delay_failed_login=0"),
         QStringLiteral("dirmessage_enable=NO"),
         QStringLiteral("xferlog_enable=YES"),

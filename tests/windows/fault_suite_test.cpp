@@ -69,6 +69,9 @@ struct FaultCase
     const char* receivedUpTo;
     Arrived arrived;
     UserStep user = UserStep::None;
+    // The profile's data connection is Auto (a profile stored without the setting reads so): after the
+    // failed active attempt the server also received ABOR, EPSV and the STOR again, in passive mode.
+    bool retriedInPassiveMode = false;
 };
 
 void PrintTo(const FaultCase& row, std::ostream* out)
@@ -201,10 +204,12 @@ const FaultCase kFaultCases[] = {
     {"NeverOpensTheDataConnection",
      [] { return Options().NoDataConnection(); },
      4000,
-     {QStringLiteral("The server did not open the data connection.")},
-     "",
-     "STOR",
-     Arrived::Nothing},
+     {},
+     "The server could not use an active-mode data connection; this session goes on in passive mode.",
+     "QUIT",
+     Arrived::Whole,
+     UserStep::None,
+     true},
     {"StopsReadingTheDataAndTheUserAborts",
      [] { return Options().StallData(); },
      64 * 1024 * 1024,
@@ -339,7 +344,15 @@ TEST_P(FaultSuiteTest, TheUserSeesWhatHappenedNothingIsLostAndTheNextDropUploads
     EXPECT_FALSE(fault.log.contains(QChar(u'\0')));
     EXPECT_FALSE(fault.socket1Active);
     EXPECT_FALSE(fault.socket2Active);
-    EXPECT_EQ(Masked(faulty.Commands()), DialogueUpTo(file, QString::fromLatin1(row.receivedUpTo)));
+    QStringList dialogue = DialogueUpTo(file, QString::fromLatin1(row.receivedUpTo));
+    if (row.retriedInPassiveMode) {
+        const qsizetype store = dialogue.indexOf(QStringLiteral("STOR ") + file);
+        ASSERT_GE(store, 0);
+        dialogue.insert(store + 1, QStringLiteral("ABOR"));
+        dialogue.insert(store + 2, QStringLiteral("EPSV"));
+        dialogue.insert(store + 3, QStringLiteral("STOR ") + file);
+    }
+    EXPECT_EQ(Masked(faulty.Commands()), dialogue);
     const QString stored = faulty.Root() + file;
     switch (row.arrived) {
     case Arrived::Nothing:

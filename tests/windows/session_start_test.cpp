@@ -3,7 +3,6 @@
 // server, then the upload, QUIT and the way the session ends.
 
 #include "ftp/ftp_sockets.h"
-#include "ftp/ipv6_host.h"
 #include "ftp/session_state.h"
 #include "session_drop_driver.h"
 #include "session_test_windows.h"
@@ -222,9 +221,9 @@ TEST_F(SessionStartTest, ARefusedLoginLeavesTheMainWindowDisabledUntilOK)
     EXPECT_TRUE(seen[0].log.endsWith(QStringLiteral("\r\n530 Authentication failed.") + kClosingLines));
 }
 
-// Blanks in the host pass the emptiness test but leave nothing to connect to; an IPv6 address cannot
-// carry this program's data connections.
-TEST_F(SessionStartTest, AnEmptyHostAsksNothingABlankOneFailsTheConnectAndAnIPv6OneIsRefused)
+// Blanks in the host pass the emptiness test but leave nothing to connect to; an IPv6 address is
+// connected to like any other host (nothing listens on port 21 of ::1 here).
+TEST_F(SessionStartTest, AnEmptyHostAsksNothingABlankOneFailsTheConnectAndAnIPv6OneIsTried)
 {
     FillEditor(QString(), QStringLiteral("21"), QStringLiteral("tester"), QStringLiteral("secret"),
                QStringLiteral("/"));
@@ -250,8 +249,9 @@ TEST_F(SessionStartTest, AnEmptyHostAsksNothingABlankOneFailsTheConnectAndAnIPv6
     EXPECT_FALSE(seen[1].mainWindowEnabled);
     EXPECT_FALSE(seen[1].mainWindowBusyPointer);
 
-    EXPECT_EQ(seen[2].errorMessage, AsShown(IPv6OnlyHostMessage(QStringLiteral("::1"))));
-    EXPECT_EQ(seen[2].log, QStringLiteral("\r\nConnecting To ::1...") + kClosingLines);
+    EXPECT_EQ(seen[2].errorMessage, AsShown(kNotConnected));
+    EXPECT_EQ(seen[2].log,
+              QStringLiteral("\r\nConnecting To ::1...\r\nCould Not Connect To FTP Server!") + kClosingLines);
     EXPECT_FALSE(seen[2].mainWindowBusyPointer);
 
     ASSERT_EQ(answerer.Seen().size(), 2);
