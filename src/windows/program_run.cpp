@@ -67,5 +67,7 @@ int RunProgram(const QStringList& arguments, const SessionRunner& runSession)
         DropQueue::Instance().Push(files);
     HandleTerminationRequests([&window] { window.close(); });
     RunDropLoop(runSession);
+    // The window goes with this function; a late signal must not reach it.
+    HandleTerminationRequests(nullptr);
     return 0;
 }
