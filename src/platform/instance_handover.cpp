@@ -36,13 +36,11 @@ InstanceHandover::Outcome InstanceHandover::Start(const QStringList& files)
         return Outcome::Alone;
     }
 
-    QLocalSocket probe;
-    probe.connectToServer(socketPath);
-    if (probe.waitForConnected(kConnectMilliseconds)) {
-        probe.abort();
-        return HandOver(files);
-    }
-    switch (probe.error()) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (socket.waitForConnected(kConnectMilliseconds))
+        return HandOver(socket, files);
+    switch (socket.error()) {
     case QLocalSocket::ServerNotFoundError:
         break;
     case QLocalSocket::ConnectionRefusedError:
@@ -50,23 +48,17 @@ InstanceHandover::Outcome InstanceHandover::Start(const QStringList& files)
         QLocalServer::removeServer(socketPath);
         break;
     default:
-        errorText = QStringLiteral("%1 cannot be reached: %2").arg(socketPath, probe.errorString());
+        errorText = QStringLiteral("%1 cannot be reached: %2").arg(socketPath, socket.errorString());
         return Outcome::Alone;
     }
     return Listen();
 }
 
-InstanceHandover::Outcome InstanceHandover::HandOver(const QStringList& files)
+InstanceHandover::Outcome InstanceHandover::HandOver(QLocalSocket& socket, const QStringList& files)
 {
     const QByteArray message = EncodeHandover(files);
     if (message.isEmpty()) {
         errorText = QStringLiteral("too many files, or a name too long, to hand to the running program");
-        return Outcome::Refused;
-    }
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(kConnectMilliseconds)) {
-        errorText = QStringLiteral("the running program cannot be reached: %1").arg(socket.errorString());
         return Outcome::Refused;
     }
     socket.write(message);

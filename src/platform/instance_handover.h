@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+class QLocalSocket;
+
 // One running program per user. The first start listens on a local socket; a later start connects,
 // hands over the files it was given and ends. The socket lives in a folder only the user can enter, is
 // made with mode 0600, and every connection is checked for the user id of the process behind it before
@@ -41,7 +43,7 @@ public:
     static constexpr int kAnswerMilliseconds = 10000;
 
 private:
-    Outcome HandOver(const QStringList& files);
+    Outcome HandOver(QLocalSocket& socket, const QStringList& files);
     Outcome Listen();
     void AcceptConnections();
 

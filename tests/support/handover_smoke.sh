@@ -3,7 +3,8 @@
 # user can enter; a second start with files (their names hold blanks and non-ASCII letters), or
 # without any, hands over and ends at once with status 0. A first program killed without cleaning up
 # leaves its socket file behind: the next start takes it over. The program removes its socket when it
-# ends; without XDG_RUNTIME_DIR the socket folder is a private one in the temporary folder.
+# ends; without XDG_RUNTIME_DIR the socket folder is a private one in the temporary folder. More files
+# than one hand-over may carry are refused.
 set -eu
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 tmp=$(mktemp -d)
@@ -66,6 +67,12 @@ start_first "$socket"
 second_start "Grüße an Zoë.txt"
 second_start "$file"
 second_start
+# More files than one hand-over carries: refused by the second start itself, with status 1.
+status=0
+# shellcheck disable=SC2046
+timeout 10 "$exe" $(seq 16385) >"$tmp/second.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "a start with too many files ended with status $status"
+grep -q "too many files" "$tmp/second.log" || fail "a start with too many files did not say why"
 kill -0 "$first" || fail "the first program ended after a hand-over"
 
 # Killed: the socket file stays, with no one listening.
