@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,9 +103,10 @@ void InstanceHandover::AcceptConnections()
         });
         auto received = std::make_shared<QByteArray>();
         auto readMessage = [this, socket, received] {
-            // Reads no further than one byte past the largest message, so the decoder refuses it.
+            // Reads no further than one byte past the largest message, so the decoder refuses it, and
+            // asks for no more than is there, since read() makes room for all it is asked for.
             const qint64 room = kHandoverMaxMessageBytes + 1 - received->size();
-            received->append(socket->read(std::max<qint64>(room, 1)));
+            received->append(socket->read(std::clamp<qint64>(socket->bytesAvailable(), 1, std::max<qint64>(room, 1))));
             QStringList files;
             switch (DecodeHandover(*received, files)) {
             case HandoverDecode::Incomplete:

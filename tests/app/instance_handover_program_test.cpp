@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,14 +44,13 @@ const QString kFolderName = QStringLiteral("Ordner ñ zwei");
 void ExitWhen(std::function<bool()> ready)
 {
     auto* timer = new QTimer(QCoreApplication::instance());
-    auto* clock = new QElapsedTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, ready] {
         QWidget* window = SessionMainWindow();
         if (!window || QApplication::activeModalWidget() || (!ready() && clock->elapsed() < kGiveUpMs))
             return;
         timer->deleteLater();
-        delete clock;
         if (auto* exit = window->findChild<QPushButton*>(QStringLiteral("Exit")))
             QTest::mouseClick(exit, Qt::LeftButton);
     });
