@@ -60,11 +60,12 @@ int RunProgram(const QStringList& arguments, const SessionRunner& runSession)
     if (!handover)
         std::fprintf(stderr, "Dropvane: runs without taking files from later starts: %s\n", qUtf8Printable(whyNot));
 
+    // Queued before anything can take a hand-over, so the files of this start are its first drop.
+    if (!files.isEmpty())
+        DropQueue::Instance().Push(files);
     frmMain window;
     mainWindow = &window;
     window.Load();
-    if (!files.isEmpty())
-        DropQueue::Instance().Push(files);
     HandleTerminationRequests([&window] { window.close(); });
     RunDropLoop(runSession);
     // The window goes with this function; a late signal must not reach it.
