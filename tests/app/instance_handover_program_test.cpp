@@ -277,3 +277,31 @@ TEST_F(ProgramHandoverTest, AnotherUsersStartRunsItsOwnProgram)
     EXPECT_EQ(socketOwner, other.Uid());
     EXPECT_TRUE(sessions.isEmpty());
 }
+
+// A start without files hands over nothing to upload; it brings the running program's main window
+// forward, here out of the minimised state that Help leaves it in.
+TEST_F(ProgramHandoverTest, AStartWithoutFilesBringsTheMainWindowForward)
+{
+    SecondStart second;
+    bool minimisedBefore = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = SessionMainWindow();
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        minimisedBefore = window->isMinimized();
+        second.Start(QStringLiteral(DROPVANE_PROGRAM), {});
+    });
+    bool minimisedAfter = true;
+    ExitWhen([&] {
+        if (!second.Ended())
+            return false;
+        minimisedAfter = SessionMainWindow()->isMinimized();
+        return true;
+    });
+
+    EXPECT_EQ(RunProgram({QStringLiteral("dropvane")}, RecordThenRun()), 0);
+
+    EXPECT_EQ(second.process.exitCode(), 0) << second.process.readAllStandardError().toStdString();
+    EXPECT_TRUE(minimisedBefore);
+    EXPECT_FALSE(minimisedAfter);
+    EXPECT_TRUE(sessions.isEmpty());
+}
