@@ -4,7 +4,7 @@
 # without any, hands over and ends at once with status 0. A first program killed without cleaning up
 # leaves its socket file behind: the next start takes it over. The program removes its socket when it
 # ends; without XDG_RUNTIME_DIR the socket folder is a private one in the temporary folder. More files
-# than one hand-over may carry are refused.
+# than one hand-over may carry are refused. A socket folder open to others is not used.
 set -eu
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 tmp=$(mktemp -d)
@@ -90,4 +90,18 @@ start_first "$private/handover.socket"
 [ "$(stat -c %a "$private")" = 700 ] || fail "the private folder in the temporary folder is not 0700"
 second_start "$file"
 end_first "$private/handover.socket"
+# A socket folder that others may enter is not used: the program runs on its own and says why.
+export XDG_RUNTIME_DIR="$tmp/open-runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir "$XDG_RUNTIME_DIR/dropvane"
+chmod 755 "$XDG_RUNTIME_DIR/dropvane"
+"$exe" >"$tmp/alone.log" 2>&1 &
+first=$!
+for _ in $(seq 50); do
+    grep -q "runs without taking files from later starts" "$tmp/alone.log" && break
+    sleep 0.1
+done
+grep -q "runs without taking files from later starts" "$tmp/alone.log" || fail "a program without hand-over did not say so"
+kill -0 "$first" || fail "a program without hand-over did not run"
+end_first "$XDG_RUNTIME_DIR/dropvane/handover.socket"
 echo "handover smoke: a second start handed over and ended, a stale socket was taken over"
