@@ -1,6 +1,4 @@
-#include "engine/drop_loop.h"
-#include "platform/termination_request.h"
-#include "windows/frm_main.h"
+#include "windows/program_run.h"
 
 #include <QApplication>
 
@@ -14,10 +12,5 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("dropvane"));
     // The drop loop, not Qt, decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    frmMain mainWindow;
-    mainWindow.Load();
-    HandleTerminationRequests([&mainWindow] { mainWindow.close(); });
-    RunDropLoop();
-    return 0;
+    return RunProgram(QApplication::arguments());
 }

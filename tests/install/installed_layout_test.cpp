@@ -100,8 +100,8 @@ TEST(InstalledLayout, TheMenuEntryStartsTheInstalledProgramWithItsIcon)
     EXPECT_TRUE(lines.contains(QStringLiteral("Type=Application")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Name=Dropvane")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Icon=dropvane")));
-    // The prefix holds a blank, so the path is quoted.
-    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"") + Prefix() + QStringLiteral("/bin/dropvane\"")))
+    // The prefix holds a blank, so the path is quoted; the files of "Open With" follow it.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"") + Prefix() + QStringLiteral("/bin/dropvane\" %F")))
         << lines.join(QLatin1Char('|')).toStdString();
 }
 

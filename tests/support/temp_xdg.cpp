@@ -9,12 +9,16 @@ std::unique_ptr<TempXdg> testXdg;
 TempXdg::TempXdg()
     : oldConfig(qgetenv("XDG_CONFIG_HOME"))
     , oldData(qgetenv("XDG_DATA_HOME"))
+    , oldRuntime(qgetenv("XDG_RUNTIME_DIR"))
     , oldHome(qgetenv("HOME"))
 {
     QDir().mkpath(ConfigHome());
     QDir().mkpath(DataHome());
+    QDir().mkpath(RuntimeDir());
+    QFile::setPermissions(RuntimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigHome()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(DataHome()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(RuntimeDir()));
     qputenv("HOME", QFile::encodeName(dir.path()));
 }
 
@@ -22,6 +26,7 @@ TempXdg::~TempXdg()
 {
     qputenv("XDG_CONFIG_HOME", oldConfig);
     qputenv("XDG_DATA_HOME", oldData);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
     qputenv("HOME", oldHome);
 }
 

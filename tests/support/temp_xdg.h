@@ -4,8 +4,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME (and HOME) at folders inside a temporary directory, so tests
-// never read or write the user's own settings. The directory and the old values go with the object.
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR (and HOME) at folders inside a temporary
+// directory, so tests never read or write the user's own settings nor reach a Dropvane the user runs. The directory and
+// the old values go with the object.
 class TempXdg
 {
 public:
@@ -17,6 +18,8 @@ public:
     QString Root() const { return dir.path(); }
     QString ConfigHome() const { return dir.path() + QStringLiteral("/config"); }
     QString DataHome() const { return dir.path() + QStringLiteral("/data"); }
+    // Mode 0700, as a login session's runtime folder is.
+    QString RuntimeDir() const { return dir.path() + QStringLiteral("/runtime"); }
     // The settings file as the program names it.
     QString SettingsFile() const { return ConfigHome() + QStringLiteral("/Dropvane/Dropvane.ini"); }
 
@@ -30,5 +33,5 @@ public:
 
 private:
     QTemporaryDir dir;
-    QByteArray oldConfig, oldData, oldHome;
+    QByteArray oldConfig, oldData, oldRuntime, oldHome;
 };
