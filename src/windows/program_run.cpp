@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QScopeGuard>
 #include <cstdio>
 #include <memory>
 
@@ -32,6 +33,16 @@ int RunProgram(const QStringList& arguments, const SessionRunner& runSession)
     const QStringList files = CommandLineFiles(arguments, QDir::currentPath());
 
     QPointer<frmMain> mainWindow;
+    // Taken from the very start: a desktop that ends the program while it is still starting (just after
+    // it began to take hand-overs) must see it end through its exit path, not be killed by the signal.
+    bool endRequested = false;
+    HandleTerminationRequests([&mainWindow, &endRequested] {
+        endRequested = true;
+        if (mainWindow)
+            mainWindow->close();
+    });
+    // The window and these locals go with this function; a late signal must not reach them.
+    const auto stopHandling = qScopeGuard([] { HandleTerminationRequests(nullptr); });
     std::unique_ptr<InstanceHandover> handover;
     QString whyNot;
     const QString folder = HandoverFolder(&whyNot);
@@ -66,9 +77,8 @@ int RunProgram(const QStringList& arguments, const SessionRunner& runSession)
     frmMain window;
     mainWindow = &window;
     window.Load();
-    HandleTerminationRequests([&window] { window.close(); });
+    if (endRequested)
+        window.close();
     RunDropLoop(runSession);
-    // The window goes with this function; a late signal must not reach it.
-    HandleTerminationRequests(nullptr);
     return 0;
 }
