@@ -52,16 +52,18 @@ void CloseSession()
 // One entry of the upload list, mirrored below the start directory: a folder becomes its remote
 // directory, a file is stored in its remote folder, which is made first when the probe misses it. The
 // entry is used whole, as it was dropped: a name may begin or end with a blank.
-void ProcessEntry(const QString& localPath, const QString& base)
+void ProcessEntry(const QString& localPath, qint64 listedBytes, const QString& base)
 {
     if (QFileInfo(localPath).isDir()) {
+        // A file that became a folder is not sent: its bytes leave the queued total.
+        SessionState.QueuedByteTotal -= listedBytes;
         EnsureRemotePath(RemoteFolderPath(base, localPath));
         return;
     }
     const RemoteFileTarget target = RemoteFileTargetFor(base, localPath);
     if (!RemoteDirectoryExists(target.directory))
         EnsureRemotePath(target.directory);
-    UploadFile(localPath, target.filePath);
+    UploadFile(localPath, target.filePath, listedBytes);
 }
 
 void ShowSummary()
@@ -107,7 +109,7 @@ void RunSession(const UploadList& uploadList)
     // Read once the start directory is entered: the editor is disabled for the whole session.
     const QString base = RemoteBase(StartDirectoryText());
     for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k)
-        ProcessEntry(uploadList.Entry(k), base);
+        ProcessEntry(uploadList.Entry(k), uploadList.EntryBytes(k), base);
 
     SayGoodbye();
     CloseSession();

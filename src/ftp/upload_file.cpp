@@ -73,15 +73,47 @@ void CloseDataConnection()
     if (Socket2().Active())
         Socket2().Disconnect();
 }
+
+// The file's share of the session's queued byte total: its size once it is open, and nothing when it
+// is left before its first byte went out (skipped or refused), so the total stays reachable.
+class QueuedShare
+{
+public:
+    explicit QueuedShare(qint64 listedBytes)
+        : bytes(listedBytes)
+    {
+    }
+    ~QueuedShare()
+    {
+        if (!sending)
+            SessionState.QueuedByteTotal -= bytes;
+    }
+    QueuedShare(const QueuedShare&) = delete;
+    QueuedShare& operator=(const QueuedShare&) = delete;
+
+    void Resize(qint64 size)
+    {
+        SessionState.QueuedByteTotal += size - bytes;
+        bytes = size;
+    }
+    void Sending() { sending = true; }
+
+private:
+    qint64 bytes;
+    bool sending = false;
+};
 } // namespace
 
-bool UploadFile(const QString& localPath, const QString& remotePath)
+bool UploadFile(const QString& localPath, const QString& remotePath, qint64 listedBytes)
 {
+    ++SessionState.ReachedFileCount;
+    QueuedShare share(std::max<qint64>(listedBytes, 0));
     LocalFileReader file;
     const LocalFileReader::Standing standing = file.Open(localPath);
     if (!ReadyToSend(standing, localPath, file))
         return standing == LocalFileReader::Standing::Empty;
     const qint64 size = file.Size();
+    share.Resize(size);
 
     if (StatusView* view = CurrentStatusView()) {
         view->Repaint();
@@ -132,6 +164,7 @@ bool UploadFile(const QString& localPath, const QString& remotePath)
     QByteArray block(kBlockBytes, Qt::Uninitialized);
     char* const blockBytes = block.data();
     SocketControl& data = Socket2();
+    share.Sending();
     qint64 remaining = size;
     qint64 sent = 0;
     while (true) {
@@ -148,7 +181,10 @@ bool UploadFile(const QString& localPath, const QString& remotePath)
             return false;
         }
         sent += length;
+        SessionState.SentByteTotal += length;
         if (StatusView* view = CurrentStatusView()) {
+            view->SetOverallProgress({SessionState.ReachedFileCount, SessionState.QueuedFileCount,
+                                      SessionState.SentByteTotal, SessionState.QueuedByteTotal});
             view->SetBarValue(sent);
             view->RefreshBar();
             const qint64 percent = PercentOf(sent, size);

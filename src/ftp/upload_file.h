@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // Stores one local file on the server under the remote path, in blocks of 4096 bytes, while the status
 // view shows the file, the progress bar and the byte count. The local path is the upload list's entry
@@ -14,4 +15,7 @@
 // (each of these with a note in the log), or the closing reply said the file did not arrive whole (a
 // note too). A STOR refusal that names "Permission", a server that does not open the data connection,
 // and a failed read or send end the session through teardown.
-bool UploadFile(const QString& localPath, const QString& remotePath);
+//
+// listedBytes is the file's size when the upload list was built: the session's queued byte total holds
+// it, and the upload corrects that total to the size it finds, or takes it out when the file is not sent.
+bool UploadFile(const QString& localPath, const QString& remotePath, qint64 listedBytes = 0);

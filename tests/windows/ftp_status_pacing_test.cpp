@@ -9,6 +9,7 @@
 #include "platform/unwind.h"
 #include "session_test_windows.h"
 #include "support/raw_data_peer.h"
+#include "text/overall_progress_text.h"
 #include "widgets/picture_box.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_status.h"
@@ -299,4 +300,40 @@ TEST(FTPStatusPacing, AnAbortClickBetweenBlocksIsHandledWithinAFrame)
     EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));
     ClearSessionAbandoned();
     server.Join();
+}
+
+// The overall line keeps the numbers given after every block and builds its text on the frame clock:
+// about once a frame, with no rate in its first second and a rate true to the blocks given after it.
+TEST(FTPStatusPacing, TheOverallLineIsBuiltOnTheFrameClockAndGainsItsRateAfterASecond)
+{
+    auto mainWindow = ShowMainWindow();
+    FTPStatus& window = ShowStatusWindow();
+    ProcessEventsForAFrame();
+    EXPECT_EQ(window.Overall->text(), QString());
+    PaintedTexts painted(window.Overall);
+    const qint64 total = 100'000'000'000;
+    qint64 done = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500) {
+        done += kBlock;
+        window.SetOverallProgress({2, 3, done, total});
+        ProcessEventsBetweenBlocks();
+        BusyFor(std::chrono::microseconds(20));
+    }
+    const qint64 elapsedMs = clock.elapsed();
+    ProcessEventsForAFrame();
+
+    const QStringList& texts = painted.Texts();
+    const qint64 frames = elapsedMs / kFrameInterval.count();
+    ASSERT_GE(texts.size(), frames / 4);
+    EXPECT_LE(texts.size(), frames + 3);
+    EXPECT_EQ(texts.first().count(QStringLiteral(" \u00b7 ")), 1) << texts.first().toStdString();
+    EXPECT_TRUE(texts.first().startsWith(QStringLiteral("File 2 of 3 \u00b7 "))) << texts.first().toStdString();
+    const QString last = window.Overall->text();
+    EXPECT_EQ(texts.last(), last);
+    EXPECT_TRUE(last.startsWith(QStringLiteral("File 2 of 3 \u00b7 ") + DecimalBytesText(done)
+                                + QStringLiteral(" of 100.0 GB \u00b7 ")))
+        << last.toStdString();
+    EXPECT_TRUE(last.endsWith(QStringLiteral(" left"))) << last.toStdString();
 }
