@@ -8,6 +8,7 @@
 #include "ftp/remote_directory.h"
 #include "ftp/session_sockets.h"
 #include "ftp/session_state.h"
+#include "ftp/session_windows.h"
 #include "ftp/socket_error.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
@@ -18,6 +19,19 @@
 #include <QFileInfo>
 
 namespace {
+
+QString HostText()
+{
+    const ProfileEditorView* editor = CurrentProfileEditor();
+    return editor ? editor->hostname().trimmed() : QString();
+}
+
+QString UploadedNoticeText(qint64 files, const QString& host)
+{
+    if (files == 1)
+        return QStringLiteral("1 file uploaded to ") + host;
+    return QString::number(files) + QStringLiteral(" files uploaded to ") + host;
+}
 
 QString StartDirectoryText()
 {
@@ -98,7 +112,8 @@ void RunSession(const UploadList& uploadList)
         return;
     }
     if (started != kSessionLoggedIn) {
-        TearDownSession(QStringLiteral("You chose not to transfer any files."));
+        // The user has just answered the confirmation: nothing to tell them.
+        TearDownSession(QStringLiteral("You chose not to transfer any files."), EndNotice::None);
         return;
     }
 
@@ -118,5 +133,7 @@ void RunSession(const UploadList& uploadList)
         return;
     }
     ShowSummary();
+    if (SessionWindows* windows = CurrentSessionWindows())
+        windows->NotifySessionEnded(UploadedNoticeText(SessionState.UploadedFileCount, HostText()));
     ProcessPendingEvents();
 }
