@@ -18,13 +18,14 @@ const QString kConnectionName = QStringLiteral("dropvane-desktop-notification");
 // A service that does not answer at once is not waited for: the session's end must not hang on it.
 constexpr int kCallTimeoutMs = 1000;
 
-// A connection of its own for each notification, dropped afterwards: the session bus the process saw
-// first may be gone by the next one, and nothing is kept from one session's end to the next.
+// A connection of its own for each notification, to the address the environment names now, dropped
+// afterwards: the session bus the process saw first may be gone by the next one (the bus library would
+// keep the first address for good), and nothing is kept from one session's end to the next.
 class BusConnection
 {
 public:
-    BusConnection()
-        : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName))
+    explicit BusConnection(const QString& address)
+        : connection(QDBusConnection::connectToBus(address, kConnectionName))
     {
     }
     ~BusConnection() { QDBusConnection::disconnectFromBus(kConnectionName); }
@@ -34,12 +35,18 @@ public:
     QDBusConnection connection;
 };
 
-bool SessionBusAnnounced()
+// The session bus as the environment names it, or the user's bus in the runtime folder; empty when
+// there is neither (the bus library would then launch a bus of its own for the display).
+QString SessionBusAddress()
 {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
+    const QString named = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!named.isEmpty())
+        return named;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+    const QString socket = runtime + QStringLiteral("/bus");
+    if (runtime.isEmpty() || !QFileInfo::exists(socket))
+        return {};
+    return QStringLiteral("unix:path=") + socket;
 }
 
 QDBusMessage Call(const QString& method)
@@ -60,10 +67,10 @@ QString BodyFor(QDBusConnection& connection, const QString& body)
 
 bool SendDesktopNotification(const QString& text)
 {
-    // Without a session bus to find, the bus library would launch one of its own for the display.
-    if (!SessionBusAnnounced())
+    const QString address = SessionBusAddress();
+    if (address.isEmpty())
         return false;
-    BusConnection bus;
+    BusConnection bus(address);
     if (!bus.connection.isConnected())
         return false;
     QDBusConnectionInterface* busInterface = bus.connection.interface();

@@ -92,6 +92,8 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--close-before-closing-reply");
     if (options.trickle)
         arguments << QStringLiteral("--trickle");
+    if (options.readLimitBytesPerSecond > 0)
+        arguments << QStringLiteral("--read-limit") << QString::number(options.readLimitBytesPerSecond);
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

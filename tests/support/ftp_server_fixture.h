@@ -55,6 +55,8 @@ struct FtpServerOptions
     bool closeBeforeClosingReply = false;
     // Every reply goes out one byte at a time.
     bool trickle = false;
+    // A STOR's data is read at no more than this many bytes a second (0: as fast as it comes).
+    qint64 readLimitBytesPerSecond = 0;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
