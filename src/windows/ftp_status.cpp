@@ -27,6 +27,7 @@ FTPStatus* loadedStatusWindow = nullptr;
 
 // The overall line, under the buttons (which end at 2175), with the window as much taller as it is high.
 constexpr ControlTwips kOverallLine{120, 2220, 5895, 255};
+constexpr std::chrono::milliseconds kOverallRefresh{500};
 
 // Outlives every load of the window: a later session's bar starts from the previous one's last state.
 std::unique_ptr<CProgressBar>& ProcessProgressBar()
@@ -56,6 +57,11 @@ FTPStatus::FTPStatus()
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, &FTPStatus::PaintFrame);
+    overallRefresh_.setSingleShot(true);
+    connect(&overallRefresh_, &QTimer::timeout, this, [this] {
+        overallChanged_ = true;
+        StartFrameClock(lastPaint_.Remaining(FrameGate::Clock::now()));
+    });
 }
 
 FTPStatus::~FTPStatus()
@@ -188,6 +194,8 @@ void FTPStatus::ShowOverall(FrameGate::Clock::time_point now)
     overallChanged_ = false;
     overallRate_.Add(now, overall_.bytesDone);
     Overall->setText(OverallProgressText(overall_, overallRate_.BytesPerSecond()));
+    if (overallRunning_)
+        overallRefresh_.start(kOverallRefresh);
 }
 
 void FTPStatus::CatchUp()
@@ -256,6 +264,11 @@ void FTPStatus::SetCloseEnabled(bool enabled)
 {
     CatchUp();
     Close->setEnabled(enabled);
+    // Close comes on when the session is over: the line stays as the last frame left it.
+    if (enabled) {
+        overallRunning_ = false;
+        overallRefresh_.stop();
+    }
 }
 
 void FTPStatus::SetViewLogEnabled(bool enabled)
@@ -307,6 +320,7 @@ void FTPStatus::SetOverallProgress(const OverallProgress& progress)
 {
     overall_ = progress;
     overallChanged_ = true;
+    overallRunning_ = true;
     if (!frameTimer_.isActive())
         frameTimer_.start(lastPaint_.Remaining(FrameGate::Clock::now()));
 }

@@ -29,7 +29,8 @@ class QPushButton;
 //   frame or more is painted at once when it ends, so its final count never waits.
 // - The overall line under the buttons (the file, the bytes of the whole session, its rate and the time
 //   left) keeps the numbers the upload gives it after every block; its text is built only on the frame
-//   clock, which also samples the rate.
+//   clock, which also samples the rate. While a send waits (no blocks go by) it is built again twice a
+//   second, so the rate falls and the time left grows instead of standing at their last values.
 class FTPStatus : public QWidget, public StatusView
 {
     Q_OBJECT
@@ -108,7 +109,9 @@ private:
     PacedText captionText_;
     OverallProgress overall_;
     bool overallChanged_ = false;
+    bool overallRunning_ = false; // from the first block until the session's Close is enabled
     TransferRate overallRate_;
+    QTimer overallRefresh_;
     // When the file now being sent started (the bar got its range), to tell a long transfer's end.
     FrameGate::Clock::time_point fileStart_{};
 };

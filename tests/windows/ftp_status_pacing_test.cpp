@@ -337,3 +337,42 @@ TEST(FTPStatusPacing, TheOverallLineIsBuiltOnTheFrameClockAndGainsItsRateAfterAS
         << last.toStdString();
     EXPECT_TRUE(last.endsWith(QStringLiteral(" left"))) << last.toStdString();
 }
+
+// A send that waits gives no blocks; the line is built again all the same, so its rate falls while
+// nothing moves, and once the session is over (Close enabled) it is left as it stands.
+TEST(FTPStatusPacing, WhileNoBlocksGoByTheOverallRateFallsUntilTheSessionIsOver)
+{
+    auto mainWindow = ShowMainWindow();
+    FTPStatus& window = ShowStatusWindow();
+    ProcessEventsForAFrame();
+    const qint64 total = 100'000'000'000;
+    qint64 done = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1200) {
+        done += kBlock;
+        window.SetOverallProgress({1, 1, done, total});
+        ProcessEventsBetweenBlocks();
+        BusyFor(std::chrono::microseconds(20));
+    }
+    ProcessEventsForAFrame();
+    const auto rateIn = [](const QString& text) { return text.section(QStringLiteral(" \u00b7 "), 2, 2); };
+    const QString moving = window.Overall->text();
+    ASSERT_FALSE(rateIn(moving).isEmpty()) << moving.toStdString();
+
+    PaintedTexts painted(window.Overall);
+    QTest::qWait(1300);
+    // Built again about twice a second, each time with the same bytes and a lower rate.
+    ASSERT_GE(painted.Texts().size(), 2);
+    const QString standing = window.Overall->text();
+    EXPECT_EQ(standing.section(QStringLiteral(" \u00b7 "), 0, 1), moving.section(QStringLiteral(" \u00b7 "), 0, 1));
+    EXPECT_NE(rateIn(standing), rateIn(moving));
+
+    window.SetCloseEnabled(true);
+    ProcessEventsForAFrame();
+    const QString atTheEnd = window.Overall->text();
+    PaintedTexts afterTheEnd(window.Overall);
+    QTest::qWait(1100);
+    EXPECT_EQ(window.Overall->text(), atTheEnd);
+    EXPECT_TRUE(afterTheEnd.Texts().isEmpty());
+}
