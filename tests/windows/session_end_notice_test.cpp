@@ -74,7 +74,7 @@ const NoticeCase kNoticeCases[] = {
     {"PermissionDenied", Service::Running, 2, Ending::PermissionDenied, false, ""},
     {"DeclinedConfirmation", Service::Running, 2, Ending::Declined, false, nullptr},
     {"MainWindowActive", Service::Running, 2, Ending::Stored, true, nullptr},
-    {"MainWindowActiveWhenItEndsEarly", Service::Running, 2, Ending::NotConnected, true, nullptr},
+    {"MainWindowActiveWhenItEndsEarly", Service::Running, 2, Ending::PermissionDenied, true, nullptr},
     {"NoServiceOnTheBus", Service::Absent, 2, Ending::Stored, false, nullptr},
 };
 
@@ -88,6 +88,10 @@ TEST_P(SessionEndNoticeTest, TheDesktopIsToldHowTheSessionEndedWhenTheUserIsNotA
     FtpServerOptions options;
     if (row.ending == Ending::PermissionDenied)
         options.DenyStore();
+    // The status window comes forward as the session starts; the wait for the greeting gives the user
+    // time to go back to the main window.
+    if (row.mainWindowActive)
+        options.DelayGreeting(0.3);
     FtpServerFixture server(options);
     ASSERT_TRUE(Started(server));
     FillEditor(server);
