@@ -74,7 +74,10 @@ bool SendDesktopNotification(const QString& text)
     if (!bus.connection.isConnected())
         return false;
     QDBusConnectionInterface* busInterface = bus.connection.interface();
-    if (!busInterface || !busInterface->isServiceRegistered(kService).value())
+    if (!busInterface)
+        return false;
+    busInterface->setTimeout(kCallTimeoutMs);
+    if (!busInterface->isServiceRegistered(kService).value())
         return false;
 
     QString normalised = text;

@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 constexpr int kStartMs = 20000;
