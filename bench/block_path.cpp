@@ -196,6 +196,7 @@ double ProgramLoop(const QString& path, StatusView& status, Pieces pieces = {})
         sent += length;
         ++blocks;
         if (pieces.status) {
+            status.SetOverallProgress({1, 1, sent, size});
             status.SetBarValue(sent);
             status.RefreshBar();
             const qint64 percent = PercentOf(sent, size);
@@ -228,7 +229,7 @@ struct PiecesAlone
 {
     double joinedText = 0; // the byte count's text joined from QStrings
     double text = 0; // the same text from BytesNowText
-    double status = 0; // bar, byte count and caption, the texts included
+    double status = 0; // overall numbers, bar, byte count and caption, the texts included
     double events = 0;
 };
 
@@ -259,6 +260,7 @@ PiecesAlone TimePiecesAlone(StatusView& status)
     alone.joinedText = NsPerBlock([&](qint64 sent) { length += JoinedBytesNowText(sent, size).size(); });
     alone.text = NsPerBlock([&](qint64 sent) { length += BytesNowText(sent, size, PercentOf(sent, size)).size(); });
     alone.status = NsPerBlock([&](qint64 sent) {
+        status.SetOverallProgress({1, 1, sent, size});
         status.SetBarValue(sent);
         status.RefreshBar();
         const qint64 percent = PercentOf(sent, size);

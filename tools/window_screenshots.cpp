@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
@@ -199,7 +200,18 @@ bool SaveSessionWindows(const QString& folder)
     status.SetBarValue(8192);
     status.RefreshBar();
     status.SetBytesNow(QStringLiteral("8192 of 10000 Bytes (81%)"));
+    // The overall line needs a second of a steady rate before it shows one: about 11 MB/s, fed every
+    // frame until the picture is taken.
+    QElapsedTimer sending;
+    sending.start();
+    QTimer feed;
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+        status.SetOverallProgress({3, 12, 30'000'000 + sending.elapsed() * 11'300, 1'200'000'000 / 10});
+    });
+    feed.start(16);
+    QTest::qWait(1500);
     bool saved = Save(*LoadedStatusWindow(), folder + QStringLiteral("/status-window.png"));
+    feed.stop();
 
     SessionState.SessionLog = QStringLiteral(
         "\r\nConnecting To ftp.example.org...\r\n220 Welcome\r\nUSER web\r\n331 Password required\r\n"

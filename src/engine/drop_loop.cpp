@@ -30,8 +30,9 @@ void EnterDropLoop()
         QStringList droppedPaths;
         if (drops.TakeNext(droppedPaths)) {
             uploadList = TakeDrop(droppedPaths);
+            // The user has just dropped onto the main window, and the error window answers there.
             if (uploadList.IsEmpty())
-                TearDownSession(QStringLiteral("No files dragged to transfer!"));
+                TearDownSession(QStringLiteral("No files dragged to transfer!"), EndNotice::None);
             runSession(uploadList);
         }
         // An exit marked by the session that just returned would otherwise wait for an event that

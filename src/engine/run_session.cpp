@@ -9,6 +9,7 @@
 #include "ftp/server_feature_exchange.h"
 #include "ftp/session_sockets.h"
 #include "ftp/session_state.h"
+#include "ftp/session_windows.h"
 #include "ftp/socket_error.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
@@ -17,6 +18,19 @@
 #include "text/digit_grouping.h"
 
 namespace {
+
+QString HostText()
+{
+    const ProfileEditorView* editor = CurrentProfileEditor();
+    return editor ? editor->hostname().trimmed() : QString();
+}
+
+QString UploadedNoticeText(qint64 files, const QString& host)
+{
+    if (files == 1)
+        return QStringLiteral("1 file uploaded to ") + host;
+    return QString::number(files) + QStringLiteral(" files uploaded to ") + host;
+}
 
 QString StartDirectoryText()
 {
@@ -51,16 +65,18 @@ void CloseSession()
 // One entry of the upload list, mirrored below the start directory: a folder becomes its remote
 // directory, a file is stored in its remote folder, which is made first when the probe misses it. The
 // entry is used whole, as it was dropped: a name may begin or end with a blank.
-void ProcessEntry(const QString& localPath, const QString& base)
+void ProcessEntry(const QString& localPath, qint64 listedBytes, const QString& base)
 {
     if (IsFolderEntry(localPath)) {
+        // A file that became a folder is not sent: its bytes leave the queued total.
+        SessionState.QueuedByteTotal -= listedBytes;
         EnsureRemotePath(RemoteFolderPath(base, localPath));
         return;
     }
     const RemoteFileTarget target = RemoteFileTargetFor(base, localPath);
     if (!RemoteDirectoryExists(target.directory))
         EnsureRemotePath(target.directory);
-    UploadFile(localPath, target.filePath);
+    UploadFile(localPath, target.filePath, listedBytes);
 }
 
 void ShowSummary()
@@ -95,7 +111,8 @@ void RunSession(const UploadList& uploadList)
         return;
     }
     if (started != kSessionLoggedIn) {
-        TearDownSession(QStringLiteral("You chose not to transfer any files."));
+        // The user has just answered the confirmation: nothing to tell them.
+        TearDownSession(QStringLiteral("You chose not to transfer any files."), EndNotice::None);
         return;
     }
 
@@ -107,7 +124,7 @@ void RunSession(const UploadList& uploadList)
     // Read once the start directory is entered: the editor is disabled for the whole session.
     const QString base = RemoteBase(StartDirectoryText());
     for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k)
-        ProcessEntry(uploadList.Entry(k), base);
+        ProcessEntry(uploadList.Entry(k), uploadList.EntryBytes(k), base);
 
     SayGoodbye();
     CloseSession();
@@ -116,5 +133,7 @@ void RunSession(const UploadList& uploadList)
         return;
     }
     ShowSummary();
+    if (SessionWindows* windows = CurrentSessionWindows())
+        windows->NotifySessionEnded(UploadedNoticeText(SessionState.UploadedFileCount, HostText()));
     ProcessPendingEvents();
 }

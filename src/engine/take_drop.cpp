@@ -13,6 +13,19 @@ void ResetSessionCounters()
     SessionState.QueuedFileCount = 0;
     SessionState.UploadedByteTotal = 0;
     SessionState.QueuedFolderCount = 0;
+    SessionState.QueuedByteTotal = 0;
+    SessionState.ReachedFileCount = 0;
+    SessionState.SentByteTotal = 0;
+}
+
+// A file's size as the list is built, for the session's overall progress; the upload corrects the
+// total when the file has changed by its turn.
+void AppendEntry(UploadList& uploadList, const QString& path)
+{
+    const QFileInfo entry(path);
+    const qint64 bytes = entry.isFile() ? entry.size() : 0;
+    uploadList.Append(path, bytes);
+    SessionState.QueuedByteTotal += bytes;
 }
 
 void AppendFolderAndItsTree(UploadList& uploadList, const QString& folder)
@@ -22,7 +35,7 @@ void AppendFolderAndItsTree(UploadList& uploadList, const QString& folder)
     ExpandFolder(folder);
     for (const QString& entry : std::as_const(SessionState.FolderListing)) {
         if (!entry.trimmed().isEmpty())
-            uploadList.Append(entry);
+            AppendEntry(uploadList, entry);
     }
 }
 } // namespace
@@ -41,7 +54,7 @@ UploadList TakeDrop(const QStringList& droppedPaths)
         if (QFileInfo(path).isDir()) {
             AppendFolderAndItsTree(uploadList, path);
         } else {
-            uploadList.Append(path);
+            AppendEntry(uploadList, path);
             ++SessionState.QueuedFileCount;
         }
     }

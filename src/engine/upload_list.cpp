@@ -4,12 +4,14 @@
 
 UploadList::UploadList()
     : entries{QString()}
+    , bytes{0}
 {
 }
 
-void UploadList::Append(const QString& path)
+void UploadList::Append(const QString& path, qint64 bytes)
 {
     entries.append(path);
+    this->bytes.append(bytes);
 }
 
 bool IsFolderEntry(const QString& path)

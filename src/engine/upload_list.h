@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -13,17 +14,20 @@ class UploadList
 public:
     UploadList();
 
-    void Append(const QString& path);
+    // bytes: the size of a file entry as the list is built; 0 for a folder.
+    void Append(const QString& path, qint64 bytes = 0);
     // The number of entries proper (the placeholder not counted).
     qsizetype EntryCount() const { return entries.size() - 1; }
     bool IsEmpty() const { return EntryCount() == 0; }
     // Entry k, for k from 1 to EntryCount(); entry 0 is the empty placeholder.
     const QString& Entry(qsizetype k) const { return entries.at(k); }
+    qint64 EntryBytes(qsizetype k) const { return bytes.at(k); }
     // The entries proper, in order, without the placeholder.
     QStringList Paths() const { return entries.mid(1); }
 
 private:
     QStringList entries;
+    QList<qint64> bytes;
 };
 
 // Whether an entry stands for a folder (a remote directory) rather than a file to store: what the file

@@ -13,6 +13,11 @@ struct SessionStateRecord
     qint64 QueuedFileCount = 0; // plain files queued: dropped directly or found in dropped folders
     qint64 UploadedByteTotal = 0; // bytes sent in this session
     qint64 QueuedFolderCount = 0; // folders queued: dropped directly or found in dropped folders
+    // The session as a whole, for its overall progress: the sizes of the files queued (kept true as each
+    // file is opened or skipped), the files the upload has reached so far, and every byte sent.
+    qint64 QueuedByteTotal = 0;
+    qint64 ReachedFileCount = 0;
+    qint64 SentByteTotal = 0;
     int ConnectSecondsLeft = 0; // the connect countdown; not touched by the drop loop
     QString SessionLog; // the dialogue and the session's notes, each entry CR LF then its text
     QStringList FolderListing; // the expansion of one dropped folder; entry 0 is the folder itself

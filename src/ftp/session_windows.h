@@ -37,6 +37,8 @@ public:
     virtual void SetErrorMessage(const QString& message) = 0;
     // The program exits: the status, error and log windows close, whatever state they are in.
     virtual void EndSessionWindows() = 0;
+    // A session has ended (text says how): the desktop is told, when the user is not at the main window.
+    virtual void NotifySessionEnded(const QString& text) = 0;
 };
 
 SessionWindows* CurrentSessionWindows();

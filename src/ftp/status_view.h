@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/overall_progress_text.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +31,10 @@ public:
     virtual void SetBarValue(qint64 value) = 0;
     virtual qint64 BarMax() const = 0;
     virtual void RefreshBar() = 0;
+
+    // The session as a whole, after every block: the view keeps the numbers and shows them when it
+    // paints.
+    virtual void SetOverallProgress(const OverallProgress& progress) = 0;
 };
 
 // The status view the session writes to; nullptr when there is none.

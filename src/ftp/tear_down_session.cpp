@@ -7,11 +7,14 @@
 
 #include <QtGlobal>
 
-void TearDownSession(const QString& message)
+void TearDownSession(const QString& message, EndNotice notice)
 {
     AppendLogLine(QStringLiteral("Transfer aborted"));
     AppendLogLine(QStringLiteral("Connection terminated"));
     if (SessionWindows* windows = CurrentSessionWindows()) {
+        // Before the windows change: whether the user is at the main window is how things stood at the end.
+        if (notice == EndNotice::Desktop)
+            windows->NotifySessionEnded(message);
         windows->UnloadStatusWindow();
         windows->SetMainWindowNormal();
         windows->ShowErrorWindow();

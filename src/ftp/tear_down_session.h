@@ -13,4 +13,11 @@
 // does) and returns, so the session unwinds once the handler is done.
 //
 // It lives with the FTP client, the lowest layer whose steps (login, directories, upload) end sessions.
-void TearDownSession(const QString& message);
+//
+// The desktop is told of the end (the message is its text) unless the user ended it there and then.
+enum class EndNotice
+{
+    Desktop,
+    None,
+};
+void TearDownSession(const QString& message, EndNotice notice = EndNotice::Desktop);

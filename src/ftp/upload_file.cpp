@@ -97,6 +97,8 @@ void ShowProgress(qint64 sent, qint64 size)
     StatusView* view = CurrentStatusView();
     if (!view)
         return;
+    view->SetOverallProgress({SessionState.ReachedFileCount, SessionState.QueuedFileCount, SessionState.SentByteTotal,
+                              SessionState.QueuedByteTotal});
     view->SetBarValue(sent);
     view->RefreshBar();
     const qint64 percent = PercentOf(sent, size);
@@ -148,15 +150,46 @@ bool StartTransfer(const QString& remotePath)
         kind = DataConnectionKind::Passive;
     }
 }
+// The file's share of the session's queued byte total: its size once it is open, and nothing when it
+// is left before its first byte went out (skipped or refused), so the total stays reachable.
+class QueuedShare
+{
+public:
+    explicit QueuedShare(qint64 listedBytes)
+        : bytes(listedBytes)
+    {
+    }
+    ~QueuedShare()
+    {
+        if (!sending)
+            SessionState.QueuedByteTotal -= bytes;
+    }
+    QueuedShare(const QueuedShare&) = delete;
+    QueuedShare& operator=(const QueuedShare&) = delete;
+
+    void Resize(qint64 size)
+    {
+        SessionState.QueuedByteTotal += size - bytes;
+        bytes = size;
+    }
+    void Sending() { sending = true; }
+
+private:
+    qint64 bytes;
+    bool sending = false;
+};
 } // namespace
 
-bool UploadFile(const QString& localPath, const QString& remotePath)
+bool UploadFile(const QString& localPath, const QString& remotePath, qint64 listedBytes)
 {
+    ++SessionState.ReachedFileCount;
+    QueuedShare share(std::max<qint64>(listedBytes, 0));
     LocalFileReader file;
     const LocalFileReader::Standing standing = file.Open(localPath);
     if (!ReadyToSend(standing, localPath, file))
         return standing == LocalFileReader::Standing::Empty;
     const qint64 size = file.Size();
+    share.Resize(size);
 
     if (StatusView* view = CurrentStatusView()) {
         view->Repaint();
@@ -180,6 +213,7 @@ bool UploadFile(const QString& localPath, const QString& remotePath)
         return false;
     if (!StartTransfer(remotePath))
         return false;
+    share.Sending();
 
     if (StatusView* view = CurrentStatusView()) {
         view->SetCurrentFile(RemoteFileName(remotePath));
@@ -219,7 +253,9 @@ bool UploadFile(const QString& localPath, const QString& remotePath)
         pendingStart += taken;
         sent += taken;
         while (sent - counted >= kBlockBytes || (sent == size && counted < size)) {
+            const qint64 before = counted;
             counted = std::min(counted + kBlockBytes, sent);
+            SessionState.SentByteTotal += counted - before;
             ShowProgress(counted, size);
             if (counted == size)
                 break;

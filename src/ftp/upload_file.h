@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // Stores one local file on the server under the remote path, in blocks of 4096 bytes (handed to the
 // system up to 64 KiB at a time), while the status view shows the file, the progress bar and the byte
@@ -17,4 +18,7 @@
 // the size check of verified uploads found another size on the server (a note too: see ftp/verify_upload.h). A STOR
 // refusal that names "Permission", a server that does not open the data connection (in Active mode), a passive connect
 // that fails, and a failed read or send end the session through teardown.
-bool UploadFile(const QString& localPath, const QString& remotePath);
+//
+// listedBytes is the file's size when the upload list was built: the session's queued byte total holds
+// it, and the upload corrects that total to the size it finds, or takes it out when the file is not sent.
+bool UploadFile(const QString& localPath, const QString& remotePath, qint64 listedBytes = 0);

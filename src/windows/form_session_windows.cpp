@@ -1,5 +1,6 @@
 #include "windows/form_session_windows.h"
 
+#include "platform/desktop_notification.h"
 #include "platform/unwind.h"
 #include "windows/details_message_box.h"
 #include "windows/form_dialogs.h"
@@ -115,6 +116,16 @@ void FormSessionWindows::EndSessionWindows()
         errorWindow->Unload();
     if (FTPLog* logWindow = LoadedLogWindow())
         logWindow->close();
+}
+
+// Whoever is at the main window sees the end there; the status window being active is no such sign,
+// it comes forward by itself with each session.
+void FormSessionWindows::NotifySessionEnded(const QString& text)
+{
+    const QWidget* mainWindow = SessionMainWindow();
+    if (mainWindow && mainWindow->isActiveWindow())
+        return;
+    SendDesktopNotification(text);
 }
 
 void InstallSessionWindows()

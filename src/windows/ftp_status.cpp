@@ -4,6 +4,7 @@
 #include "ftp/session_state.h"
 #include "platform/process_state.h"
 #include "platform/unwind.h"
+#include "text/overall_progress_text.h"
 #include "widgets/c_progress_bar.h"
 #include "widgets/picture_box.h"
 #include "windows/form_controls.h"
@@ -23,6 +24,10 @@
 
 namespace {
 FTPStatus* loadedStatusWindow = nullptr;
+
+// The overall line, under the buttons (which end at 2175), with the window as much taller as it is high.
+constexpr ControlTwips kOverallLine{120, 2220, 5895, 255};
+constexpr std::chrono::milliseconds kOverallRefresh{500};
 
 // Outlives every load of the window: a later session's bar starts from the previous one's last state.
 std::unique_ptr<CProgressBar>& ProcessProgressBar()
@@ -47,11 +52,16 @@ FTPStatus::FTPStatus()
     , captionText_([this](const QString& text) { setWindowTitle(text); }, QStringLiteral("Dropvane! - FTP Status"))
 {
     SetUpFormWindow(this, "FTPStatus", QStringLiteral("Dropvane! - FTP Status"));
-    resize(TwipsSize(6135, 2265));
+    resize(TwipsSize(6135, 2265 + kOverallLine.height));
     BuildControls();
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, &FTPStatus::PaintFrame);
+    overallRefresh_.setSingleShot(true);
+    connect(&overallRefresh_, &QTimer::timeout, this, [this] {
+        overallChanged_ = true;
+        StartFrameClock(lastPaint_.Remaining(FrameGate::Clock::now()));
+    });
 }
 
 FTPStatus::~FTPStatus()
@@ -94,6 +104,8 @@ void FTPStatus::BuildControls()
     ViewLog = MakeButton(this, "ViewLog", QStringLiteral("View Log"), {4200, 1800, 1815, 375},
                          QStringLiteral("View The Log File For This Transfer Session"));
 
+    Overall = MakeLabel(this, "Overall", QString(), kOverallLine, Qt::AlignHCenter | Qt::AlignTop);
+
     connect(Abort, &QPushButton::clicked, this, &FTPStatus::OnAbortClick);
     connect(Close, &QPushButton::clicked, this, &FTPStatus::OnCloseClick);
     connect(ViewLog, &QPushButton::clicked, this, &FTPStatus::OnViewLogClick);
@@ -103,6 +115,7 @@ void FTPStatus::Load()
 {
     CurrentFile->setText(QStringLiteral("None"));
     BytesNow->setText(QStringLiteral("0 Bytes"));
+    Overall->clear();
 
     std::unique_ptr<CProgressBar>& bar = ProcessProgressBar();
     if (!bar)
@@ -155,6 +168,7 @@ void FTPStatus::PaintFrame()
     const FrameGate::Clock::time_point now = FrameGate::Clock::now();
     bytesNowText_.Flush(now);
     captionText_.Flush(now);
+    ShowOverall(now);
     lastPaint_.Mark(now);
     QEvent request(QEvent::UpdateRequest);
     QWidget::event(&request);
@@ -171,6 +185,17 @@ void FTPStatus::ShowAtTheNextFrame(const PacedText& text)
 {
     if (!frameTimer_.isActive())
         frameTimer_.start(text.Remaining(FrameGate::Clock::now()));
+}
+
+void FTPStatus::ShowOverall(FrameGate::Clock::time_point now)
+{
+    if (!overallChanged_)
+        return;
+    overallChanged_ = false;
+    overallRate_.Add(now, overall_.bytesDone);
+    Overall->setText(OverallProgressText(overall_, overallRate_.BytesPerSecond()));
+    if (overallRunning_)
+        overallRefresh_.start(kOverallRefresh);
 }
 
 void FTPStatus::CatchUp()
@@ -239,6 +264,11 @@ void FTPStatus::SetCloseEnabled(bool enabled)
 {
     CatchUp();
     Close->setEnabled(enabled);
+    // Close comes on when the session is over: the line stays as the last frame left it.
+    if (enabled) {
+        overallRunning_ = false;
+        overallRefresh_.stop();
+    }
 }
 
 void FTPStatus::SetViewLogEnabled(bool enabled)
@@ -282,6 +312,17 @@ qint64 FTPStatus::BarMax() const
 void FTPStatus::RefreshBar()
 {
     pBar->Refresh(false);
+}
+
+// Every block: the numbers are kept, and the frame clock (read only when it is not running yet) shows
+// them.
+void FTPStatus::SetOverallProgress(const OverallProgress& progress)
+{
+    overall_ = progress;
+    overallChanged_ = true;
+    overallRunning_ = true;
+    if (!frameTimer_.isActive())
+        frameTimer_.start(lastPaint_.Remaining(FrameGate::Clock::now()));
 }
 
 // Runs while the session waits (between two blocks, or inside a blocking socket operation). It must not

@@ -2,6 +2,7 @@
 
 #include "ftp/status_view.h"
 #include "platform/frame_clock.h"
+#include "text/transfer_rate.h"
 #include "widgets/paced_text.h"
 
 #include <QTimer>
@@ -26,7 +27,10 @@ class QPushButton;
 // - The window paints at most once a frame interval, whatever asks for it (a changed label, the bar,
 //   Repaint); what changed after a paint is painted at the next frame. A file whose transfer lasted a
 //   frame or more is painted at once when it ends, so its final count never waits.
-// Whatever is added to the window later (an overall progress, say) is paced the same way.
+// - The overall line under the buttons (the file, the bytes of the whole session, its rate and the time
+//   left) keeps the numbers the upload gives it after every block; its text is built only on the frame
+//   clock, which also samples the rate. While a send waits (no blocks go by) it is built again twice a
+//   second, so the rate falls and the time left grows instead of standing at their last values.
 class FTPStatus : public QWidget, public StatusView
 {
     Q_OBJECT
@@ -48,6 +52,8 @@ public:
     QPushButton* Abort = nullptr;
     QPushButton* Close = nullptr;
     QPushButton* ViewLog = nullptr;
+    // Added under the buttons; the window is taller by its height and the rest stays in place.
+    QLabel* Overall = nullptr;
 
     // StatusView
     void Show() override;
@@ -65,6 +71,7 @@ public:
     void SetBarValue(qint64 value) override;
     qint64 BarMax() const override;
     void RefreshBar() override;
+    void SetOverallProgress(const OverallProgress& progress) override;
 
     // The texts last given to BytesNow and to the caption; the controls show them within a frame.
     const QString& BytesNowText() const { return bytesNowText_.Text(); }
@@ -93,12 +100,18 @@ private:
     void StartFrameClock(std::chrono::milliseconds in);
     void ShowAtTheNextFrame(const PacedText& text);
     void CatchUp();
+    void ShowOverall(FrameGate::Clock::time_point now);
 
     bool unloading_ = false;
     FrameGate lastPaint_;
     QTimer frameTimer_;
     PacedText bytesNowText_;
     PacedText captionText_;
+    OverallProgress overall_;
+    bool overallChanged_ = false;
+    bool overallRunning_ = false; // from the first block until the session's Close is enabled
+    TransferRate overallRate_;
+    QTimer overallRefresh_;
     // When the file now being sent started (the bar got its range), to tell a long transfer's end.
     FrameGate::Clock::time_point fileStart_{};
 };

@@ -95,6 +95,8 @@ TEST_F(DropLoop, AnEmptyDropEndsThroughTeardownAndTheLoopGoesOn)
     EXPECT_EQ(calls[0].paths, QStringList{file});
     EXPECT_EQ(windows.LogAtMessage, QStringList{QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")});
     EXPECT_EQ(windows.errorLabel->text(), QStringLiteral("No files dragged to transfer!"));
+    // The drop has just been made on the main window; the desktop is not told.
+    EXPECT_TRUE(windows.endNotices.isEmpty());
     EXPECT_EQ(windows.Steps,
               (QStringList{QStringLiteral("FocusMainWindow"), QStringLiteral("UnloadStatusWindow"),
                            QStringLiteral("SetMainWindowNormal"), QStringLiteral("ShowErrorWindow"),

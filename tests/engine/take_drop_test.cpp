@@ -31,6 +31,28 @@ TEST(TakeDrop, KeepsTheDropsOrderWithEachFolderFollowedByItsTree)
     EXPECT_EQ(SessionState.QueuedFolderCount, 2);
 }
 
+// The queued byte total is the files' sizes as the list is built; each entry keeps its own, a folder none.
+TEST(TakeDrop, AddsUpTheSizesOfTheFilesItQueues)
+{
+    TempTree tree;
+    const QString file = tree.AddFile(QStringLiteral("a.bin"), QByteArray(1500, 'a'));
+    const QString docs = tree.AddFolder(QStringLiteral("Docs"));
+    const QString inner = tree.AddFile(QStringLiteral("Docs/inner.bin"), QByteArray(250, 'i'));
+    const QString sub = tree.AddFolder(QStringLiteral("Docs/Sub"));
+    const QString deeper = tree.AddFile(QStringLiteral("Docs/Sub/deeper.bin"), QByteArray(4097, 'd'));
+    const QString empty = tree.AddFile(QStringLiteral("empty.txt"));
+
+    const UploadList list = TakeDrop({file, docs, empty});
+    ASSERT_EQ(list.Paths(), (QStringList{file, docs, sub, inner, deeper, empty}));
+    const qint64 sizes[] = {0, 1500, 0, 0, 250, 4097, 0};
+    for (qsizetype k = 0; k <= list.EntryCount(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(list.EntryBytes(k), sizes[k]);
+    }
+    EXPECT_EQ(SessionState.QueuedByteTotal, 1500 + 250 + 4097);
+    EXPECT_EQ(SessionState.QueuedFileCount, 4);
+}
+
 TEST(TakeDrop, AnEmptyFolderIsTakenAlone)
 {
     TempTree tree;
@@ -97,12 +119,18 @@ TEST(TakeDrop, ResetsTheCountersAndTheLogButNotTheConnectCountdown)
         SessionState.UploadedByteTotal = qint64(1) << 40;
         SessionState.QueuedFolderCount = 8;
         SessionState.ConnectSecondsLeft = 17;
+        SessionState.QueuedByteTotal = 99;
+        SessionState.ReachedFileCount = 4;
+        SessionState.SentByteTotal = 98;
         AppendLogLine(QStringLiteral("from the last session"));
         TakeDrop({file, folder});
         EXPECT_EQ(SessionState.UploadedFileCount, 0);
         EXPECT_EQ(SessionState.QueuedFileCount, 2);
         EXPECT_EQ(SessionState.UploadedByteTotal, 0);
         EXPECT_EQ(SessionState.QueuedFolderCount, 1);
+        EXPECT_EQ(SessionState.QueuedByteTotal, 2);
+        EXPECT_EQ(SessionState.ReachedFileCount, 0);
+        EXPECT_EQ(SessionState.SentByteTotal, 0);
         EXPECT_EQ(SessionState.ConnectSecondsLeft, 17);
         EXPECT_EQ(SessionState.SessionLog, QString());
     }

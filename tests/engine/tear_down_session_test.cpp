@@ -34,6 +34,17 @@ TEST(TearDownSession, RestoresTheMainWindowAndShowsTheErrorWindowWithTheMessage)
     EXPECT_EQ(windows.errorLabel->text(), message);
     EXPECT_TRUE(windows.errorWindow.isVisible());
     EXPECT_FALSE(windows.mainWindow.isMinimized());
+    EXPECT_EQ(windows.endNotices, QStringList{message});
+}
+
+// An end the user has just brought about there and then is not told to the desktop.
+TEST(TearDownSession, WithoutANoticeTheDesktopIsNotTold)
+{
+    WidgetSessionWindows windows;
+    EXPECT_THROW(TearDownSession(QStringLiteral("You chose not to transfer any files."), EndNotice::None),
+                 SessionUnwind);
+    EXPECT_TRUE(windows.endNotices.isEmpty());
+    EXPECT_EQ(windows.errorLabel->text(), QStringLiteral("You chose not to transfer any files."));
 }
 
 TEST(TearDownSession, DisconnectsBothSockets)

@@ -29,10 +29,12 @@ public:
     void PlaceErrorWindow() override;
     void SetErrorMessage(const QString& message) override;
     void EndSessionWindows() override;
+    void NotifySessionEnded(const QString& text) override { endNotices << text; }
 
     QWidget mainWindow;
     QWidget errorWindow;
     QLabel* errorLabel;
     QStringList Steps;
     QStringList LogAtMessage;
+    QStringList endNotices; // the texts of the ends the desktop would be told of, kept out of Steps
 };

@@ -27,8 +27,10 @@ public:
     void PlaceErrorWindow() override;
     void SetErrorMessage(const QString& message) override;
     void EndSessionWindows() override;
+    void NotifySessionEnded(const QString& text) override { endNotices << text; }
 
     bool confirmAnswer = true;
     QStringList Steps;
     QString errorMessage;
+    QStringList endNotices; // the texts of the ends the desktop would be told of, kept out of Steps
 };

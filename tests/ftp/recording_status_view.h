@@ -34,6 +34,11 @@ public:
     }
     qint64 BarMax() const override { return barMax; }
     void RefreshBar() override { ++barRefreshes; }
+    void SetOverallProgress(const OverallProgress& progress) override
+    {
+        overall = progress;
+        ++overallUpdates;
+    }
 
     // Called with each bar value as it is set: a test's hook into the block loop.
     std::function<void(qint64)> onBarValue;
@@ -56,4 +61,6 @@ public:
     qint64 barMax = -1;
     std::vector<qint64> barValues;
     int barRefreshes = 0;
+    OverallProgress overall; // the last one given
+    int overallUpdates = 0;
 };

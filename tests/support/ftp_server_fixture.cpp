@@ -98,6 +98,8 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--passive-address") << options.passiveAddress;
     if (options.listenAddress != QLatin1String("127.0.0.1"))
         arguments << QStringLiteral("--listen") << options.listenAddress;
+    if (options.readLimitBytesPerSecond > 0)
+        arguments << QStringLiteral("--read-limit") << QString::number(options.readLimitBytesPerSecond);
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -61,6 +61,8 @@ struct FtpServerOptions
     QString passiveAddress;
     // The address the server listens on: 127.0.0.1, or ::1 for an IPv6 server.
     QString listenAddress = QStringLiteral("127.0.0.1");
+    // A STOR's data is read at no more than this many bytes a second (0: as fast as it comes).
+    qint64 readLimitBytesPerSecond = 0;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }

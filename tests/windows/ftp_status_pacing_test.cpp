@@ -9,6 +9,7 @@
 #include "platform/unwind.h"
 #include "session_test_windows.h"
 #include "support/raw_data_peer.h"
+#include "text/overall_progress_text.h"
 #include "widgets/picture_box.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_status.h"
@@ -299,4 +300,79 @@ TEST(FTPStatusPacing, AnAbortClickBetweenBlocksIsHandledWithinAFrame)
     EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));
     ClearSessionAbandoned();
     server.Join();
+}
+
+// The overall line keeps the numbers given after every block and builds its text on the frame clock:
+// about once a frame, with no rate in its first second and a rate true to the blocks given after it.
+TEST(FTPStatusPacing, TheOverallLineIsBuiltOnTheFrameClockAndGainsItsRateAfterASecond)
+{
+    auto mainWindow = ShowMainWindow();
+    FTPStatus& window = ShowStatusWindow();
+    ProcessEventsForAFrame();
+    EXPECT_EQ(window.Overall->text(), QString());
+    PaintedTexts painted(window.Overall);
+    const qint64 total = 100'000'000'000;
+    qint64 done = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500) {
+        done += kBlock;
+        window.SetOverallProgress({2, 3, done, total});
+        ProcessEventsBetweenBlocks();
+        BusyFor(std::chrono::microseconds(20));
+    }
+    const qint64 elapsedMs = clock.elapsed();
+    ProcessEventsForAFrame();
+
+    const QStringList& texts = painted.Texts();
+    const qint64 frames = elapsedMs / kFrameInterval.count();
+    ASSERT_GE(texts.size(), frames / 4);
+    EXPECT_LE(texts.size(), frames + 3);
+    EXPECT_EQ(texts.first().count(QStringLiteral(" \u00b7 ")), 1) << texts.first().toStdString();
+    EXPECT_TRUE(texts.first().startsWith(QStringLiteral("File 2 of 3 \u00b7 "))) << texts.first().toStdString();
+    const QString last = window.Overall->text();
+    EXPECT_EQ(texts.last(), last);
+    EXPECT_TRUE(last.startsWith(QStringLiteral("File 2 of 3 \u00b7 ") + DecimalBytesText(done)
+                                + QStringLiteral(" of 100.0 GB \u00b7 ")))
+        << last.toStdString();
+    EXPECT_TRUE(last.endsWith(QStringLiteral(" left"))) << last.toStdString();
+}
+
+// A send that waits gives no blocks; the line is built again all the same, so its rate falls while
+// nothing moves, and once the session is over (Close enabled) it is left as it stands.
+TEST(FTPStatusPacing, WhileNoBlocksGoByTheOverallRateFallsUntilTheSessionIsOver)
+{
+    auto mainWindow = ShowMainWindow();
+    FTPStatus& window = ShowStatusWindow();
+    ProcessEventsForAFrame();
+    const qint64 total = 100'000'000'000;
+    qint64 done = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1200) {
+        done += kBlock;
+        window.SetOverallProgress({1, 1, done, total});
+        ProcessEventsBetweenBlocks();
+        BusyFor(std::chrono::microseconds(20));
+    }
+    ProcessEventsForAFrame();
+    const auto rateIn = [](const QString& text) { return text.section(QStringLiteral(" \u00b7 "), 2, 2); };
+    const QString moving = window.Overall->text();
+    ASSERT_FALSE(rateIn(moving).isEmpty()) << moving.toStdString();
+
+    PaintedTexts painted(window.Overall);
+    QTest::qWait(1300);
+    // Built again about twice a second, each time with the same bytes and a lower rate.
+    ASSERT_GE(painted.Texts().size(), 2);
+    const QString standing = window.Overall->text();
+    EXPECT_EQ(standing.section(QStringLiteral(" \u00b7 "), 0, 1), moving.section(QStringLiteral(" \u00b7 "), 0, 1));
+    EXPECT_NE(rateIn(standing), rateIn(moving));
+
+    window.SetCloseEnabled(true);
+    ProcessEventsForAFrame();
+    const QString atTheEnd = window.Overall->text();
+    PaintedTexts afterTheEnd(window.Overall);
+    QTest::qWait(1100);
+    EXPECT_EQ(window.Overall->text(), atTheEnd);
+    EXPECT_TRUE(afterTheEnd.Texts().isEmpty());
 }

@@ -53,7 +53,8 @@ TEST(FTPStatusWindow, LoadsWithTheControlsOfItsLayout)
     FTPStatus& window = ShowStatusWindow();
     EXPECT_EQ(window.objectName(), QStringLiteral("FTPStatus"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Dropvane! - FTP Status"));
-    EXPECT_EQ(window.size(), TwipsSize(6135, 2265));
+    // The described 2265 twips, and the overall line's height under the buttons.
+    EXPECT_EQ(window.size(), TwipsSize(6135, 2265 + 255));
 
     const ControlCase cases[] = {
         {"Frame1", "FTPStatus", QString(), QString(), {120, 0, 5895, 1335}, true},
@@ -76,6 +77,7 @@ TEST(FTPStatusWindow, LoadsWithTheControlsOfItsLayout)
          QStringLiteral("View The Log File For This Transfer Session"),
          {4200, 1800, 1815, 375},
          true},
+        {"Overall", "FTPStatus", QString(), QString(), {120, 2220, 5895, 255}, true},
     };
     for (const ControlCase& control : cases) {
         SCOPED_TRACE(control.name);
