@@ -4,6 +4,7 @@
 #include "ftp/open_data_port.h"
 #include "ftp/session_state.h"
 #include "ftp/tear_down_session.h"
+#include "ftp/tls_negotiation.h"
 
 namespace {
 const QString kControlClosedMessage = QStringLiteral("The server closed the connection.");
@@ -28,7 +29,7 @@ bool TakeDataConnection()
     for (const QString& address : refused)
         AppendLogLine(RefusedDataConnectionLogEntry(address));
     if (data.Active())
-        return true;
+        return StartDataEncryption();
     data.Disconnect();
     // A server that closes the control connection also drops its data connection, often before it
     // could be taken: that is what the user should hear of, not a data connection that never came.

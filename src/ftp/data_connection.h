@@ -17,7 +17,8 @@ bool OfferDataConnection();
 // sends of the transfer, so each block has to leave within it. When the server does not connect, the
 // session ends through teardown with DataConnectionNotOpenedMessage (or, when the server has closed
 // the control connection meanwhile, "The server closed the connection."), and the refused connections
-// are logged with their addresses.
+// are logged with their addresses. When the session's data connections are protected, the data
+// connection is encrypted before it is handed over (StartDataEncryption).
 bool TakeDataConnection();
 
 // "The server did not open the data connection.", and, when other addresses tried to connect, a

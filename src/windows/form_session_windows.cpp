@@ -1,6 +1,7 @@
 #include "windows/form_session_windows.h"
 
 #include "platform/unwind.h"
+#include "windows/certificate_trust_window.h"
 #include "windows/form_dialogs.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
@@ -108,6 +109,11 @@ void FormSessionWindows::EndSessionWindows()
         errorWindow->Unload();
     if (FTPLog* logWindow = LoadedLogWindow())
         logWindow->close();
+}
+
+bool FormSessionWindows::TrustCertificate(const CertificateFacts& facts)
+{
+    return AskToTrustCertificate(facts, SessionMainWindow());
 }
 
 void InstallSessionWindows()

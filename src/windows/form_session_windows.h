@@ -19,6 +19,7 @@ public:
     void PlaceErrorWindow() override;
     void SetErrorMessage(const QString& message) override;
     void EndSessionWindows() override;
+    bool TrustCertificate(const CertificateFacts& facts) override;
 };
 
 // Registers the one FormSessionWindows as the engine's session windows. The main window calls it when

@@ -27,8 +27,12 @@ public:
     void PlaceErrorWindow() override;
     void SetErrorMessage(const QString& message) override;
     void EndSessionWindows() override;
+    // Noted with the facts it was shown, and answered with trustAnswer.
+    bool TrustCertificate(const CertificateFacts& facts) override;
 
     bool confirmAnswer = true;
+    bool trustAnswer = false;
+    QList<CertificateFacts> askedToTrust;
     QStringList Steps;
     QString errorMessage;
 };

@@ -92,6 +92,10 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--close-before-closing-reply");
     if (options.trickle)
         arguments << QStringLiteral("--trickle");
+    if (!options.tlsCertificate.isEmpty())
+        arguments << QStringLiteral("--tls") << options.tlsCertificate;
+    if (options.tlsRequired)
+        arguments << QStringLiteral("--tls-required");
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -55,6 +55,10 @@ struct FtpServerOptions
     bool closeBeforeClosingReply = false;
     // Every reply goes out one byte at a time.
     bool trickle = false;
+    // A PEM file with the server's certificate and key: the server offers TLS (AUTH TLS, PBSZ, PROT).
+    QString tlsCertificate;
+    // With a certificate: USER and data connections are refused unless encrypted.
+    bool tlsRequired = false;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -146,6 +150,16 @@ struct FtpServerOptions
     {
         closeBeforeClosingReply = true;
         return *this;
+    }
+    FtpServerOptions& OfferTls(const QString& pemFile)
+    {
+        tlsCertificate = pemFile;
+        return *this;
+    }
+    FtpServerOptions& RequireTls(const QString& pemFile)
+    {
+        tlsRequired = true;
+        return OfferTls(pemFile);
     }
     FtpServerOptions& Trickle()
     {

@@ -89,6 +89,12 @@ QString VsftpdFixture::Unavailable()
     return {};
 }
 
+void VsftpdFixture::RequireTls(const QString& certificateFile, const QString& keyFile)
+{
+    tlsCertificate = certificateFile;
+    tlsKey = keyFile;
+}
+
 QString VsftpdFixture::Root() const
 {
     return dir.filePath(QStringLiteral("root"));
@@ -156,7 +162,7 @@ bool VsftpdFixture::WriteConfiguration()
         errorText = QStringLiteral("no free port");
         return false;
     }
-    const QStringList lines{
+    QStringList lines{
         QStringLiteral("listen=YES"),
         QStringLiteral("listen_ipv6=NO"),
         QStringLiteral("listen_address=127.0.0.1"),
@@ -185,6 +191,11 @@ bool VsftpdFixture::WriteConfiguration()
         QStringLiteral("vsftpd_log_file=") + dir.filePath(QStringLiteral("vsftpd.log")),
         QStringLiteral("ftpd_banner=Dropvane vsftpd test server ready."),
     };
+    if (!tlsCertificate.isEmpty())
+        lines << QStringLiteral("ssl_enable=YES") << QStringLiteral("force_local_data_ssl=YES")
+              << QStringLiteral("force_local_logins_ssl=YES") << QStringLiteral("require_ssl_reuse=YES")
+              << QStringLiteral("debug_ssl=YES") << QStringLiteral("rsa_cert_file=") + tlsCertificate
+              << QStringLiteral("rsa_private_key_file=") + tlsKey;
     QFile config(dir.filePath(QStringLiteral("vsftpd.conf")));
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || config.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0) {
@@ -257,6 +268,12 @@ bool VsftpdFixture::AddFolder(const QString& relative)
             return false;
     }
     return true;
+}
+
+QString VsftpdFixture::Log() const
+{
+    QFile log(dir.filePath(QStringLiteral("vsftpd.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 QStringList VsftpdFixture::Commands() const

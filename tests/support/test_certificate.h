@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A self-signed server certificate for 127.0.0.1 (common name and IP address), made with openssl in a
+// temporary folder of its own. Each one made is a new certificate with a new key.
+class TestCertificate
+{
+public:
+    TestCertificate();
+    TestCertificate(const TestCertificate&) = delete;
+    TestCertificate& operator=(const TestCertificate&) = delete;
+
+    // False, with ErrorText(), when openssl failed.
+    bool Valid() const { return errorText.isEmpty(); }
+    QString ErrorText() const { return errorText; }
+
+    QString CertificateFile() const;
+    QString KeyFile() const;
+    // The key and the certificate in one file.
+    QString PemFile() const;
+    // SHA-256, upper-case hex pairs joined by colons.
+    QString Fingerprint() const { return fingerprint; }
+
+private:
+    QTemporaryDir dir;
+    QString errorText;
+    QString fingerprint;
+};
