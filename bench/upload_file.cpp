@@ -5,6 +5,9 @@
 // uploads a 1 MiB file too, for its peak memory.
 // Targets: at least 0.9 of curl's throughput; peak memory for 1 GiB no more than for 1 MiB plus 10 MiB.
 // Processor time per GiB is stated beside curl's. Started by bench/run, which starts the server.
+// Against a server that requires explicit TLS (bench/run's second run), both sides encrypt: curl with
+// `--ssl-reqd -k` in passive mode (its active mode fails with TLS), the program with a profile that
+// requires TLS and trusts the server's certificate. Target then: at least 0.8 of curl's throughput.
 
 #include "common/bench_ftp.h"
 #include "common/bench_process.h"
@@ -21,6 +24,7 @@ namespace {
 constexpr qint64 kBig = qint64(1) << 30;
 constexpr qint64 kSmall = qint64(1) << 20;
 constexpr double kThroughputTarget = 0.9;
+constexpr double kTlsThroughputTarget = 0.8;
 constexpr double kMemoryAllowanceMiB = 10;
 constexpr double kGiB = double(qint64(1) << 30);
 
@@ -47,10 +51,14 @@ bool Arrived(const BenchServer& server, const QString& remotePath, qint64 size)
 Upload WithCurl(const BenchServer& server, const QString& file)
 {
     const QString remote = QStringLiteral("/curl/") + QFileInfo(file).fileName();
-    const ChildRun run = RunChild(
-        QStringLiteral("curl"),
-        {QStringLiteral("-sS"), QStringLiteral("--ftp-create-dirs"), QStringLiteral("-P"), QStringLiteral("127.0.0.1"),
-         QStringLiteral("-u"), server.user + ':' + server.password, QStringLiteral("-T"), file, server.Url(remote)});
+    QStringList arguments{QStringLiteral("-sS"), QStringLiteral("--ftp-create-dirs")};
+    if (server.Tls())
+        arguments << QStringLiteral("--ssl-reqd") << QStringLiteral("-k");
+    else
+        arguments << QStringLiteral("-P") << QStringLiteral("127.0.0.1");
+    arguments << QStringLiteral("-u") << server.user + ':' + server.password << QStringLiteral("-T") << file
+              << server.Url(remote);
+    const ChildRun run = RunChild(QStringLiteral("curl"), arguments);
     Upload upload;
     upload.ok = run.started && run.exitCode == 0 && Arrived(server, remote, QFileInfo(file).size());
     upload.why = upload.ok ? QString() : QStringLiteral("curl exited with %1").arg(run.exitCode);
@@ -139,12 +147,13 @@ int main(int argc, char** argv)
     const double ratio = Median(curlSeconds) / Median(programSeconds);
     const double peakBig = *std::max_element(programPeakBig.begin(), programPeakBig.end());
     const double growth = peakBig - smallByProgram.peakMiB;
-    const bool throughputMet = ratio >= kThroughputTarget;
+    const double target = server.Tls() ? kTlsThroughputTarget : kThroughputTarget;
+    const bool throughputMet = ratio >= target;
     const bool memoryMet = growth <= kMemoryAllowanceMiB;
     std::printf("upload_file: program, 1 GiB: %.3f s = %.2f GB/s; processor time %.3f s per GiB (curl %.3f s)\n",
                 Median(programSeconds), double(kBig) / Median(programSeconds) / 1e9, Median(programCpu) * kGiB / kBig,
                 Median(curlCpu));
-    std::printf("upload_file: program / curl throughput = %.3f; target at least %.1f: %s\n", ratio, kThroughputTarget,
+    std::printf("upload_file: program / curl throughput = %.3f; target at least %.1f: %s\n", ratio, target,
                 throughputMet ? "met" : "NOT MET");
     std::printf("upload_file: program's peak memory: %.1f MiB for 1 GiB, %.1f MiB for 1 MiB, %+.1f MiB; target at "
                 "most %+.0f MiB: %s\n",
