@@ -378,10 +378,15 @@ int SocketControl::Send(const QByteArray& data, qint64& length)
 int SocketControl::SendEncrypted(const QByteArray& data, qint64 wanted, qint64& length)
 {
     QSslSocket* socket = TlsConnection();
-    if (socket->write(data.constData(), wanted) != wanted) {
-        lastError = socket->errorString();
-        return -1;
+    if (tlsPieceBytes > 0) {
+        tlsGathered.append(data.constData(), wanted);
+        if (tlsGathered.size() < tlsPieceBytes) {
+            length = wanted;
+            return static_cast<int>(std::min<qint64>(wanted, std::numeric_limits<int>::max()));
+        }
     }
+    if (!WriteGathered(socket, data.constData(), wanted))
+        return -1;
     socket->flush();
     const auto flushed = [this] {
         QSslSocket* tls = TlsConnection();
@@ -401,6 +406,21 @@ int SocketControl::SendEncrypted(const QByteArray& data, qint64 wanted, qint64& 
     else
         lastError = QStringLiteral("The send did not complete.");
     return -1;
+}
+
+// Hands the gathered bytes (or, when none are gathered, these) to the TLS socket.
+bool SocketControl::WriteGathered(QSslSocket* socket, const char* bytes, qint64 count)
+{
+    if (tlsPieceBytes > 0 || !tlsGathered.isEmpty()) {
+        bytes = tlsGathered.constData();
+        count = tlsGathered.size();
+    }
+    const bool written = count == 0 || socket->write(bytes, count) == count;
+    // Kept allocated for the next piece.
+    tlsGathered.resize(0);
+    if (!written)
+        lastError = socket->errorString();
+    return written;
 }
 
 // Writes straight to the descriptor: no copy is kept and no event loop has to run for the bytes to
@@ -509,6 +529,13 @@ bool SocketControl::StartClientEncryption(const QString& verifyName, const QByte
     else
         lastError = QStringLiteral("The connection was closed during the encryption handshake.");
     return false;
+}
+
+void SocketControl::SetEncryptedSendPiece(qint64 bytes)
+{
+    tlsPieceBytes = std::max<qint64>(bytes, 0);
+    if (tlsPieceBytes > 0)
+        tlsGathered.reserve(2 * tlsPieceBytes);
 }
 
 bool SocketControl::Encrypted() const
@@ -620,14 +647,19 @@ void SocketControl::Adopt(QTcpSocket* socket)
 void SocketControl::DropConnection(bool sendQueued)
 {
     replies.Clear();
+    tlsPieceBytes = 0;
     StopWatchingDescriptor();
     QTcpSocket* socket = std::exchange(connection, nullptr);
-    if (!socket)
+    if (!socket) {
+        tlsGathered.clear();
         return;
+    }
     socket->disconnect(this);
     if (sendQueued && socket->state() == QAbstractSocket::ConnectedState) {
         ClosingConnection* farEnd = nullptr;
         if (auto* tls = qobject_cast<QSslSocket*>(socket); tls && tls->isEncrypted()) {
+            // The last piece goes out before the TLS close.
+            WriteGathered(tls, nullptr, 0);
             const int copy = ::dup(static_cast<int>(tls->socketDescriptor()));
             if (copy >= 0) {
                 farEnd = new ClosingConnection(copy, this);
@@ -648,6 +680,8 @@ void SocketControl::DropConnection(bool sendQueued)
             return;
         }
     }
+    // Dropped: what was gathered and not yet handed over is not sent.
+    tlsGathered.clear();
     socket->abort();
     socket->deleteLater();
     WakeWaits(this);

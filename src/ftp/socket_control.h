@@ -154,6 +154,12 @@ public:
     // resumes that TLS session. Whatever was received and not yet read is dropped first: it came
     // before the encryption and cannot be trusted. False, with LastError(), when the handshake failed.
     bool StartClientEncryption(const QString& verifyName, const QByteArray& sessionTicket = {});
+    // Sends on an encrypted connection are gathered into pieces of at least this many bytes before
+    // they are encrypted, so that the TLS records are full and the server reads and decrypts in large
+    // steps; what is gathered goes out at the latest when the connection is closed (Disconnect), and
+    // is not sent when it is dropped. Only for a connection that waits for no answers (a data
+    // connection); 0, the default, sends each at once. A new connection starts at 0.
+    void SetEncryptedSendPiece(qint64 bytes);
     bool Encrypted() const;
     // The TLS version in use, e.g. "TLS 1.3"; empty when not encrypted.
     QString EncryptionProtocol() const;
@@ -189,6 +195,7 @@ private:
     WaitEnd Wait(const std::function<bool()>& done);
     SendStep SendSome(const char* bytes, qint64 wanted, qint64& sent);
     int SendEncrypted(const QByteArray& data, qint64 wanted, qint64& length);
+    bool WriteGathered(QSslSocket* socket, const char* bytes, qint64 count);
     QSslSocket* TlsConnection() const;
     void WatchWritable(int descriptor);
     void StopWatchingWritable();
@@ -235,4 +242,6 @@ private:
     QSocketNotifier* writeNotifier = nullptr;
     bool writable = false;
     QList<QSslError> handshakeErrors;
+    qint64 tlsPieceBytes = 0;
+    QByteArray tlsGathered;
 };

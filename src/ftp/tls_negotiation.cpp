@@ -13,6 +13,8 @@
 namespace {
 constexpr int kAuthAccepted = 234;
 constexpr int kCommandOk = 200;
+// Data goes to the TLS socket in pieces this large: four full TLS records each.
+constexpr qint64 kDataPieceBytes = 64 * 1024;
 
 const QString kNothingSent = QStringLiteral("Nothing was sent: not the user name, not the password.");
 
@@ -156,5 +158,6 @@ bool StartDataEncryption()
                                          "connection.\r\n\r\nControl connection: %1\r\nData connection: %2")
                               .arg(expected, offered));
     }
+    data.SetEncryptedSendPiece(kDataPieceBytes);
     return true;
 }

@@ -113,7 +113,11 @@ void FormSessionWindows::EndSessionWindows()
 
 bool FormSessionWindows::TrustCertificate(const CertificateFacts& facts)
 {
-    return AskToTrustCertificate(facts, SessionMainWindow());
+    // Over the status window: the main window is minimised while a session runs.
+    QWidget* parent = LoadedStatusWindow();
+    if (!parent || !parent->isVisible())
+        parent = SessionMainWindow();
+    return AskToTrustCertificate(facts, parent);
 }
 
 void InstallSessionWindows()
