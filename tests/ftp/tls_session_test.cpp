@@ -3,6 +3,7 @@
 // connections.
 
 #include "ftp/certificate_facts.h"
+#include "ftp/control_channel.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/log_in.h"
 #include "ftp/session_state.h"
@@ -15,6 +16,7 @@
 #include "support/vsftpd_fixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -193,6 +195,45 @@ TEST_F(TlsSessionTest, AnUploadGoesByteForByteOverAnEncryptedActiveDataConnectio
     EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\n226 Transfer complete.")))
         << SessionState.SessionLog.toStdString();
     EXPECT_EQ(ErrorMessage(), QString());
+}
+
+// A data connection this program opens itself (passive mode) is encrypted by the same step as an
+// accepted one, once it is up.
+TEST_F(TlsSessionTest, ADataConnectionThatTheProgramConnectsIsEncryptedTheSameWay)
+{
+    FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
+    editor.encryption = EncryptionMode::Required;
+    editor.trustedCertificate = certificate.Fingerprint();
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    QString text;
+    ASSERT_TRUE(SendCommand(QStringLiteral("TYPE I")));
+    ASSERT_EQ(ReadReply(text), 200);
+    ASSERT_TRUE(SendCommand(QStringLiteral("PASV")));
+    ASSERT_EQ(ReadReply(text), 227);
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("\\((\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)\\)")).match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    const int port = match.captured(5).toInt() * 256 + match.captured(6).toInt();
+
+    SocketControl& data = Socket2();
+    data.SetRemoteHost(QStringLiteral("127.0.0.1"));
+    data.SetRemotePort(QString::number(port));
+    data.SetTimeout(10000);
+    ASSERT_EQ(data.Connect(), kSocketOk) << data.LastError().toStdString();
+    ASSERT_TRUE(SendCommand(QStringLiteral("STOR /passive.bin")));
+    ASSERT_EQ(ReadReply(text) / 100, 1) << text.toStdString();
+    ASSERT_TRUE(StartDataEncryption()) << ErrorMessage().toStdString();
+    EXPECT_TRUE(data.Encrypted());
+
+    const QByteArray bytes = PatternBytes(200001, 3);
+    for (qint64 offset = 0; offset < bytes.size(); offset += 4096) {
+        const QByteArray block = bytes.mid(offset, 4096);
+        qint64 length = block.size();
+        ASSERT_EQ(data.Send(block, length), block.size()) << data.LastError().toStdString();
+    }
+    data.Disconnect();
+    EXPECT_EQ(ReadReply(text), 226) << text.toStdString();
+    EXPECT_EQ(Stored(server.Root(), QStringLiteral("passive.bin")), bytes);
 }
 
 // vsftpd insists that each data connection resumes the control connection's TLS session.
