@@ -121,6 +121,24 @@ TEST_F(TlsSessionTest, RequireTlsEndsTheSessionBeforeUserAgainstAServerWithoutTl
                              "Nothing was sent: not the user name, not the password."));
 }
 
+// The server says yes to AUTH TLS but cannot do it: the session cannot go back to plain.
+TEST_F(TlsSessionTest, AFailedHandshakeEndsTheSessionBeforeUser)
+{
+    FtpServerFixture server(FtpServerOptions().Reply(QStringLiteral("AUTH"), QStringLiteral("234 Go ahead.")));
+    editor.encryption = EncryptionMode::WhenOffered;
+    // The server takes the handshake's first message for the start of a command line and waits for
+    // its end: the handshake's wait is what ends it.
+    SetConnectTimeout(QStringLiteral("2"));
+    const QStringList commands = RefusedLogIn(server);
+    ASSERT_FALSE(commands.isEmpty());
+    EXPECT_EQ(commands.first(), QStringLiteral("AUTH TLS"));
+    EXPECT_TRUE(commands.filter(QRegularExpression(QStringLiteral("^(USER|PASS)"))).isEmpty())
+        << commands.join('|').toStdString();
+    EXPECT_TRUE(ErrorMessage().startsWith(QStringLiteral("The encrypted connection (TLS) could not be set up: ")))
+        << ErrorMessage().toStdString();
+    EXPECT_TRUE(ErrorMessage().endsWith(QStringLiteral("Nothing was sent: not the user name, not the password.")));
+}
+
 TEST_F(TlsSessionTest, NoneSendsNothingOfTlsToAServerThatOffersIt)
 {
     FtpServerFixture server(FtpServerOptions().OfferTls(certificate.PemFile()));
