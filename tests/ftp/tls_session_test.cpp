@@ -281,6 +281,11 @@ TEST_F(TlsSessionTest, UploadsToVsftpdResumeTheControlConnectionsTlsSession)
         EXPECT_EQ(Stored(server.Root(), name), bytes);
     }
     EXPECT_EQ(windows.askedToTrust.size(), 1);
+    // vsftpd's own account: the control connection's TLS session was new, every data connection's
+    // resumed it.
+    const QString log = server.Log();
+    EXPECT_EQ(log.count(QStringLiteral(", not reused,")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral(", reused,")), static_cast<qsizetype>(std::size(sizes))) << log.toStdString();
     const QStringList commands = server.Commands();
     ASSERT_GE(commands.size(), 5);
     EXPECT_EQ(commands.mid(0, 5),
