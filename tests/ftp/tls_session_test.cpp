@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
 
 namespace {
 
@@ -189,6 +190,50 @@ TEST_F(TlsSessionTest, AChangedCertificateIsRefusedWithoutAQuestionNamingBothFin
     EXPECT_TRUE(ErrorMessage().contains(QStringLiteral("Offered now: ") + certificate.Fingerprint()));
     EXPECT_EQ(editor.trustedCertificate, earlier.Fingerprint());
 }
+
+struct RefusedProtectionCase
+{
+    const char* name;
+    EncryptionMode encryption;
+    bool goesOn;
+};
+
+class TlsRefusedProtectionTest : public TlsSessionTest, public ::testing::WithParamInterface<RefusedProtectionCase>
+{
+};
+
+// A server that encrypts the control connection but refuses PROT P: files would go unencrypted.
+TEST_P(TlsRefusedProtectionTest, GoesOnPlainWithANoteOnlyWhenTlsIsNotRequired)
+{
+    FtpServerFixture server(FtpServerOptions()
+                                .OfferTls(certificate.PemFile())
+                                .Reply(QStringLiteral("PROT"), QStringLiteral("536 Protection level not supported.")));
+    editor.encryption = GetParam().encryption;
+    editor.trustedCertificate = certificate.Fingerprint();
+    if (GetParam().goesOn) {
+        ASSERT_TRUE(ConnectAndLogIn(server));
+        EXPECT_FALSE(DataConnectionsProtected());
+        EXPECT_TRUE(SessionState.SessionLog.contains(
+            QStringLiteral("The server does not encrypt data connections: files go unencrypted.")));
+        EXPECT_EQ(ErrorMessage(), QString());
+    } else {
+        RefusedLogIn(server);
+        EXPECT_EQ(ErrorMessage(),
+                  QStringLiteral("The server does not encrypt data connections (PROT P was refused), "
+                                 "and this profile requires encryption."));
+    }
+    EXPECT_EQ(server.Commands(), kEncryptedLogin);
+}
+
+void PrintTo(const RefusedProtectionCase& refusal, std::ostream* out)
+{
+    *out << refusal.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TlsRefusedProtectionTest,
+                         ::testing::Values(RefusedProtectionCase{"WhenOffered", EncryptionMode::WhenOffered, true},
+                                           RefusedProtectionCase{"Required", EncryptionMode::Required, false}),
+                         [](const ::testing::TestParamInfo<RefusedProtectionCase>& info) { return info.param.name; });
 
 // The server refuses plain data connections: a stored copy shows the data went encrypted.
 TEST_F(TlsSessionTest, AnUploadGoesByteForByteOverAnEncryptedActiveDataConnection)
