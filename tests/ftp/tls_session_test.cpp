@@ -17,6 +17,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <ostream>
@@ -95,6 +97,58 @@ TEST_F(TlsSessionTest, WhenOfferedEncryptsAgainstAServerThatRequiresTlsAndTheTru
     EXPECT_TRUE(SessionState.SessionLog.contains(QStringLiteral("Encrypted connection established (TLS 1.")));
     EXPECT_FALSE(SessionState.SessionLog.contains(QStringLiteral("secret")));
     EXPECT_EQ(ErrorMessage(), QString());
+}
+
+// The system's authorities as the test extends them, restored afterwards.
+class ExtraAuthority
+{
+public:
+    explicit ExtraAuthority(const QString& file)
+        : saved(QSslConfiguration::defaultConfiguration())
+    {
+        QSslConfiguration extended = saved;
+        extended.addCaCertificates(QSslCertificate::fromPath(file));
+        QSslConfiguration::setDefaultConfiguration(extended);
+    }
+    ~ExtraAuthority() { QSslConfiguration::setDefaultConfiguration(saved); }
+    ExtraAuthority(const ExtraAuthority&) = delete;
+    ExtraAuthority& operator=(const ExtraAuthority&) = delete;
+
+private:
+    QSslConfiguration saved;
+};
+
+TEST_F(TlsSessionTest, ACertificateThatTheAuthoritiesVouchForNeedsNoQuestionAndNothingIsStored)
+{
+    const TestCertificate vouched(TestCertificate::Signer::OwnAuthority);
+    ASSERT_TRUE(vouched.Valid()) << vouched.ErrorText().toStdString();
+    const ExtraAuthority authority(vouched.AuthorityFile());
+    FtpServerFixture server(FtpServerOptions().RequireTls(vouched.PemFile()));
+    editor.encryption = EncryptionMode::Required;
+    ASSERT_TRUE(ConnectAndLogIn(server));
+    EXPECT_EQ(server.Commands(), kEncryptedLogin);
+    EXPECT_TRUE(Socket1().HandshakeErrors().isEmpty());
+    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_EQ(editor.trustedCertificate, QString());
+}
+
+// Vouched for, but for another name than the one connected to: the user is asked.
+TEST_F(TlsSessionTest, AVouchedCertificateForAnotherHostNameIsPutToTheUser)
+{
+    const TestCertificate vouched(TestCertificate::Signer::OwnAuthority);
+    ASSERT_TRUE(vouched.Valid()) << vouched.ErrorText().toStdString();
+    const ExtraAuthority authority(vouched.AuthorityFile());
+    FtpServerFixture server(FtpServerOptions().RequireTls(vouched.PemFile()));
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    editor.encryption = EncryptionMode::Required;
+    windows.trustAnswer = false;
+    ASSERT_TRUE(Connect(server.PortText(), QStringLiteral("localhost")));
+    EXPECT_THROW(LogIn(server.User(), server.Password()), SessionUnwind);
+    ASSERT_EQ(windows.askedToTrust.size(), 1);
+    EXPECT_EQ(windows.askedToTrust.first().fingerprint, vouched.Fingerprint());
+    EXPECT_EQ(windows.askedToTrust.first().errors.size(), 1)
+        << windows.askedToTrust.first().errors.join('|').toStdString();
+    EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS"}));
 }
 
 TEST_F(TlsSessionTest, WhenOfferedGoesOnPlainWithANoteAgainstAServerWithoutTls)

@@ -7,22 +7,53 @@
 
 namespace {
 constexpr int kOpensslMs = 60000;
-}
 
-TestCertificate::TestCertificate()
+bool RunOpenssl(const QStringList& arguments, QString& error)
 {
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("30"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), KeyFile(),
-                   QStringLiteral("-out"), CertificateFile()});
-    if (!openssl.waitForFinished(kOpensslMs) || openssl.exitStatus() != QProcess::NormalExit
-        || openssl.exitCode() != 0) {
-        errorText = QStringLiteral("openssl failed: ") + QString::fromUtf8(openssl.readAll()) + openssl.errorString();
-        return;
+    openssl.start(QStringLiteral("openssl"), arguments);
+    if (openssl.waitForFinished(kOpensslMs) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0)
+        return true;
+    error = QStringLiteral("openssl failed: ") + QString::fromUtf8(openssl.readAll()) + openssl.errorString();
+    return false;
+}
+} // namespace
+
+TestCertificate::TestCertificate(Signer signer)
+{
+    const QStringList server{QStringLiteral("-newkey"),
+                             QStringLiteral("rsa:2048"),
+                             QStringLiteral("-nodes"),
+                             QStringLiteral("-days"),
+                             QStringLiteral("30"),
+                             QStringLiteral("-subj"),
+                             QStringLiteral("/CN=127.0.0.1"),
+                             QStringLiteral("-addext"),
+                             QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                             QStringLiteral("-keyout"),
+                             KeyFile(),
+                             QStringLiteral("-out"),
+                             CertificateFile()};
+    if (signer == Signer::Self) {
+        if (!RunOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + server, errorText))
+            return;
+    } else {
+        const QString authorityKey = dir.filePath(QStringLiteral("authority-key.pem"));
+        if (!RunOpenssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                         QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                         QStringLiteral("30"), QStringLiteral("-subj"), QStringLiteral("/CN=Dropvane Test Authority"),
+                         QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                         QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign"),
+                         QStringLiteral("-keyout"), authorityKey, QStringLiteral("-out"), AuthorityFile()},
+                        errorText))
+            return;
+        if (!RunOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-CA"),
+                                    AuthorityFile(), QStringLiteral("-CAkey"), authorityKey, QStringLiteral("-addext"),
+                                    QStringLiteral("basicConstraints=critical,CA:FALSE")}
+                            + server,
+                        errorText))
+            return;
     }
     QFile key(KeyFile());
     QFile certificate(CertificateFile());
@@ -48,6 +79,11 @@ QString TestCertificate::CertificateFile() const
 QString TestCertificate::KeyFile() const
 {
     return dir.filePath(QStringLiteral("key.pem"));
+}
+
+QString TestCertificate::AuthorityFile() const
+{
+    return dir.filePath(QStringLiteral("authority.pem"));
 }
 
 QString TestCertificate::PemFile() const
