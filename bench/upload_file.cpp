@@ -4,8 +4,11 @@
 // main window offscreen with a profile for the server, one drop, the confirmation answered, the drop
 // loop run until the summary shows (common/program_side.h), in a process of its own. The same side
 // uploads a 1 MiB file too, for its peak memory.
-// Targets: at least 0.9 of curl's throughput in each mode; peak memory (active mode) for 1 GiB no more than for 1 MiB
-// plus 10 MiB. Processor time per GiB is stated beside curl's. Started by bench/run, which starts the server.
+// Targets: at least 0.9 of curl's throughput in each mode; peak memory (the first mode) for 1 GiB no more than for 1
+// MiB plus 10 MiB. Processor time per GiB is stated beside curl's. Started by bench/run, which starts the server.
+// Against a server that requires explicit TLS (bench/run's second run), both sides encrypt, in passive
+// mode only (curl's active mode fails with TLS): curl with `--ssl-reqd -k`, the program with a profile
+// that requires TLS and trusts the server's certificate. Target then: at least 0.8 of curl's throughput.
 
 #include "common/bench_ftp.h"
 #include "common/bench_process.h"
@@ -22,6 +25,7 @@ namespace {
 constexpr qint64 kBig = qint64(1) << 30;
 constexpr qint64 kSmall = qint64(1) << 20;
 constexpr double kThroughputTarget = 0.9;
+constexpr double kTlsThroughputTarget = 0.8;
 constexpr double kMemoryAllowanceMiB = 10;
 constexpr double kGiB = double(qint64(1) << 30);
 
@@ -56,17 +60,22 @@ const char* ModeName(Mode mode)
     return mode == Mode::Active ? "active" : "passive";
 }
 
+QStringList TlsArguments(const BenchServer& server)
+{
+    return server.Tls() ? QStringList{QStringLiteral("--ssl-reqd"), QStringLiteral("-k")} : QStringList{};
+}
+
 Upload WithCurl(const BenchServer& server, const QString& file, Mode mode)
 {
     const QString remote = QStringLiteral("/curl/") + QFileInfo(file).fileName();
     const QStringList modeArguments = mode == Mode::Active
         ? QStringList{QStringLiteral("-P"), QStringLiteral("127.0.0.1")}
         : QStringList{QStringLiteral("--ftp-pasv")};
-    const ChildRun run
-        = RunChild(QStringLiteral("curl"),
-                   QStringList{QStringLiteral("-sS"), QStringLiteral("--ftp-create-dirs")} + modeArguments
-                       + QStringList{QStringLiteral("-u"), server.user + ':' + server.password, QStringLiteral("-T"),
-                                     file, server.Url(remote)});
+    const ChildRun run = RunChild(QStringLiteral("curl"),
+                                  QStringList{QStringLiteral("-sS"), QStringLiteral("--ftp-create-dirs")}
+                                      + TlsArguments(server) + modeArguments
+                                      + QStringList{QStringLiteral("-u"), server.user + ':' + server.password,
+                                                    QStringLiteral("-T"), file, server.Url(remote)});
     Upload upload;
     upload.ok = run.started && run.exitCode == 0 && Arrived(server, remote, QFileInfo(file).size());
     upload.why = upload.ok ? QString() : QStringLiteral("curl exited with %1").arg(run.exitCode);
@@ -123,7 +132,10 @@ int main(int argc, char** argv)
 
     bool throughputMet = true;
     double peakBig = 0;
-    for (const Mode mode : {Mode::Active, Mode::Passive}) {
+    const double target = server.Tls() ? kTlsThroughputTarget : kThroughputTarget;
+    const std::vector<Mode> modes
+        = server.Tls() ? std::vector<Mode>{Mode::Passive} : std::vector<Mode>{Mode::Active, Mode::Passive};
+    for (const Mode mode : modes) {
         const char* name = ModeName(mode);
         std::vector<double> curlSeconds, curlCpu, programSeconds, programCpu;
         Upload failed;
@@ -143,7 +155,7 @@ int main(int argc, char** argv)
             curlCpu.push_back(byCurl.cpuSeconds);
             programSeconds.push_back(byProgram.wallSeconds);
             programCpu.push_back(byProgram.cpuSeconds);
-            if (mode == Mode::Active)
+            if (mode == modes.front())
                 peakBig = std::max(peakBig, byProgram.peakMiB);
         }
         if (!curlSeconds.empty())
@@ -155,16 +167,16 @@ int main(int argc, char** argv)
             continue;
         }
         const double ratio = Median(curlSeconds) / Median(programSeconds);
-        const bool met = ratio >= kThroughputTarget;
+        const bool met = ratio >= target;
         throughputMet = throughputMet && met;
         std::printf("upload_file: %s, program, 1 GiB: %.3f s = %.2f GB/s; processor time %.3f s per GiB (curl %.3f "
                     "s)\n",
                     name, Median(programSeconds), double(kBig) / Median(programSeconds) / 1e9,
                     Median(programCpu) * kGiB / kBig, Median(curlCpu));
         std::printf("upload_file: %s, program / curl throughput = %.3f; target at least %.1f: %s\n", name, ratio,
-                    kThroughputTarget, met ? "met" : "NOT MET");
+                    target, met ? "met" : "NOT MET");
     }
-    const Upload smallByProgram = WithProgram(server, self, small, Mode::Active);
+    const Upload smallByProgram = WithProgram(server, self, small, modes.front());
     if (!smallByProgram.ok) {
         std::printf("upload_file: the program could not upload 1 MiB: %s\n", qPrintable(smallByProgram.why));
         return 1;

@@ -2,6 +2,10 @@
 #   start_bench_vsftpd DIR   starts it on 127.0.0.1 at a free port, serving DIR/root as the home of a
 #                            throw-away local user made for this run; exports DROPVANE_BENCH_FTP_PORT,
 #                            _USER, _PASSWORD and _ROOT
+#   start_bench_vsftpd DIR tls
+#                            the same with explicit TLS required for logins and data (a self-signed
+#                            certificate made in DIR, exported as DROPVANE_BENCH_FTP_TLS_CERT) and
+#                            passive mode allowed too, for curl, whose active mode fails with TLS here
 #   stop_bench_vsftpd        stops it and removes the user
 # Needs root: it adds a system user and vsftpd checks passwords through PAM.
 
@@ -51,6 +55,23 @@ max_per_ip=0
 secure_chroot_dir=/var/run/vsftpd/empty
 pam_service_name=vsftpd
 EOF
+    if [ "${2:-}" = tls ]; then
+        openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 \
+            -addext subjectAltName=IP:127.0.0.1 -keyout "$dir/key.pem" -out "$dir/cert.pem" 2>/dev/null
+        sed -i 's/^pasv_enable=NO$/pasv_enable=YES/' "$dir/vsftpd.conf"
+        cat >>"$dir/vsftpd.conf" <<EOF
+pasv_address=127.0.0.1
+ssl_enable=YES
+force_local_data_ssl=YES
+force_local_logins_ssl=YES
+require_ssl_reuse=YES
+rsa_cert_file=$dir/cert.pem
+rsa_private_key_file=$dir/key.pem
+EOF
+        export DROPVANE_BENCH_FTP_TLS_CERT="$dir/cert.pem"
+    else
+        unset DROPVANE_BENCH_FTP_TLS_CERT
+    fi
     vsftpd "$dir/vsftpd.conf" >"$dir/vsftpd.log" 2>&1 &
     bench_vsftpd_pid=$!
     tries=0

@@ -15,6 +15,7 @@ bool BenchServer::FromEnvironment(const char* benchmark)
     user = qEnvironmentVariable("DROPVANE_BENCH_FTP_USER");
     password = qEnvironmentVariable("DROPVANE_BENCH_FTP_PASSWORD");
     root = qEnvironmentVariable("DROPVANE_BENCH_FTP_ROOT");
+    tlsCertificate = qEnvironmentVariable("DROPVANE_BENCH_FTP_TLS_CERT");
     if (port.isEmpty() || user.isEmpty() || root.isEmpty()) {
         std::fprintf(stderr, "%s: no local vsftpd; run it through bench/run, which starts one\n", benchmark);
         return false;

@@ -10,6 +10,10 @@ struct BenchServer
     QString user;
     QString password;
     QString root; // the folder it serves as "/"
+    // The server's certificate (PEM) when it requires explicit TLS; empty for a plain server.
+    QString tlsCertificate;
+
+    bool Tls() const { return !tlsCertificate.isEmpty(); }
 
     // False, with a line on standard error, when bench/run did not start one.
     bool FromEnvironment(const char* benchmark);

@@ -2,10 +2,12 @@
 
 #include "common/bench_ftp.h"
 #include "engine/drop_loop.h"
+#include "ftp/certificate_facts.h"
 #include "ftp/session_state.h"
 #include "platform/drop_queue.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
+#include "settings/connection_options.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "settings/stored_password.h"
@@ -22,6 +24,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -67,6 +70,14 @@ bool WriteProfile(const BenchServer& server, const QString& startDirectory)
     store.SaveValue(kProfile, kBinarycheckKey, TransferModeCode(TransferMode::Binary));
     store.SaveValue(kSetupSection, kLastServerKey, kProfile);
     store.SaveValue(kProfile, kDataConnectionKey, DataConnectionModeCode(BenchDataConnection()));
+    if (server.Tls()) {
+        // The benchmark's own self-signed certificate, trusted beforehand so that no window asks.
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(server.tlsCertificate);
+        if (certificates.isEmpty())
+            return false;
+        store.SaveValue(kProfile, kEncryptionKey, EncryptionModeCode(EncryptionMode::Required));
+        store.SaveValue(kProfile, kTrustedCertificateKey, CertificateFingerprint(certificates.first()));
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "ftp/profile_editor_view.h"
 #include "ftp/session_state.h"
 #include "ftp/tear_down_session.h"
+#include "ftp/tls_negotiation.h"
 
 namespace {
 const QString kControlClosedMessage = QStringLiteral("The server closed the connection.");
@@ -63,7 +64,7 @@ bool TakeDataConnection(MissingDataConnection missing)
     if (DataConnectionSession().offered == DataConnectionKind::Passive) {
         data.SetTimeout(Socket1().Timeout());
         if (data.Active())
-            return true;
+            return StartDataEncryption();
         data.Disconnect();
         TearDownSession(Socket1().Active() ? QStringLiteral("The server closed the data connection before the "
                                                             "transfer began.")
@@ -80,7 +81,7 @@ bool TakeDataConnection(MissingDataConnection missing)
     for (const QString& address : refused)
         AppendLogLine(RefusedDataConnectionLogEntry(address));
     if (data.Active())
-        return true;
+        return StartDataEncryption();
     data.Disconnect();
     // A server that closes the control connection also drops its data connection, often before it
     // could be taken: that is what the user should hear of, not a data connection that never came.

@@ -43,7 +43,8 @@ enum class MissingDataConnection
 // session ends through teardown with DataConnectionNotOpenedMessage (or, when the server has closed
 // the control connection meanwhile, "The server closed the connection."), and the refused connections
 // are logged with their addresses. With MissingDataConnection::Report the session goes on instead,
-// unless the control connection has closed.
+// unless the control connection has closed. When the session's data connections are protected, the
+// data connection is encrypted before it is handed over (StartDataEncryption).
 bool TakeDataConnection(MissingDataConnection missing = MissingDataConnection::EndSession);
 
 // The log note of the fall-back to passive mode.

@@ -5,6 +5,7 @@
 #include "ftp/session_state.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
+#include "ftp/tls_negotiation.h"
 
 namespace {
 constexpr int kGreetingCode = 220;
@@ -36,6 +37,9 @@ bool LogIn(const QString& userName, const QString& password)
     if (Socket1().Readable())
         code = DrainWhileReadable(ReadCode(), kGreetingCode);
 
+    if (!NegotiateTls())
+        return false;
+
     if (!SendCommand(QStringLiteral("USER ") + userName))
         return false;
     code = ReadCode();
@@ -51,7 +55,7 @@ bool LogIn(const QString& userName, const QString& password)
 
     code = DrainWhileReadable(code, kLoggedInCode);
     if (code == kLoggedInCode)
-        return true;
+        return ProtectDataConnections();
     TearDownSession(QStringLiteral("Invalid Username or Password!"));
     return false;
 }

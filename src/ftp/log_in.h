@@ -6,6 +6,10 @@
 // accepts only a final 230. Greeting lines still waiting are read first, and the rest of a multi-line
 // welcome after it. The PASS line is never logged; the replies are.
 //
+// The profile's encryption is negotiated before USER (see NegotiateTls), and on an encrypted control
+// connection the data connections are protected after the login (ProtectDataConnections); both may end
+// the session through teardown.
+//
 // True when logged in; false when USER or PASS could not be sent. Any other final reply ends the
 // session through teardown with "Invalid Username or Password!". A read that fails or times out raises
 // SocketError to the caller.

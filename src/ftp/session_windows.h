@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/certificate_facts.h"
+
 #include <QString>
 
 // What a session asks of the windows that it cannot reach directly (they live above the engine and the
@@ -39,6 +41,10 @@ public:
     virtual void EndSessionWindows() = 0;
     // A session has ended (text says how): the desktop is told, when the user is not at the main window.
     virtual void NotifySessionEnded(const QString& text) = 0;
+    // Asks whether to trust a server certificate that could not be verified, in a modal window with
+    // its facts. True to trust it for this profile; anything else cancels the session. Without a
+    // window to ask in, nothing is trusted.
+    virtual bool TrustCertificate(const CertificateFacts& /*facts*/) { return false; }
 };
 
 SessionWindows* CurrentSessionWindows();

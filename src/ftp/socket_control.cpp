@@ -5,6 +5,8 @@
 #include "platform/wait.h"
 
 #include <QSocketNotifier>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <limits>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -51,6 +54,78 @@ QString DottedAddress(const QHostAddress& address)
     const quint32 ipv4 = address.toIPv4Address(&isIPv4);
     return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
 }
+
+// The far end of an encrypted connection that this program has closed, kept open until the server has
+// closed its own. A connection closed with unread bytes in the system is reset, and what the system
+// had not yet sent (the end of a file, the TLS close) is thrown away; after TLS 1.3 handshakes servers
+// send session tickets that may arrive at any time, even after the close. So the TLS socket lets go
+// of a copy of the descriptor, which sends the end of the stream once the TLS close is out and takes
+// and drops whatever comes until the server closes, or the linger time has passed.
+class ClosingConnection : public QObject
+{
+public:
+    ClosingConnection(int descriptor, QObject* parent)
+        : QObject(parent)
+        , descriptor(descriptor)
+        , notifier(new QSocketNotifier(descriptor, QSocketNotifier::Read, this))
+    {
+        connect(notifier, &QSocketNotifier::activated, this, [this] { Drain(); });
+        QTimer::singleShot(kLingerMs, this, [this] { deleteLater(); });
+    }
+    ~ClosingConnection() override
+    {
+        // Before the descriptor goes, so nothing watches a number that may be given to another file.
+        delete notifier;
+        ::close(descriptor);
+    }
+    ClosingConnection(const ClosingConnection&) = delete;
+    ClosingConnection& operator=(const ClosingConnection&) = delete;
+
+    void EndSending()
+    {
+        if (!sendingEnded)
+            ::shutdown(descriptor, SHUT_WR);
+        sendingEnded = true;
+    }
+
+private:
+    void Drain()
+    {
+        char bytes[4096];
+        while (true) {
+            const ssize_t count = ::recv(descriptor, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (count > 0 || (count < 0 && errno == EINTR))
+                continue;
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            notifier->setEnabled(false);
+            deleteLater();
+            return;
+        }
+    }
+
+    int descriptor;
+    QSocketNotifier* notifier;
+    bool sendingEnded = false;
+};
+
+// Accepted data connections are TLS sockets, unencrypted until asked, so that the program can be the
+// TLS client on a connection the server opened.
+class TlsReadyServer : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor))
+            addPendingConnection(socket);
+        else
+            delete socket;
+    }
+};
 } // namespace
 
 SocketControl::SocketControl(QObject* parent)
@@ -107,6 +182,10 @@ bool SocketControl::Readable() const
         return false;
     if (connection->bytesAvailable() > 0)
         return true;
+    // Encrypted bytes in the system may be no more than TLS's own messages (a session ticket): only
+    // what has been decrypted counts.
+    if (Encrypted())
+        return false;
     // Data that has reached the system but not yet the socket's buffer (the event loop has not run
     // since it came) is waiting too.
     const qintptr descriptor = connection->socketDescriptor();
@@ -162,7 +241,7 @@ int SocketControl::Connect()
     if (host.isEmpty())
         return Fail(kSocketBadSettings, QStringLiteral("No host name was given."));
 
-    auto* socket = new QTcpSocket(this);
+    auto* socket = new QSslSocket(this);
     socket->setReadBufferSize(kReadBufferBytes);
     if (localPort != 0 || !bindAddress.trimmed().isEmpty()) {
         const QHostAddress local = LocalBindAddress();
@@ -209,7 +288,7 @@ int SocketControl::Listen()
     if (local.isNull() || localPort < 0 || localPort > 65535)
         return Fail(kSocketBadSettings, QStringLiteral("The bind address or local port is not valid."));
 
-    listener = new QTcpServer(this);
+    listener = new TlsReadyServer(this);
     listener->setMaxPendingConnections(kMaxPendingDataConnections);
     connect(listener, &QTcpServer::newConnection, this, [this] { WakeWaits(this); });
     if (!listener->listen(local, static_cast<quint16>(localPort))) {
@@ -264,6 +343,13 @@ int SocketControl::Send(const QByteArray& data, qint64& length)
     }
     if (wanted == 0)
         return 0;
+    if (Encrypted()) {
+        const qint64 sent = SendEncrypted(data.constData(), wanted);
+        if (sent < 0)
+            return -1;
+        length = sent;
+        return static_cast<int>(std::min<qint64>(sent, std::numeric_limits<int>::max()));
+    }
     qint64 sent = 0;
     SendStep step = SendSome(data.constData(), wanted, sent);
     WaitEnd end = WaitEnd::Done;
@@ -302,6 +388,8 @@ qint64 SocketControl::SendAvailable(const char* bytes, qint64 length)
     }
     if (length <= 0)
         return 0;
+    if (Encrypted())
+        return SendEncrypted(bytes, length);
     qint64 sent = 0;
     SendStep step = SendSome(bytes, length, sent);
     WaitEnd end = WaitEnd::Done;
@@ -327,6 +415,52 @@ qint64 SocketControl::SendAvailable(const char* bytes, qint64 length)
     else if (end != WaitEnd::Done)
         lastError = QStringLiteral("The send did not complete.");
     return -1;
+}
+
+// The TLS socket encrypts and queues; the send waits until the system has taken the encrypted bytes,
+// as the direct path waits for the plain ones. The count sent (all of them), or -1.
+qint64 SocketControl::SendEncrypted(const char* bytes, qint64 wanted)
+{
+    QSslSocket* socket = TlsConnection();
+    if (tlsPieceBytes > 0) {
+        tlsGathered.append(bytes, wanted);
+        if (tlsGathered.size() < tlsPieceBytes)
+            return wanted;
+    }
+    if (!WriteGathered(socket, bytes, wanted))
+        return -1;
+    socket->flush();
+    const auto flushed = [this] {
+        QSslSocket* tls = TlsConnection();
+        return !tls || tls->state() != QAbstractSocket::ConnectedState
+            || (tls->bytesToWrite() == 0 && tls->encryptedBytesToWrite() == 0);
+    };
+    const WaitEnd end = flushed() ? WaitEnd::Done : Wait(flushed);
+    socket = TlsConnection();
+    if (end == WaitEnd::Done && socket && socket->state() == QAbstractSocket::ConnectedState)
+        return wanted;
+    if (end == WaitEnd::TimedOut)
+        lastError = QStringLiteral("The send timed out.");
+    else if (end == WaitEnd::Done)
+        lastError = QStringLiteral("The connection was closed.");
+    else
+        lastError = QStringLiteral("The send did not complete.");
+    return -1;
+}
+
+// Hands the gathered bytes (or, when none are gathered, these) to the TLS socket.
+bool SocketControl::WriteGathered(QSslSocket* socket, const char* bytes, qint64 count)
+{
+    if (tlsPieceBytes > 0 || !tlsGathered.isEmpty()) {
+        bytes = tlsGathered.constData();
+        count = tlsGathered.size();
+    }
+    const bool written = count == 0 || socket->write(bytes, count) == count;
+    // Kept allocated for the next piece.
+    tlsGathered.resize(0);
+    if (!written)
+        lastError = socket->errorString();
+    return written;
 }
 
 // Writes straight to the descriptor: no copy is kept and no event loop has to run for the bytes to
@@ -394,6 +528,94 @@ void SocketControl::StopWatchingDescriptor()
     writable = false;
 }
 
+bool SocketControl::StartClientEncryption(const QString& verifyName, const QByteArray& sessionTicket)
+{
+    if (RefusedInEventHandler())
+        return false;
+    QSslSocket* socket = TlsConnection();
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+        lastError = QStringLiteral("The socket is not connected.");
+        return false;
+    }
+    if (socket->isEncrypted())
+        return true;
+    replies.Clear();
+    socket->readAll();
+    handshakeErrors.clear();
+    QSslConfiguration configuration = socket->sslConfiguration();
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    // Kept, so that data connections can resume the control connection's TLS session: servers may
+    // insist on it, to know that the data comes from the client they are talking to.
+    configuration.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+    configuration.setSslOption(QSsl::SslOptionDisableSessionTickets, false);
+    if (!sessionTicket.isEmpty())
+        configuration.setSessionTicket(sessionTicket);
+    socket->setSslConfiguration(configuration);
+    socket->setPeerVerifyName(verifyName);
+    socket->startClientEncryption();
+    const WaitEnd end = Wait([this] {
+        QSslSocket* tls = TlsConnection();
+        return !tls || connectionFailed || tls->isEncrypted() || tls->state() != QAbstractSocket::ConnectedState;
+    });
+    socket = TlsConnection();
+    if (end == WaitEnd::Done && socket && socket->isEncrypted())
+        return true;
+    if (end == WaitEnd::TimedOut)
+        lastError = QStringLiteral("The encryption handshake timed out.");
+    else if (end != WaitEnd::Done)
+        lastError = QStringLiteral("The encryption handshake was cancelled.");
+    else if (socket && connectionFailed)
+        lastError = socket->errorString();
+    else
+        lastError = QStringLiteral("The connection was closed during the encryption handshake.");
+    return false;
+}
+
+void SocketControl::SetEncryptedSendPiece(qint64 bytes)
+{
+    tlsPieceBytes = std::max<qint64>(bytes, 0);
+    if (tlsPieceBytes > 0)
+        tlsGathered.reserve(2 * tlsPieceBytes);
+}
+
+bool SocketControl::Encrypted() const
+{
+    const QSslSocket* socket = TlsConnection();
+    return socket && socket->isEncrypted();
+}
+
+QString SocketControl::EncryptionProtocol() const
+{
+    const QSslSocket* socket = TlsConnection();
+    if (!socket || !socket->isEncrypted())
+        return {};
+    switch (socket->sessionProtocol()) {
+    case QSsl::TlsV1_2:
+        return QStringLiteral("TLS 1.2");
+    case QSsl::TlsV1_3:
+        return QStringLiteral("TLS 1.3");
+    default:
+        return QStringLiteral("TLS");
+    }
+}
+
+QSslCertificate SocketControl::PeerCertificate() const
+{
+    const QSslSocket* socket = TlsConnection();
+    return socket ? socket->peerCertificate() : QSslCertificate();
+}
+
+QByteArray SocketControl::SessionTicket() const
+{
+    const QSslSocket* socket = TlsConnection();
+    return socket && socket->isEncrypted() ? socket->sslConfiguration().sessionTicket() : QByteArray();
+}
+
+QSslSocket* SocketControl::TlsConnection() const
+{
+    return qobject_cast<QSslSocket*>(connection);
+}
+
 void SocketControl::Cancel()
 {
     ++cancelGeneration;
@@ -447,18 +669,46 @@ void SocketControl::Adopt(QTcpSocket* socket)
         StopWatchingDescriptor();
         WakeWaits(this);
     });
+    handshakeErrors.clear();
+    if (auto* tls = qobject_cast<QSslSocket*>(socket)) {
+        // Let through, and decided on once the handshake is over: the question to the user cannot be
+        // asked from inside this handler.
+        connect(tls, &QSslSocket::sslErrors, this, [this, tls](const QList<QSslError>& errors) {
+            handshakeErrors = errors;
+            tls->ignoreSslErrors();
+            WakeWaits(this);
+        });
+        connect(tls, &QSslSocket::encrypted, this, [this] { WakeWaits(this); });
+        connect(tls, &QSslSocket::encryptedBytesWritten, this, [this](qint64) { WakeWaits(this); });
+        connect(tls, &QSslSocket::bytesWritten, this, [this](qint64) { WakeWaits(this); });
+    }
 }
 
 void SocketControl::DropConnection(bool sendQueued)
 {
     replies.Clear();
+    tlsPieceBytes = 0;
     StopWatchingDescriptor();
     QTcpSocket* socket = std::exchange(connection, nullptr);
-    if (!socket)
+    if (!socket) {
+        tlsGathered.clear();
         return;
+    }
     socket->disconnect(this);
     if (sendQueued && socket->state() == QAbstractSocket::ConnectedState) {
+        ClosingConnection* farEnd = nullptr;
+        if (auto* tls = qobject_cast<QSslSocket*>(socket); tls && tls->isEncrypted()) {
+            // The last piece goes out before the TLS close.
+            WriteGathered(tls, nullptr, 0);
+            const int copy = ::dup(static_cast<int>(tls->socketDescriptor()));
+            if (copy >= 0) {
+                farEnd = new ClosingConnection(copy, this);
+                connect(socket, &QAbstractSocket::disconnected, farEnd, &ClosingConnection::EndSending);
+            }
+        }
         socket->disconnectFromHost();
+        if (farEnd && socket->state() == QAbstractSocket::UnconnectedState)
+            farEnd->EndSending();
         if (socket->state() != QAbstractSocket::UnconnectedState) {
             // It goes once the system has taken what is queued, or after the linger time.
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -470,6 +720,8 @@ void SocketControl::DropConnection(bool sendQueued)
             return;
         }
     }
+    // Dropped: what was gathered and not yet handed over is not sent.
+    tlsGathered.clear();
     socket->abort();
     socket->deleteLater();
     WakeWaits(this);

@@ -6,6 +6,8 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslError>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include <optional>
 
 class QSocketNotifier;
+class QSslSocket;
 class QTcpServer;
 class QTcpSocket;
 
@@ -58,6 +61,10 @@ enum class SocketAction : int
 // from the listener as in active mode, or connected as a passive-mode data connection would be), and
 // each wait is woken only by its own socket's events, so a second kind of data connection takes the
 // same path.
+//
+// Every connection can be encrypted (TLS) once it is up, with this program as the TLS client whichever
+// end opened it: StartClientEncryption. From then on reads take the decrypted stream and Send goes
+// through the TLS socket; a connection that is not encrypted keeps the direct path above.
 class SocketControl : public QObject
 {
     Q_OBJECT
@@ -122,6 +129,7 @@ public:
     QString PortArgument() const;
     quint16 ListeningPort() const;
     QString LastError() const { return lastError; }
+    QString RemoteHost() const { return remoteHost.trimmed(); }
     // The addresses whose data connections the last accept refused, whether it then succeeded or not.
     const QStringList& RefusedPeers() const { return refusedPeers; }
 
@@ -143,6 +151,26 @@ public:
     // while it takes none: the count taken, at least 1, or -1 on failure (LastError says why). An
     // upload's loop hands large pieces this way and counts exactly what left.
     qint64 SendAvailable(const char* bytes, qint64 length);
+    // Runs the TLS handshake as the client on the open connection and waits until it has ended; the
+    // host name is checked against the certificate. The certificate's verification problems do not
+    // stop the handshake: they are kept in HandshakeErrors(), for the caller to decide on before it
+    // sends anything. A session ticket of another connection to the same server (SessionTicket())
+    // resumes that TLS session. Whatever was received and not yet read is dropped first: it came
+    // before the encryption and cannot be trusted. False, with LastError(), when the handshake failed.
+    bool StartClientEncryption(const QString& verifyName, const QByteArray& sessionTicket = {});
+    // Sends on an encrypted connection are gathered into pieces of at least this many bytes before
+    // they are encrypted, so that the TLS records are full and the server reads and decrypts in large
+    // steps; what is gathered goes out at the latest when the connection is closed (Disconnect), and
+    // is not sent when it is dropped. Only for a connection that waits for no answers (a data
+    // connection); 0, the default, sends each at once. A new connection starts at 0.
+    void SetEncryptedSendPiece(qint64 bytes);
+    bool Encrypted() const;
+    // The TLS version in use, e.g. "TLS 1.3"; empty when not encrypted.
+    QString EncryptionProtocol() const;
+    QSslCertificate PeerCertificate() const;
+    const QList<QSslError>& HandshakeErrors() const { return handshakeErrors; }
+    // What another connection needs to resume this one's TLS session; empty until the server gave it.
+    QByteArray SessionTicket() const;
     // Ends the waiting operation with a failure.
     void Cancel();
     // Closes the connection (what is queued is still sent) and the listener; harmless when closed.
@@ -170,6 +198,9 @@ private:
     // Waits in WaitUntil, woken only by this socket's own events (and by unwind requests).
     WaitEnd Wait(const std::function<bool()>& done);
     SendStep SendSome(const char* bytes, qint64 wanted, qint64& sent);
+    qint64 SendEncrypted(const char* bytes, qint64 wanted);
+    bool WriteGathered(QSslSocket* socket, const char* bytes, qint64 count);
+    QSslSocket* TlsConnection() const;
     void WatchWritable(int descriptor);
     void StopWatchingWritable();
     void StopWatchingDescriptor();
@@ -214,4 +245,7 @@ private:
     // Watches the connection's descriptor for room while a send waits.
     QSocketNotifier* writeNotifier = nullptr;
     bool writable = false;
+    QList<QSslError> handshakeErrors;
+    qint64 tlsPieceBytes = 0;
+    QByteArray tlsGathered;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_notification.h"
 #include "platform/unwind.h"
+#include "windows/certificate_trust_window.h"
 #include "windows/details_message_box.h"
 #include "windows/form_dialogs.h"
 #include "windows/ftp_error.h"
@@ -126,6 +127,15 @@ void FormSessionWindows::NotifySessionEnded(const QString& text)
     if (mainWindow && mainWindow->isActiveWindow())
         return;
     SendDesktopNotification(text);
+}
+
+bool FormSessionWindows::TrustCertificate(const CertificateFacts& facts)
+{
+    // Over the status window: the main window is minimised while a session runs.
+    QWidget* parent = LoadedStatusWindow();
+    if (!parent || !parent->isVisible())
+        parent = SessionMainWindow();
+    return AskToTrustCertificate(facts, parent);
 }
 
 void InstallSessionWindows()

@@ -20,6 +20,7 @@ public:
     void SetErrorMessage(const QString& message) override;
     void EndSessionWindows() override;
     void NotifySessionEnded(const QString& text) override;
+    bool TrustCertificate(const CertificateFacts& facts) override;
 };
 
 // Registers the one FormSessionWindows as the engine's session windows. The main window calls it when

@@ -77,3 +77,10 @@ void RecordingSessionWindows::EndSessionWindows()
 {
     Steps << QStringLiteral("EndSessionWindows");
 }
+
+bool RecordingSessionWindows::TrustCertificate(const CertificateFacts& facts)
+{
+    Steps << QStringLiteral("TrustCertificate");
+    askedToTrust << facts;
+    return trustAnswer;
+}

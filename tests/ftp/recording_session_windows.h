@@ -28,8 +28,12 @@ public:
     void SetErrorMessage(const QString& message) override;
     void EndSessionWindows() override;
     void NotifySessionEnded(const QString& text) override { endNotices << text; }
+    // Noted with the facts it was shown, and answered with trustAnswer.
+    bool TrustCertificate(const CertificateFacts& facts) override;
 
     bool confirmAnswer = true;
+    bool trustAnswer = false;
+    QList<CertificateFacts> askedToTrust;
     QStringList Steps;
     QString errorMessage;
     QStringList endNotices; // the texts of the ends the desktop would be told of, kept out of Steps

@@ -100,6 +100,10 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--listen") << options.listenAddress;
     if (options.readLimitBytesPerSecond > 0)
         arguments << QStringLiteral("--read-limit") << QString::number(options.readLimitBytesPerSecond);
+    if (!options.tlsCertificate.isEmpty())
+        arguments << QStringLiteral("--tls") << options.tlsCertificate;
+    if (options.tlsRequired)
+        arguments << QStringLiteral("--tls-required");
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

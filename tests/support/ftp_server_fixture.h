@@ -63,6 +63,10 @@ struct FtpServerOptions
     QString listenAddress = QStringLiteral("127.0.0.1");
     // A STOR's data is read at no more than this many bytes a second (0: as fast as it comes).
     qint64 readLimitBytesPerSecond = 0;
+    // A PEM file with the server's certificate and key: the server offers TLS (AUTH TLS, PBSZ, PROT).
+    QString tlsCertificate;
+    // With a certificate: USER and data connections are refused unless encrypted.
+    bool tlsRequired = false;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -154,6 +158,16 @@ struct FtpServerOptions
     {
         closeBeforeClosingReply = true;
         return *this;
+    }
+    FtpServerOptions& OfferTls(const QString& pemFile)
+    {
+        tlsCertificate = pemFile;
+        return *this;
+    }
+    FtpServerOptions& RequireTls(const QString& pemFile)
+    {
+        tlsRequired = true;
+        return OfferTls(pemFile);
     }
     FtpServerOptions& Trickle()
     {

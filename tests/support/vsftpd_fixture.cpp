@@ -89,6 +89,12 @@ QString VsftpdFixture::Unavailable()
     return {};
 }
 
+void VsftpdFixture::RequireTls(const QString& certificateFile, const QString& keyFile)
+{
+    tlsCertificate = certificateFile;
+    tlsKey = keyFile;
+}
+
 QString VsftpdFixture::Root() const
 {
     return dir.filePath(QStringLiteral("root"));
@@ -191,6 +197,11 @@ bool VsftpdFixture::WriteConfiguration()
         QStringLiteral("ftpd_banner=Dropvane vsftpd test server ready."),
     };
     lines << extraConfiguration;
+    if (!tlsCertificate.isEmpty())
+        lines << QStringLiteral("ssl_enable=YES") << QStringLiteral("force_local_data_ssl=YES")
+              << QStringLiteral("force_local_logins_ssl=YES") << QStringLiteral("require_ssl_reuse=YES")
+              << QStringLiteral("debug_ssl=YES") << QStringLiteral("rsa_cert_file=") + tlsCertificate
+              << QStringLiteral("rsa_private_key_file=") + tlsKey;
     QFile config(dir.filePath(QStringLiteral("vsftpd.conf")));
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || config.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0) {
@@ -263,6 +274,12 @@ bool VsftpdFixture::AddFolder(const QString& relative)
             return false;
     }
     return true;
+}
+
+QString VsftpdFixture::Log() const
+{
+    QFile log(dir.filePath(QStringLiteral("vsftpd.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 QStringList VsftpdFixture::Commands() const

@@ -19,6 +19,11 @@ public:
     VsftpdFixture(const VsftpdFixture&) = delete;
     VsftpdFixture& operator=(const VsftpdFixture&) = delete;
 
+    // Before Start: the server insists on TLS for the login and the data (explicit TLS), with this
+    // certificate and key in PEM, and on data connections that resume the control connection's TLS
+    // session.
+    void RequireTls(const QString& certificateFile, const QString& keyFile);
+
     // Why vsftpd cannot be run here; empty when it can.
     static QString Unavailable();
 
@@ -44,6 +49,8 @@ public:
     // Every command line vsftpd received so far, in order, from its protocol log. vsftpd writes the
     // password command as "PASS <password>".
     QStringList Commands() const;
+    // vsftpd's whole log so far, for a failure's message.
+    QString Log() const;
 
 private:
     bool CreateUser();
@@ -60,4 +67,6 @@ private:
     QProcess process;
     quint16 port = 0;
     QString errorText;
+    QString tlsCertificate;
+    QString tlsKey;
 };

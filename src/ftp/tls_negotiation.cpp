@@ -1,0 +1,163 @@
+#include "ftp/tls_negotiation.h"
+
+#include "ftp/certificate_facts.h"
+#include "ftp/control_channel.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/profile_editor_view.h"
+#include "ftp/session_state.h"
+#include "ftp/session_windows.h"
+#include "ftp/status_view.h"
+#include "ftp/tear_down_session.h"
+#include "platform/process_state.h"
+
+namespace {
+constexpr int kAuthAccepted = 234;
+constexpr int kCommandOk = 200;
+// Data goes to the TLS socket in pieces this large: four full TLS records each.
+constexpr qint64 kDataPieceBytes = 64 * 1024;
+
+const QString kNothingSent = QStringLiteral("Nothing was sent: not the user name, not the password.");
+
+bool dataProtected = false;
+
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] { dataProtected = false; });
+
+EncryptionMode ProfileEncryption()
+{
+    const ProfileEditorView* editor = CurrentProfileEditor();
+    return editor ? editor->Encryption() : EncryptionMode::None;
+}
+
+// Tears down and says false, so callers can return what this returns.
+bool EndSession(const QString& message)
+{
+    TearDownSession(message);
+    return false;
+}
+
+// The control connection's certificate, once the handshake is over and before anything is sent on it.
+bool AcceptControlCertificate()
+{
+    SocketControl& control = Socket1();
+    const QSslCertificate certificate = control.PeerCertificate();
+    const QString offered = CertificateFingerprint(certificate);
+    if (offered.isEmpty())
+        return EndSession(QStringLiteral("The server sent no certificate. ") + kNothingSent);
+    // Verified against the system's authorities and the host name: nothing to ask, nothing to keep.
+    if (control.HandshakeErrors().isEmpty())
+        return true;
+
+    ProfileEditorView* editor = CurrentProfileEditor();
+    const QString trusted = editor ? editor->TrustedCertificate().trimmed() : QString();
+    if (!trusted.isEmpty()) {
+        if (trusted.compare(offered, Qt::CaseInsensitive) == 0)
+            return true;
+        return EndSession(CertificateChangedMessage(trusted, offered));
+    }
+
+    const CertificateFacts facts = FactsOf(certificate, control.HandshakeErrors());
+    SessionWindows* windows = CurrentSessionWindows();
+    if (!windows || !windows->TrustCertificate(facts))
+        return EndSession(QStringLiteral("The server's certificate was not trusted, so the session was cancelled. ")
+                          + kNothingSent);
+    if (editor && !editor->TrustCertificate(offered))
+        AppendLogLine(QStringLiteral("The trusted certificate could not be stored with the profile."));
+    AppendLogLine(QStringLiteral("Trusted the server's certificate ") + offered);
+    return true;
+}
+} // namespace
+
+QString TlsRequiredMessage()
+{
+    return QStringLiteral("The server does not offer an encrypted connection (TLS), and this profile requires one. ")
+        + kNothingSent;
+}
+
+QString CertificateChangedMessage(const QString& trusted, const QString& offered)
+{
+    return QStringLiteral("The server's certificate has changed.\r\n\r\nTrusted: %1\r\nOffered now: %2\r\n\r\n"
+                          "The session was ended before the user name or password was sent. If the server's "
+                          "certificate was replaced on purpose, clear the profile's trusted certificate and "
+                          "connect again.")
+        .arg(trusted, offered);
+}
+
+bool NegotiateTls()
+{
+    dataProtected = false;
+    const EncryptionMode mode = ProfileEncryption();
+    if (mode == EncryptionMode::None)
+        return true;
+
+    SetStatusText(QStringLiteral("Starting Encryption"));
+    QString text;
+    const bool sent = SendCommand(QStringLiteral("AUTH TLS"));
+    const int code = sent ? ReadReply(text) : 0;
+    if (code != kAuthAccepted) {
+        if (mode == EncryptionMode::Required)
+            return EndSession(TlsRequiredMessage());
+        AppendLogLine(QStringLiteral("The server does not offer TLS: the session goes on unencrypted."));
+        return sent;
+    }
+
+    SocketControl& control = Socket1();
+    if (!control.StartClientEncryption(control.RemoteHost()))
+        return EndSession(QStringLiteral("The encrypted connection (TLS) could not be set up: ") + control.LastError()
+                          + QStringLiteral("\r\n\r\n") + kNothingSent);
+    if (!AcceptControlCertificate())
+        return false;
+    AppendLogLine(QStringLiteral("Encrypted connection established (") + control.EncryptionProtocol()
+                  + QStringLiteral(")"));
+    return true;
+}
+
+bool ProtectDataConnections()
+{
+    if (!Socket1().Encrypted())
+        return true;
+    QString text;
+    if (!SendCommand(QStringLiteral("PBSZ 0")))
+        return false;
+    const int sizeCode = ReadReply(text);
+    if (!SendCommand(QStringLiteral("PROT P")))
+        return false;
+    const int protectCode = ReadReply(text);
+    if (sizeCode == kCommandOk && protectCode == kCommandOk) {
+        dataProtected = true;
+        return true;
+    }
+    if (ProfileEncryption() == EncryptionMode::Required)
+        return EndSession(QStringLiteral("The server does not encrypt data connections (PROT P was refused), and "
+                                         "this profile requires encryption."));
+    AppendLogLine(QStringLiteral("The server does not encrypt data connections: files go unencrypted."));
+    return true;
+}
+
+bool DataConnectionsProtected()
+{
+    return dataProtected;
+}
+
+bool StartDataEncryption()
+{
+    if (!dataProtected)
+        return true;
+    SocketControl& data = Socket2();
+    SocketControl& control = Socket1();
+    if (!data.StartClientEncryption(control.RemoteHost(), control.SessionTicket())) {
+        const QString reason = data.LastError();
+        data.SetAction(SocketAction::DropConnection);
+        return EndSession(QStringLiteral("The data connection could not be encrypted: ") + reason);
+    }
+    // The same server, the same certificate: the user was asked (or the authorities vouched) once.
+    const QString expected = CertificateFingerprint(control.PeerCertificate());
+    const QString offered = CertificateFingerprint(data.PeerCertificate());
+    if (offered.isEmpty() || offered != expected) {
+        data.SetAction(SocketAction::DropConnection);
+        return EndSession(QStringLiteral("The data connection came with another certificate than the control "
+                                         "connection.\r\n\r\nControl connection: %1\r\nData connection: %2")
+                              .arg(expected, offered));
+    }
+    data.SetEncryptedSendPiece(kDataPieceBytes);
+    return true;
+}

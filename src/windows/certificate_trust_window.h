@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ftp/certificate_facts.h"
+
+#include <QString>
+
+class QWidget;
+
+// The window that asks whether to trust a server certificate that could not be verified: modal,
+// titled "Untrusted Server Certificate", with the certificate's facts and the buttons "Trust This
+// Certificate" and "Cancel Session" (the default, and what Escape and closing the window mean). True
+// only for the trust button, and not when an exit was asked for meanwhile.
+bool AskToTrustCertificate(const CertificateFacts& facts, QWidget* parent);
+
+// The window's text.
+QString CertificateTrustText(const CertificateFacts& facts);

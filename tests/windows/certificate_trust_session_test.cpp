@@ -1,0 +1,120 @@
+// The trust question as a session asks it: the real session windows, the real window answered by the
+// dialog answerer, against pyftpdlib requiring TLS with a certificate made by the test. The question
+// comes once the handshake's wait is over, and nothing of the login goes out before it is answered.
+
+#include "ftp/connect_to_server.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/log_in.h"
+#include "ftp/profile_editor_view.h"
+#include "ftp/session_sockets.h"
+#include "ftp/session_state.h"
+#include "platform/unwind.h"
+#include "platform/wait.h"
+#include "support/dialog_answerer.h"
+#include "support/ftp_server_fixture.h"
+#include "support/test_certificate.h"
+#include "windows/form_session_windows.h"
+#include "windows/ftp_error.h"
+
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+// The profile as the session reads it: the server's port, TLS required, nothing trusted yet.
+class TlsProfile : public ProfileEditorView
+{
+public:
+    explicit TlsProfile(const QString& portText)
+        : portText(portText)
+    {
+        SetCurrentProfileEditor(this);
+    }
+    ~TlsProfile() override { SetCurrentProfileEditor(nullptr); }
+    TlsProfile(const TlsProfile&) = delete;
+    TlsProfile& operator=(const TlsProfile&) = delete;
+
+    QString hostname() const override { return QStringLiteral("127.0.0.1"); }
+    QString port() const override { return portText; }
+    QString UserName() const override { return QStringLiteral("tester"); }
+    QString password() const override { return QStringLiteral("secret"); }
+    QString startdir() const override { return QStringLiteral("/"); }
+    QString server_list() const override { return {}; }
+    bool BinaryMode() const override { return true; }
+    bool ASCIIMode() const override { return false; }
+    bool AutoMode() const override { return false; }
+    DataConnectionMode DataConnection() const override { return DataConnectionMode::Active; }
+    EncryptionMode Encryption() const override { return EncryptionMode::Required; }
+    QString TrustedCertificate() const override { return trusted; }
+    bool TrustCertificate(const QString& fingerprint) override
+    {
+        trusted = fingerprint;
+        return true;
+    }
+
+    QString portText;
+    QString trusted;
+};
+
+struct AnswerCase
+{
+    const char* name;
+    bool trust;
+};
+
+void PrintTo(const AnswerCase& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
+
+class CertificateTrustSessionTest : public ::testing::TestWithParam<AnswerCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(certificate.Valid()) << certificate.ErrorText().toStdString();
+        InstallSessionWindows();
+        SessionState.LogDialogue = true;
+    }
+    void TearDown() override { DisconnectSessionSockets(); }
+
+    TestCertificate certificate;
+};
+
+TEST_P(CertificateTrustSessionTest, TheAnswerDecidesWhetherTheLoginIsSent)
+{
+    FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    TlsProfile profile(server.PortText());
+    DialogAnswerer answerer;
+    if (GetParam().trust)
+        answerer.Press(QMessageBox::Ok);
+    else
+        answerer.Cancel();
+
+    ASSERT_TRUE(ConnectToServer(QStringLiteral("127.0.0.1"))) << SessionState.SessionLog.toStdString();
+    if (GetParam().trust) {
+        EXPECT_TRUE(LogIn(profile.UserName(), profile.password()));
+        EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS", "USER tester", "PASS secret", "PBSZ 0", "PROT P"}));
+        EXPECT_EQ(profile.trusted, certificate.Fingerprint());
+    } else {
+        EXPECT_THROW(LogIn(profile.UserName(), profile.password()), SessionUnwind);
+        EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS"}));
+        EXPECT_EQ(profile.trusted, QString());
+        FTPError* error = LoadedErrorWindow();
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->label1->toPlainText().startsWith(
+            QStringLiteral("The server's certificate was not trusted, so the session was cancelled.")));
+    }
+    ASSERT_EQ(answerer.Seen().size(), 1);
+    EXPECT_EQ(answerer.Seen().first().title, QStringLiteral("Untrusted Server Certificate"));
+    EXPECT_TRUE(answerer.Seen().first().text.contains(certificate.Fingerprint()));
+    EXPECT_EQ(ActiveWaitCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CertificateTrustSessionTest,
+                         ::testing::Values(AnswerCase{"Trust", true}, AnswerCase{"Cancel", false}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+} // namespace
