@@ -4,7 +4,7 @@
 DROPVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DROPVANE_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsodium-dev googletest libgtest-dev
 libgmock-dev python3-pyftpdlib vsftpd passwd fonts-liberation xvfb xauth x11-utils openbox desktop-file-utils
-hicolor-icon-theme clang libclang-rt-14-dev"
+hicolor-icon-theme clang libclang-rt-14-dev qtkeychain-qt6-dev gnome-keyring dbus-daemon dbus-bin"
 
 install_missing_packages() {
     missing=""

@@ -10,12 +10,15 @@ TempXdg::TempXdg()
     : oldConfig(qgetenv("XDG_CONFIG_HOME"))
     , oldData(qgetenv("XDG_DATA_HOME"))
     , oldHome(qgetenv("HOME"))
+    , oldBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+    , hadBus(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
 {
     QDir().mkpath(ConfigHome());
     QDir().mkpath(DataHome());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigHome()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(DataHome()));
     qputenv("HOME", QFile::encodeName(dir.path()));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(dir.path()) + "/no-session-bus");
 }
 
 TempXdg::~TempXdg()
@@ -23,6 +26,10 @@ TempXdg::~TempXdg()
     qputenv("XDG_CONFIG_HOME", oldConfig);
     qputenv("XDG_DATA_HOME", oldData);
     qputenv("HOME", oldHome);
+    if (hadBus)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus);
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 void TempXdg::Clear()

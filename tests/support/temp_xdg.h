@@ -5,7 +5,9 @@
 #include <memory>
 
 // Points XDG_CONFIG_HOME and XDG_DATA_HOME (and HOME) at folders inside a temporary directory, so tests
-// never read or write the user's own settings. The directory and the old values go with the object.
+// never read or write the user's own settings, and DBUS_SESSION_BUS_ADDRESS at a bus that does not exist,
+// so they never reach the user's desktop keyring (a test that wants one starts its own, see
+// keyring_daemon.h). The directory and the old values go with the object.
 class TempXdg
 {
 public:
@@ -30,5 +32,6 @@ public:
 
 private:
     QTemporaryDir dir;
-    QByteArray oldConfig, oldData, oldHome;
+    QByteArray oldConfig, oldData, oldHome, oldBus;
+    bool hadBus;
 };
