@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <dlfcn.h>
+#include <functional>
 #include <memory>
 #include <qt6keychain/keychain.h>
 
@@ -104,7 +105,7 @@ KeyringResult Result(KeyringResult::Status status, const QString& detail = QStri
 // program's own waits refuse to nest, so a local event loop does the waiting. It leaves out user input,
 // so the window cannot be used meanwhile; the service's unlock prompt is another program's window and
 // stays usable. A job still running at the time-out deletes itself when it ends.
-KeyringResult Run(std::unique_ptr<QKeychain::Job> job)
+KeyringResult RunOnce(std::unique_ptr<QKeychain::Job> job)
 {
     if (!KeyringServiceAnswers())
         return Result(KeyringResult::Status::NoService);
@@ -123,7 +124,7 @@ KeyringResult Run(std::unique_ptr<QKeychain::Job> job)
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!finished) {
-        QObject::disconnect(job.get(), nullptr, &loop, nullptr);
+        QObject::disconnect(job.get(), &QKeychain::Job::finished, nullptr, nullptr);
         job.release()->setAutoDelete(true);
         return Result(KeyringResult::Status::TimedOut);
     }
@@ -149,6 +150,20 @@ KeyringResult Run(std::unique_ptr<QKeychain::Job> job)
     return Result(KeyringResult::Status::Failed, job->errorString());
 }
 
+using JobMaker = std::function<std::unique_ptr<QKeychain::Job>()>;
+
+// libsecret keeps its session with the service that answered first, and a keyring service started again
+// since does not know it; a fresh connection reaches the service as it is now.
+KeyringResult Run(const JobMaker& make)
+{
+    KeyringResult result = RunOnce(make());
+    if (result.status == KeyringResult::Status::Failed) {
+        ForgetKeyringConnection();
+        result = RunOnce(make());
+    }
+    return result;
+}
+
 } // namespace
 
 bool KeyringServiceAnswers()
@@ -159,21 +174,25 @@ bool KeyringServiceAnswers()
 
 KeyringResult WriteKeyringPassword(const QString& key, const QString& password)
 {
-    auto job = std::make_unique<QKeychain::WritePasswordJob>(kKeyringService);
-    job->setKey(key);
-    job->setTextData(password);
-    return Run(std::move(job));
+    return Run([&] {
+        auto job = std::make_unique<QKeychain::WritePasswordJob>(kKeyringService);
+        job->setKey(key);
+        job->setTextData(password);
+        return job;
+    });
 }
 
 KeyringResult ReadKeyringPassword(const QString& key, QString* password)
 {
-    auto job = std::make_unique<QKeychain::ReadPasswordJob>(kKeyringService);
-    job->setKey(key);
-    QKeychain::ReadPasswordJob* reader = job.get();
     QString text;
-    // The reader is alive while Run holds it; after a time-out it is not looked at again.
-    QObject::connect(reader, &QKeychain::Job::finished, reader, [reader, &text] { text = reader->textData(); });
-    const KeyringResult result = Run(std::move(job));
+    const KeyringResult result = Run([&] {
+        auto job = std::make_unique<QKeychain::ReadPasswordJob>(kKeyringService);
+        job->setKey(key);
+        QKeychain::ReadPasswordJob* reader = job.get();
+        // Disconnected with the loop's other connections when the job outlives its time-out.
+        QObject::connect(reader, &QKeychain::Job::finished, reader, [reader, &text] { text = reader->textData(); });
+        return job;
+    });
     if (result.Ok() && password)
         *password = text;
     return result;
@@ -184,9 +203,11 @@ KeyringResult DeleteKeyringPassword(const QString& key)
     // A locked collection would report the delete as done and keep the entry.
     if (KeyringServiceAnswers() && DefaultCollectionLocked())
         return Result(KeyringResult::Status::Locked);
-    auto job = std::make_unique<QKeychain::DeletePasswordJob>(kKeyringService);
-    job->setKey(key);
-    const KeyringResult result = Run(std::move(job));
+    const KeyringResult result = Run([&] {
+        auto job = std::make_unique<QKeychain::DeletePasswordJob>(kKeyringService);
+        job->setKey(key);
+        return job;
+    });
     if (result.status == KeyringResult::Status::NotFound)
         return Result(KeyringResult::Status::Done);
     return result;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A desktop keyring of the test's own: a session bus (dbus-daemon with a configuration that starts no
+// service by itself) and gnome-keyring-daemon's Secret Service on it, its login keyring made and
+// unlocked with a password the test knows. While the object lives DBUS_SESSION_BUS_ADDRESS names that
+// bus; at its end everything stops and the variable is put back. There is no prompter on the bus, so
+// an unlock prompt ends as if the user declined it.
+class KeyringDaemon
+{
+public:
+    KeyringDaemon();
+    ~KeyringDaemon();
+    KeyringDaemon(const KeyringDaemon&) = delete;
+    KeyringDaemon& operator=(const KeyringDaemon&) = delete;
+
+    // Empty when both run; otherwise what went wrong.
+    QString Error() const { return error; }
+
+    // Ends the keyring service; the bus stays, with no keyring service on it.
+    void StopKeyring();
+    // Starts the keyring service again over the same keyring files, unlocked. False on failure.
+    bool StartKeyring();
+    // Locks the login keyring, as the desktop does after a while or at a screen lock.
+    bool Lock();
+
+    // The folder that holds the keyring files, for checking what they contain.
+    QString KeyringFolder() const;
+
+private:
+    bool StartBus();
+    bool WaitForKeyring();
+
+    QTemporaryDir dir;
+    std::unique_ptr<QProcess> bus;
+    std::unique_ptr<QProcess> keyring;
+    QString address;
+    QString error;
+    QByteArray oldAddress;
+    bool hadAddress;
+};
