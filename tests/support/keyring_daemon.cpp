@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -33,6 +35,65 @@ const char* const kBusConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DT
 </busconfig>
 )";
 
+// One session bus for the whole test process, stopped when the process ends. GLib ends a process whose
+// session bus goes away while it holds a connection to it, and the keychain library's connection is not
+// always let go when it is told to, so the bus outlives every case; each case gets a keyring service of
+// its own on it.
+class ProcessBus
+{
+public:
+    static ProcessBus& Get()
+    {
+        static ProcessBus bus;
+        return bus;
+    }
+    ~ProcessBus()
+    {
+        if (pid <= 0)
+            return;
+        // Gone before its folder is removed.
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        for (int i = 0; i < 200 && ::kill(static_cast<pid_t>(pid), 0) == 0; ++i)
+            QThread::msleep(10);
+    }
+    ProcessBus(const ProcessBus&) = delete;
+    ProcessBus& operator=(const ProcessBus&) = delete;
+
+    QString address;
+    QString error;
+
+private:
+    ProcessBus();
+
+    QTemporaryDir dir;
+    qint64 pid = 0;
+};
+
+ProcessBus::ProcessBus()
+{
+    const QString config = dir.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QString::fromLatin1(kBusConfig).arg(dir.path()).toUtf8()) < 0) {
+        error = QStringLiteral("cannot write ") + config;
+        return;
+    }
+    file.close();
+    // The daemon forks once it listens; its first process prints the address and its pid, then ends.
+    QProcess start;
+    start.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--fork"), QStringLiteral("--config-file=") + config,
+                 QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
+    if (!start.waitForFinished(10'000) || start.exitCode() != 0) {
+        error = QStringLiteral("dbus-daemon did not start: ") + QString::fromUtf8(start.readAllStandardError());
+        return;
+    }
+    const QStringList lines = QString::fromUtf8(start.readAllStandardOutput()).split(QLatin1Char('\n'));
+    address = lines.value(0).trimmed();
+    pid = lines.value(1).trimmed().toLongLong();
+    if (address.isEmpty() || pid <= 0)
+        error = QStringLiteral("dbus-daemon gave no address");
+}
+
 void Stop(std::unique_ptr<QProcess>& process)
 {
     if (!process)
@@ -51,11 +112,13 @@ KeyringDaemon::KeyringDaemon()
     : oldAddress(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
     , hadAddress(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
 {
-    for (const QString& folder : {QStringLiteral("bus"), QStringLiteral("home/data"), QStringLiteral("run")})
+    for (const QString& folder : {QStringLiteral("home/data"), QStringLiteral("run")})
         QDir().mkpath(dir.filePath(folder));
     QFile::setPermissions(dir.filePath(QStringLiteral("run")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!StartBus())
+    address = ProcessBus::Get().address;
+    error = ProcessBus::Get().error;
+    if (!error.isEmpty())
         return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
     StartKeyring();
@@ -63,41 +126,14 @@ KeyringDaemon::KeyringDaemon()
 
 KeyringDaemon::~KeyringDaemon()
 {
-    // The keychain library's connection to this bus would end the process when the bus goes.
+    // The next case's connection goes to its own keyring service.
     ForgetKeyringConnection();
+    StopKeyring();
     QDBusConnection::disconnectFromBus(kFixtureConnection);
-    Stop(keyring);
-    Stop(bus);
     if (hadAddress)
         qputenv("DBUS_SESSION_BUS_ADDRESS", oldAddress);
     else
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-}
-
-bool KeyringDaemon::StartBus()
-{
-    const QString config = dir.filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QString::fromLatin1(kBusConfig).arg(dir.filePath(QStringLiteral("bus"))).toUtf8()) < 0) {
-        error = QStringLiteral("cannot write ") + config;
-        return false;
-    }
-    file.close();
-    bus = std::make_unique<QProcess>();
-    bus->setProcessChannelMode(QProcess::SeparateChannels);
-    bus->start(
-        QStringLiteral("dbus-daemon"),
-        {QStringLiteral("--nofork"), QStringLiteral("--config-file=") + config, QStringLiteral("--print-address=1")});
-    const QDeadlineTimer deadline(10'000);
-    while (!bus->canReadLine() && bus->state() != QProcess::NotRunning && !deadline.hasExpired())
-        bus->waitForReadyRead(100);
-    address = QString::fromUtf8(bus->readLine()).trimmed();
-    if (address.isEmpty()) {
-        error = QStringLiteral("dbus-daemon gave no address: ") + QString::fromUtf8(bus->readAllStandardError());
-        return false;
-    }
-    return true;
 }
 
 bool KeyringDaemon::StartKeyring()

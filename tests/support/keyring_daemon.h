@@ -6,11 +6,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A desktop keyring of the test's own: a session bus (dbus-daemon with a configuration that starts no
-// service by itself) and gnome-keyring-daemon's Secret Service on it, its login keyring made and
-// unlocked with a password the test knows. While the object lives DBUS_SESSION_BUS_ADDRESS names that
-// bus; at its end everything stops and the variable is put back. There is no prompter on the bus, so
-// an unlock prompt ends as if the user declined it.
+// A desktop keyring of the test's own: gnome-keyring-daemon's Secret Service, its login keyring made
+// and unlocked with a password the test knows, on a session bus of the test process's own (dbus-daemon
+// with a configuration that starts no service by itself; it lives until the process ends). While the
+// object lives DBUS_SESSION_BUS_ADDRESS names that bus; at its end the keyring service stops, the
+// keychain library's connection is dropped and the variable is put back. There is no prompter on the
+// bus, so an unlock prompt ends as if the user declined it.
 class KeyringDaemon
 {
 public:
@@ -33,11 +34,9 @@ public:
     QString KeyringFolder() const;
 
 private:
-    bool StartBus();
     bool WaitForKeyring();
 
     QTemporaryDir dir;
-    std::unique_ptr<QProcess> bus;
     std::unique_ptr<QProcess> keyring;
     QString address;
     QString error;
