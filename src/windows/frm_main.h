@@ -146,5 +146,7 @@ private:
     // The password box holds the stored password: it may be moved to the keyring, or to an entry named
     // after a new description.
     bool loadedPasswordReadable = false;
+    // What loading the profile told the user, if anything.
+    QString loadMessage;
     bool exiting = false;
 };

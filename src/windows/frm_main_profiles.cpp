@@ -105,10 +105,13 @@ void frmMain::LoadServerProfile(const QString& description)
         editor.AutoMode->setChecked(true);
         break;
     }
+    loadMessage.clear();
     if (reading.unreadable && IsKeyringReference(storedPassword))
-        ShowMessage(KeyringUnreadableMessage(description, reading.keyring));
+        loadMessage = KeyringUnreadableMessage(description, reading.keyring);
     else if (reading.unreadable)
-        ShowMessage(UnreadablePasswordMessage(description, reading.refusal));
+        loadMessage = UnreadablePasswordMessage(description, reading.refusal);
+    if (!loadMessage.isEmpty())
+        ShowMessage(loadMessage);
 }
 
 ProfileSaveResult frmMain::SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal,
@@ -319,14 +322,16 @@ void frmMain::OnDeleteClick()
         ShowMessage(EntryNotDeletedMessage(description, store.FilePath()));
     } else {
         RemoveCurrentEntry();
-        if (!keyringNote.isEmpty())
-            ShowMessage(keyringNote);
+        loadMessage.clear();
         if (editor.server_list->count() > 0) {
             SelectEntry(0);
         } else {
             ClearEditorFields();
             SetEditorEnabled(false);
         }
+        // Told with what loading the next entry had to say, which would replace it otherwise.
+        if (!keyringNote.isEmpty())
+            ShowMessage(loadMessage.isEmpty() ? keyringNote : keyringNote + QStringLiteral("\r\n") + loadMessage);
     }
     RepaintImage1();
 }
@@ -377,14 +382,18 @@ void frmMain::RenameEntry(const QString& oldDescription, const QString& newDescr
         ShowEntry(InsertSorted(newDescription));
     }
     editor.hostname->setFocus();
+    // One message window shows one text, so everything to tell goes into it together.
+    QStringList messages;
     if (!oldRemoved)
-        ShowMessage(OldEntryNotRemovedMessage(newDescription, oldDescription, store.FilePath()));
+        messages.append(OldEntryNotRemovedMessage(newDescription, oldDescription, store.FilePath()));
     else if (saved == ProfileSaveResult::PasswordNotProtected)
-        ShowMessage(PasswordNotProtectedMessage(newDescription, refusal));
+        messages.append(PasswordNotProtectedMessage(newDescription, refusal));
     for (const QString& note : {keyringNote, oldEntryNote}) {
         if (!note.isEmpty())
-            ShowMessage(note);
+            messages.append(note);
     }
+    if (!messages.isEmpty())
+        ShowMessage(messages.join(QStringLiteral("\r\n")));
 }
 
 void frmMain::OnUserNameLostFocus()

@@ -24,6 +24,10 @@ const StoredProfile kAlpha{QStringLiteral("Alpha"), QStringLiteral("alpha.exampl
                            QStringLiteral("al"),    QStringLiteral("alpha-pw"),      QStringLiteral("/a"),
                            QStringLiteral("3")};
 
+const StoredProfile kBeta{QStringLiteral("Beta"), QStringLiteral("beta.example"), QStringLiteral("21"),
+                          QStringLiteral("be"),   QStringLiteral("beta-pw"),      QStringLiteral("/b"),
+                          QStringLiteral("3")};
+
 const QString kTyped = QStringLiteral("typed s3cret \u00e4\u20ac");
 
 void Click(QPushButton* button)
@@ -233,7 +237,36 @@ TEST_F(FrmMainKeyringTest, ALockedKeyringKeepsATypedPasswordInTheFileAndSaysSo)
     EXPECT_EQ(Restart().editor.password->text(), kTyped);
 }
 
+// The next entry, loaded after the delete, cannot be read either; both are told.
 TEST_F(FrmMainKeyringTest, DeleteWithALockedKeyringSaysTheEntryStays)
+{
+    StoreProfile(kAlpha);
+    StoreProfile(kBeta);
+    frmMain& w = Start();
+    ASSERT_EQ(w.editor.server_list->currentText(), QStringLiteral("Alpha"));
+    Click(w.save_button);
+    w.editor.server_list->setCurrentIndex(1);
+    Click(w.save_button);
+    w.editor.server_list->setCurrentIndex(0);
+    const QString reference = Stored(QStringLiteral("Alpha"));
+    ASSERT_TRUE(IsKeyringReference(reference));
+    ASSERT_TRUE(IsKeyringReference(Stored(QStringLiteral("Beta"))));
+    CloseMessage();
+    ASSERT_TRUE(keyring.Lock());
+
+    DialogAnswerer answers;
+    answers.Press(QMessageBox::Yes);
+    Click(w.delete_button);
+    const KeyringResult locked{KeyringResult::Status::Locked, {}};
+    EXPECT_EQ(ShownMessage(),
+              KeyringEntryLeftNote(QStringLiteral("Alpha"), KeyringReferenceKey(reference), locked)
+                  + QStringLiteral("\n") + KeyringUnreadableMessage(QStringLiteral("Beta"), locked));
+    EXPECT_EQ(Stored(QStringLiteral("Alpha")), QStringLiteral("<missing>"));
+    ASSERT_TRUE(keyring.StartKeyring()) << keyring.Error().toStdString();
+    EXPECT_EQ(InKeyring(reference), kAlpha.password) << "the message names what is still there";
+}
+
+TEST_F(FrmMainKeyringTest, RenameWithALockedKeyringKeepsTheEntryItHas)
 {
     StoreProfile(kAlpha);
     frmMain& w = Start();
@@ -244,14 +277,13 @@ TEST_F(FrmMainKeyringTest, DeleteWithALockedKeyringSaysTheEntryStays)
     ASSERT_TRUE(keyring.Lock());
 
     DialogAnswerer answers;
-    answers.Press(QMessageBox::Yes);
-    Click(w.delete_button);
-    EXPECT_EQ(ShownMessage(),
-              KeyringEntryLeftNote(QStringLiteral("Alpha"), KeyringReferenceKey(reference),
-                                   KeyringResult{KeyringResult::Status::Locked, {}}));
+    answers.Type(QStringLiteral("Zeta"));
+    Click(w.Rename);
+    EXPECT_EQ(ShownMessage(), QString());
+    EXPECT_EQ(Stored(QStringLiteral("Zeta")), reference) << "the entry could not move, so it stays referred to";
     EXPECT_EQ(Stored(QStringLiteral("Alpha")), QStringLiteral("<missing>"));
     ASSERT_TRUE(keyring.StartKeyring()) << keyring.Error().toStdString();
-    EXPECT_EQ(InKeyring(reference), kAlpha.password) << "the message names what is still there";
+    EXPECT_EQ(Restart().editor.password->text(), kAlpha.password);
 }
 
 TEST_F(FrmMainKeyringTest, ASaveThatCannotBeWrittenLeavesNoNewEntry)
