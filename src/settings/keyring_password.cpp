@@ -25,9 +25,13 @@ const QStringList kKeyringServices
 const QString kProbeConnection = QStringLiteral("dropvane-keyring-probe");
 
 // Long enough for the user to type the keyring's password into the service's unlock prompt.
-constexpr int kJobTimeoutMs = 60'000;
+constexpr std::chrono::milliseconds kJobTimeout{60'000};
+std::chrono::milliseconds jobTimeout = kJobTimeout;
 
-[[maybe_unused]] const bool registered = RegisterProcessStateReset(ForgetKeyringConnection);
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] {
+    ForgetKeyringConnection();
+    jobTimeout = kJobTimeout;
+});
 
 // The session bus as the environment names it now. QDBusConnection::sessionBus() and libdbus both keep
 // the address they saw first, so the probe connects by address, on a connection of its own that it
@@ -119,7 +123,7 @@ KeyringResult RunOnce(std::unique_ptr<QKeychain::Job> job)
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(kJobTimeoutMs);
+    timer.start(jobTimeout);
     job->start();
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -211,6 +215,11 @@ KeyringResult DeleteKeyringPassword(const QString& key)
     if (result.status == KeyringResult::Status::NotFound)
         return Result(KeyringResult::Status::Done);
     return result;
+}
+
+void SetKeyringTimeout(std::chrono::milliseconds timeout)
+{
+    jobTimeout = timeout;
 }
 
 void ForgetKeyringConnection()

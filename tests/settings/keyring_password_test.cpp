@@ -205,3 +205,25 @@ TEST_F(KeyringPasswordTest, AnEntryGoesOnlyWhenNoProfileRefersToIt)
     // Other forms have no entry.
     EXPECT_TRUE(ForgetUnusedKeyringEntry(store, QStringLiteral("616365")).Ok());
 }
+
+TEST_F(KeyringPasswordTest, AServiceThatNeverAnswersTimesOutAndTheFileTakesThePassword)
+{
+    const QString stored = StorePassword(QStringLiteral("Home"), QStringLiteral("before the hang")).stored;
+    ASSERT_TRUE(IsKeyringReference(stored));
+    SetKeyringTimeout(std::chrono::milliseconds(300));
+    ASSERT_TRUE(keyring.Stall());
+    EXPECT_TRUE(KeyringServiceAnswers());
+
+    EXPECT_EQ(WriteKeyringPassword(QStringLiteral("Home#1"), QStringLiteral("x")).status, Status::TimedOut);
+    const PasswordStoring storing = StorePassword(QStringLiteral("Home"), QStringLiteral("while it hangs"));
+    EXPECT_EQ(storing.keyringFailure.status, Status::TimedOut);
+    EXPECT_TRUE(IsProtectedPasswordForm(storing.stored));
+    EXPECT_EQ(ReadStoredPassword(storing.stored).password, QStringLiteral("while it hangs"));
+
+    const PasswordReading reading = ReadStoredPassword(stored);
+    EXPECT_TRUE(reading.unreadable);
+    EXPECT_EQ(reading.keyring.status, Status::TimedOut);
+
+    ASSERT_TRUE(keyring.StartKeyring()) << keyring.Error().toStdString();
+    EXPECT_EQ(ReadStoredPassword(stored).password, QStringLiteral("before the hang"));
+}

@@ -94,6 +94,16 @@ ProcessBus::ProcessBus()
         error = QStringLiteral("dbus-daemon gave no address");
 }
 
+const QString kStallConnection = QStringLiteral("keyring-fixture-stall");
+
+// Takes every call on every path and never replies.
+class NeverAnswers : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+};
+
 void Stop(std::unique_ptr<QProcess>& process)
 {
     if (!process)
@@ -128,6 +138,7 @@ KeyringDaemon::~KeyringDaemon()
 {
     // The next case's connection goes to its own keyring service.
     ForgetKeyringConnection();
+    EndStall();
     StopKeyring();
     QDBusConnection::disconnectFromBus(kFixtureConnection);
     if (hadAddress)
@@ -138,6 +149,7 @@ KeyringDaemon::~KeyringDaemon()
 
 bool KeyringDaemon::StartKeyring()
 {
+    EndStall();
     Stop(keyring);
     keyring = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -209,4 +221,21 @@ bool KeyringDaemon::Lock()
 QString KeyringDaemon::KeyringFolder() const
 {
     return dir.filePath(QStringLiteral("home/data/keyrings"));
+}
+
+bool KeyringDaemon::Stall()
+{
+    StopKeyring();
+    QDBusConnection connection = QDBusConnection::connectToBus(address, kStallConnection);
+    stalled = std::make_unique<NeverAnswers>();
+    return connection.registerVirtualObject(QStringLiteral("/"), stalled.get(), QDBusConnection::SubPath)
+        && connection.registerService(kSecrets);
+}
+
+void KeyringDaemon::EndStall()
+{
+    if (!stalled)
+        return;
+    QDBusConnection::disconnectFromBus(kStallConnection);
+    stalled.reset();
 }

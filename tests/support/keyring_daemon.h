@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDBusVirtualObject>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -29,15 +30,20 @@ public:
     bool StartKeyring();
     // Locks the login keyring, as the desktop does after a while or at a screen lock.
     bool Lock();
+    // Puts a keyring service in place of the real one that takes every call and never answers, as a hung
+    // service does. StartKeyring puts the real one back.
+    bool Stall();
 
     // The folder that holds the keyring files, for checking what they contain.
     QString KeyringFolder() const;
 
 private:
     bool WaitForKeyring();
+    void EndStall();
 
     QTemporaryDir dir;
     std::unique_ptr<QProcess> keyring;
+    std::unique_ptr<QDBusVirtualObject> stalled;
     QString address;
     QString error;
     QByteArray oldAddress;
