@@ -36,6 +36,16 @@ QPoint InputBoxTopLeft(const QWidget* mainWindow)
     return {TwipsToPixels(outer.left + outer.width / 8), TwipsToPixels(outer.top + outer.height / 8)};
 }
 
+// Adds a line to what the caller is told, when it asks to be told.
+void AddNote(QString* notes, const QString& note)
+{
+    if (!notes)
+        return;
+    if (!notes->isEmpty())
+        notes->append(QStringLiteral("\r\n"));
+    notes->append(note);
+}
+
 } // namespace
 
 void frmMain::OnServerListSelectionChanged(int index)
@@ -127,8 +137,8 @@ ProfileSaveResult frmMain::SaveServerProfile(const QString& description, Passwor
         const PasswordStoring storing = StorePassword(description, editor.password->text());
         // A renamed profile whose entry could not move keeps the entry it has.
         const bool keepsEntry = move && IsKeyringReference(loadedStoredPassword);
-        if (!storing.keyringFailure.Ok() && !keepsEntry && keyringNote)
-            *keyringNote = KeptInFileNote(description, storing.keyringFailure);
+        if (!storing.keyringFailure.Ok() && !keepsEntry)
+            AddNote(keyringNote, KeptInFileNote(description, storing.keyringFailure));
         if (storing.notProtected && !move) {
             // A password that cannot be protected is never written; the one stored before is kept.
             notProtected = true;
@@ -166,8 +176,8 @@ ProfileSaveResult frmMain::SaveServerProfile(const QString& description, Passwor
     }
     if (replaced != loadedStoredPassword) {
         const KeyringResult forgotten = ForgetUnusedKeyringEntry(store, replaced);
-        if (!forgotten.Ok() && keyringNote)
-            *keyringNote = KeyringEntryLeftNote(description, KeyringReferenceKey(replaced), forgotten);
+        if (!forgotten.Ok())
+            AddNote(keyringNote, KeyringEntryLeftNote(description, KeyringReferenceKey(replaced), forgotten));
     }
     return notProtected ? ProfileSaveResult::PasswordNotProtected : ProfileSaveResult::Saved;
 }
@@ -186,8 +196,8 @@ bool frmMain::RemoveServerProfile(const QString& description, QString* keyringNo
         return false;
     if (ownSection) {
         const KeyringResult forgotten = ForgetUnusedKeyringEntry(store, storedPassword);
-        if (!forgotten.Ok() && keyringNote)
-            *keyringNote = KeyringEntryLeftNote(description, KeyringReferenceKey(storedPassword), forgotten);
+        if (!forgotten.Ok())
+            AddNote(keyringNote, KeyringEntryLeftNote(description, KeyringReferenceKey(storedPassword), forgotten));
     }
     return true;
 }

@@ -222,19 +222,28 @@ TEST_F(FrmMainKeyringTest, AReferenceThatCannotBeReadNowIsKeptAndSaysWhy)
     }
 }
 
+// The new password goes to the file; the entry it replaces cannot be removed from the locked keyring.
 TEST_F(FrmMainKeyringTest, ALockedKeyringKeepsATypedPasswordInTheFileAndSaysSo)
 {
     StoreProfile(kAlpha);
     frmMain& w = Start();
+    Click(w.save_button);
+    const QString old = Stored(QStringLiteral("Alpha"));
+    ASSERT_TRUE(IsKeyringReference(old));
+    CloseMessage();
     ASSERT_TRUE(keyring.Lock());
+
     SaveTyped(w, kTyped);
     const KeyringResult locked{KeyringResult::Status::Locked, {}};
     EXPECT_EQ(ShownMessage(),
               EntrySavedMessage(QStringLiteral("Alpha")) + QStringLiteral("\n")
-                  + KeptInFileNote(QStringLiteral("Alpha"), locked));
+                  + KeptInFileNote(QStringLiteral("Alpha"), locked) + QStringLiteral("\n")
+                  + KeyringEntryLeftNote(QStringLiteral("Alpha"), KeyringReferenceKey(old), locked));
     EXPECT_TRUE(IsProtectedPasswordForm(Stored(QStringLiteral("Alpha"))));
     EXPECT_FALSE(Snapshot().contains(kTyped));
     EXPECT_EQ(Restart().editor.password->text(), kTyped);
+    ASSERT_TRUE(keyring.StartKeyring()) << keyring.Error().toStdString();
+    EXPECT_EQ(InKeyring(old), kAlpha.password) << "the message names what is still there";
 }
 
 // The next entry, loaded after the delete, cannot be read either; both are told.
