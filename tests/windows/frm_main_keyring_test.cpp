@@ -312,3 +312,20 @@ TEST_F(FrmMainKeyringTest, ASaveThatCannotBeWrittenLeavesNoNewEntry)
     EXPECT_EQ(Stored(QStringLiteral("Alpha")), reference);
     EXPECT_EQ(InKeyring(reference), kAlpha.password) << "the entry the file refers to is untouched";
 }
+
+// The wait runs inside the button's handler; a service that hangs holds the Save up only for the time-out.
+TEST_F(FrmMainKeyringTest, AKeyringThatHangsKeepsATypedPasswordInTheFile)
+{
+    StoreProfile(kAlpha);
+    frmMain& w = Start();
+    SetKeyringTimeout(std::chrono::milliseconds(300));
+    ASSERT_TRUE(keyring.Stall());
+
+    SaveTyped(w, kTyped);
+    EXPECT_EQ(ShownMessage(),
+              EntrySavedMessage(QStringLiteral("Alpha")) + QStringLiteral("\n")
+                  + KeptInFileNote(QStringLiteral("Alpha"), {KeyringResult::Status::TimedOut, {}}));
+    EXPECT_TRUE(IsProtectedPasswordForm(Stored(QStringLiteral("Alpha"))));
+    ASSERT_TRUE(keyring.StartKeyring()) << keyring.Error().toStdString();
+    EXPECT_EQ(Restart().editor.password->text(), kTyped);
+}
