@@ -4,7 +4,7 @@
 DROPVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DROPVANE_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsodium-dev googletest libgtest-dev
 libgmock-dev python3-pyftpdlib vsftpd passwd fonts-liberation xvfb xauth x11-utils openbox desktop-file-utils
-hicolor-icon-theme libglib2.0-bin clang libclang-rt-14-dev dbus-daemon python3-dbus python3-gi"
+hicolor-icon-theme libglib2.0-bin clang libclang-rt-14-dev dbus-daemon dbus-bin python3-dbus python3-gi qtkeychain-qt6-dev gnome-keyring"
 
 install_missing_packages() {
     missing=""

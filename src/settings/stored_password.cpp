@@ -11,6 +11,7 @@
 namespace {
 
 const QString kProtectedPrefix = QStringLiteral("sb1:");
+const QString kKeyringPrefix = QStringLiteral("kr1:");
 
 // Clears a buffer that held a password before it is freed.
 class WipedBytes
@@ -109,4 +110,24 @@ QString DecodeStoredPassword(const QString& stored, bool* unreadable, PasswordKe
     if (IsLegacyPasswordForm(stored))
         return DecodeLegacyPassword(stored, unreadable);
     return Unreadable(unreadable);
+}
+
+bool IsProtectedPasswordForm(const QString& stored)
+{
+    return stored.startsWith(kProtectedPrefix);
+}
+
+QString KeyringReference(const QString& key)
+{
+    return kKeyringPrefix + key;
+}
+
+bool IsKeyringReference(const QString& stored)
+{
+    return stored.size() > kKeyringPrefix.size() && stored.startsWith(kKeyringPrefix);
+}
+
+QString KeyringReferenceKey(const QString& stored)
+{
+    return IsKeyringReference(stored) ? stored.mid(kKeyringPrefix.size()) : QString();
 }

@@ -57,10 +57,14 @@ public:
     // The profile routines between the editor and the store. Each write reaches the settings file whole or
     // not at all.
     void LoadServerProfile(const QString& description);
-    // *refusal says why when the password could not be protected because the key was refused.
-    ProfileSaveResult SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal = nullptr);
-    // False when the settings file could not be written; nothing changed then.
-    bool RemoveServerProfile(const QString& description);
+    // *refusal says why when the password could not be protected because the key was refused. *keyringNote
+    // tells what the desktop keyring did not do (the password then kept in the file, or an old entry left
+    // there); it stays empty otherwise.
+    ProfileSaveResult SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal = nullptr,
+                                        QString* keyringNote = nullptr);
+    // False when the settings file could not be written; nothing changed then. The profile's keyring entry
+    // goes too once no profile refers to it; *keyringNote tells when it could not.
+    bool RemoveServerProfile(const QString& description, QString* keyringNote = nullptr);
     void SetEditorEnabled(bool on);
 
     // ProfileEditorView: what a session reads, saved or not.
@@ -153,8 +157,13 @@ private:
     // The password of the loaded profile as stored, and whether saving the profile writes the password box
     // (protected) instead: once the box is edited, or when the stored text is in the old form, which is
     // never written. Otherwise saving keeps the stored text as it is, also one that cannot be read now and
-    // that the right key file would still open.
+    // that the right key file would still open, or a keyring entry that cannot be read now.
     QString loadedStoredPassword;
     bool writePasswordBox = false;
+    // The password box holds the stored password: it may be moved to the keyring, or to an entry named
+    // after a new description.
+    bool loadedPasswordReadable = false;
+    // What loading the profile told the user, if anything.
+    QString loadMessage;
     bool exiting = false;
 };

@@ -2,6 +2,7 @@
 #include "platform/unwind.h"
 #include "settings/connection_options.h"
 #include "settings/legacy_password.h"
+#include "settings/profile_password.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_changes.h"
 #include "settings/stored_password.h"
@@ -34,6 +35,16 @@ QPoint InputBoxTopLeft(const QWidget* mainWindow)
 {
     const TwipsPlace outer = OuterPlace(mainWindow);
     return {TwipsToPixels(outer.left + outer.width / 8), TwipsToPixels(outer.top + outer.height / 8)};
+}
+
+// Adds a line to what the caller is told, when it asks to be told.
+void AddNote(QString* notes, const QString& note)
+{
+    if (!notes)
+        return;
+    if (!notes->isEmpty())
+        notes->append(QStringLiteral("\r\n"));
+    notes->append(note);
 }
 
 } // namespace
@@ -88,13 +99,11 @@ void frmMain::LoadServerProfile(const QString& description)
     editor.port->setText(store.GetValue(description, kPortKey, kPortDefault));
     editor.UserName->setText(store.GetValue(description, kUsernameKey, kUsernameDefault));
     const QString storedPassword = store.GetValue(description, kPasswordKey, kPasswordDefault);
-    bool unreadable = false;
-    PasswordKeyRefusal refusal;
-    editor.password->setText(DecodeStoredPassword(storedPassword, &unreadable, &refusal));
-    if (unreadable)
-        editor.password->clear();
+    const PasswordReading reading = ReadStoredPassword(storedPassword);
+    editor.password->setText(reading.password);
     loadedStoredPassword = storedPassword;
-    writePasswordBox = !unreadable && IsLegacyPasswordForm(storedPassword);
+    loadedPasswordReadable = !reading.unreadable;
+    writePasswordBox = !reading.unreadable && IsLegacyPasswordForm(storedPassword);
     editor.startdir->setText(store.GetValue(description, kStartdirKey, kStartdirDefault));
     switch (ReadTransferMode(store.GetValue(description, kBinarycheckKey, kBinarycheckDefault))) {
     case TransferMode::Binary:
@@ -112,19 +121,38 @@ void frmMain::LoadServerProfile(const QString& description)
     trustedCertificate = store.GetValue(description, kTrustedCertificateKey, kTrustedCertificateDefault);
     trustEdited = false;
     loadedDescription = description;
-    if (unreadable)
-        ShowMessage(UnreadablePasswordMessage(description, refusal));
+    loadMessage.clear();
+    if (reading.unreadable && IsKeyringReference(storedPassword))
+        loadMessage = KeyringUnreadableMessage(description, reading.keyring);
+    else if (reading.unreadable)
+        loadMessage = UnreadablePasswordMessage(description, reading.refusal);
+    if (!loadMessage.isEmpty())
+        ShowMessage(loadMessage);
 }
 
-ProfileSaveResult frmMain::SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal)
+ProfileSaveResult frmMain::SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal,
+                                             QString* keyringNote)
 {
     QString storedPassword = loadedStoredPassword;
     bool notProtected = false;
-    if (writePasswordBox) {
-        const QString encoded = EncodeStoredPassword(editor.password->text(), &notProtected, refusal);
-        // A password that cannot be protected is never written; the one stored before is kept.
-        if (!notProtected)
-            storedPassword = encoded;
+    // An unedited password moves only to the keyring; where the keyring does not take it, it stays as
+    // stored, which still reads.
+    const bool move
+        = !writePasswordBox && loadedPasswordReadable && StoredPasswordWantsMove(description, loadedStoredPassword);
+    if (writePasswordBox || move) {
+        const PasswordStoring storing = StorePassword(description, editor.password->text());
+        // A renamed profile whose entry could not move keeps the entry it has.
+        const bool keepsEntry = move && IsKeyringReference(loadedStoredPassword);
+        if (!storing.keyringFailure.Ok() && !keepsEntry)
+            AddNote(keyringNote, KeptInFileNote(description, storing.keyringFailure));
+        if (storing.notProtected && !move) {
+            // A password that cannot be protected is never written; the one stored before is kept.
+            notProtected = true;
+            if (refusal)
+                *refusal = storing.refusal;
+        } else if (!move || storing.InKeyring()) {
+            storedPassword = storing.stored;
+        }
     }
     TransferMode mode = TransferMode::Auto;
     if (editor.BinaryMode->isChecked())
@@ -148,26 +176,46 @@ ProfileSaveResult frmMain::SaveServerProfile(const QString& description, Passwor
         else
             changes.Save(description, kTrustedCertificateKey, trustedCertificate);
     }
-    if (!store.Apply(changes))
+    if (!store.Apply(changes)) {
+        // Nothing refers to the entry just made.
+        if (storedPassword != loadedStoredPassword && IsKeyringReference(storedPassword))
+            DeleteKeyringPassword(KeyringReferenceKey(storedPassword));
         return ProfileSaveResult::NotWritten;
+    }
     trustEdited = false;
     loadedDescription = description;
+    const QString replaced = loadedStoredPassword;
     if (!notProtected) {
         loadedStoredPassword = storedPassword;
+        loadedPasswordReadable = true;
         writePasswordBox = false;
+    }
+    if (replaced != loadedStoredPassword) {
+        const KeyringResult forgotten = ForgetUnusedKeyringEntry(store, replaced);
+        if (!forgotten.Ok())
+            AddNote(keyringNote, KeyringEntryLeftNote(description, KeyringReferenceKey(replaced), forgotten));
     }
     return notProtected ? ProfileSaveResult::PasswordNotProtected : ProfileSaveResult::Saved;
 }
 
-bool frmMain::RemoveServerProfile(const QString& description)
+bool frmMain::RemoveServerProfile(const QString& description, QString* keyringNote)
 {
+    const QString storedPassword = store.GetValue(description, kPasswordKey, kPasswordDefault);
     SettingsChanges changes;
     changes.DeleteKey(kServerNamesSection, description);
     // A store written by hand may list a profile under the name of one of the store's own sections;
     // removing that entry must not take the program's options or the profile list with it.
-    if (description != kSetupSection && description != kServerNamesSection)
+    const bool ownSection = description != kSetupSection && description != kServerNamesSection;
+    if (ownSection)
         changes.DeleteSection(description);
-    return store.Apply(changes);
+    if (!store.Apply(changes))
+        return false;
+    if (ownSection) {
+        const KeyringResult forgotten = ForgetUnusedKeyringEntry(store, storedPassword);
+        if (!forgotten.Ok())
+            AddNote(keyringNote, KeyringEntryLeftNote(description, KeyringReferenceKey(storedPassword), forgotten));
+    }
+    return true;
 }
 
 void frmMain::SetEditorEnabled(bool on)
@@ -272,9 +320,11 @@ void frmMain::OnSaveClick()
         editor.port->setFocus();
     } else {
         PasswordKeyRefusal refusal;
-        switch (SaveServerProfile(description, &refusal)) {
+        QString keyringNote;
+        switch (SaveServerProfile(description, &refusal, &keyringNote)) {
         case ProfileSaveResult::Saved:
-            ShowMessage(EntrySavedMessage(description));
+            ShowMessage(keyringNote.isEmpty() ? EntrySavedMessage(description)
+                                              : EntrySavedMessage(description) + QStringLiteral("\r\n") + keyringNote);
             break;
         case ProfileSaveResult::PasswordNotProtected:
             ShowMessage(PasswordNotProtectedMessage(description, refusal));
@@ -301,18 +351,23 @@ void frmMain::OnDeleteClick()
     const int answer = question.exec();
     if (ProgramExitRequested())
         return;
+    QString keyringNote;
     if (answer != QMessageBox::Yes) {
         ShowMessage(kEntryNotDeleted);
-    } else if (!RemoveServerProfile(description)) {
+    } else if (!RemoveServerProfile(description, &keyringNote)) {
         ShowMessage(EntryNotDeletedMessage(description, store.FilePath()));
     } else {
         RemoveCurrentEntry();
+        loadMessage.clear();
         if (editor.server_list->count() > 0) {
             SelectEntry(0);
         } else {
             ClearEditorFields();
             SetEditorEnabled(false);
         }
+        // Told with what loading the next entry had to say, which would replace it otherwise.
+        if (!keyringNote.isEmpty())
+            ShowMessage(loadMessage.isEmpty() ? keyringNote : keyringNote + QStringLiteral("\r\n") + loadMessage);
     }
     RepaintImage1();
 }
@@ -348,23 +403,33 @@ void frmMain::OnRenameClick()
 void frmMain::RenameEntry(const QString& oldDescription, const QString& newDescription)
 {
     PasswordKeyRefusal refusal;
-    const ProfileSaveResult saved = SaveServerProfile(newDescription, &refusal);
+    QString keyringNote;
+    const ProfileSaveResult saved = SaveServerProfile(newDescription, &refusal, &keyringNote);
     if (saved == ProfileSaveResult::NotWritten) {
         ShowMessage(EntryNotRenamedMessage(oldDescription, store.FilePath()));
         return;
     }
     const bool sameEntry = newDescription == oldDescription;
-    const bool oldRemoved = sameEntry || RemoveServerProfile(oldDescription);
+    QString oldEntryNote;
+    const bool oldRemoved = sameEntry || RemoveServerProfile(oldDescription, &oldEntryNote);
     if (!sameEntry) {
         if (oldRemoved)
             RemoveCurrentEntry();
         ShowEntry(InsertSorted(newDescription));
     }
     editor.hostname->setFocus();
+    // One message window shows one text, so everything to tell goes into it together.
+    QStringList messages;
     if (!oldRemoved)
-        ShowMessage(OldEntryNotRemovedMessage(newDescription, oldDescription, store.FilePath()));
+        messages.append(OldEntryNotRemovedMessage(newDescription, oldDescription, store.FilePath()));
     else if (saved == ProfileSaveResult::PasswordNotProtected)
-        ShowMessage(PasswordNotProtectedMessage(newDescription, refusal));
+        messages.append(PasswordNotProtectedMessage(newDescription, refusal));
+    for (const QString& note : {keyringNote, oldEntryNote}) {
+        if (!note.isEmpty())
+            messages.append(note);
+    }
+    if (!messages.isEmpty())
+        ShowMessage(messages.join(QStringLiteral("\r\n")));
 }
 
 void frmMain::OnUserNameLostFocus()

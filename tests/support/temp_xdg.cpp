@@ -11,6 +11,8 @@ TempXdg::TempXdg()
     , oldData(qgetenv("XDG_DATA_HOME"))
     , oldRuntime(qgetenv("XDG_RUNTIME_DIR"))
     , oldHome(qgetenv("HOME"))
+    , oldBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+    , hadBus(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
 {
     QDir().mkpath(ConfigHome());
     QDir().mkpath(DataHome());
@@ -20,6 +22,7 @@ TempXdg::TempXdg()
     qputenv("XDG_DATA_HOME", QFile::encodeName(DataHome()));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(RuntimeDir()));
     qputenv("HOME", QFile::encodeName(dir.path()));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(dir.path()) + "/no-session-bus");
 }
 
 TempXdg::~TempXdg()
@@ -28,6 +31,10 @@ TempXdg::~TempXdg()
     qputenv("XDG_DATA_HOME", oldData);
     qputenv("XDG_RUNTIME_DIR", oldRuntime);
     qputenv("HOME", oldHome);
+    if (hadBus)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus);
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 void TempXdg::Clear()

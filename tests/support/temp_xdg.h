@@ -5,8 +5,10 @@
 #include <memory>
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR (and HOME) at folders inside a temporary
-// directory, so tests never read or write the user's own settings nor reach a Dropvane the user runs. The directory and
-// the old values go with the object.
+// directory, so tests never read or write the user's own settings nor reach a Dropvane the user runs, and
+// DBUS_SESSION_BUS_ADDRESS at a bus that does not exist, so they never reach the user's desktop keyring
+// (a test that wants one starts its own, see keyring_daemon.h). The directory and the old values go with
+// the object.
 class TempXdg
 {
 public:
@@ -33,5 +35,6 @@ public:
 
 private:
     QTemporaryDir dir;
-    QByteArray oldConfig, oldData, oldRuntime, oldHome;
+    QByteArray oldConfig, oldData, oldRuntime, oldHome, oldBus;
+    bool hadBus;
 };
