@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// A profile's connection settings beyond the described ones. Each one's first value is the behaviour of
+// A profile's connection settings beyond host, port and login. Each one's first value is the behaviour of
 // a plain FTP client in active mode, and a profile stored before the setting existed reads as that
 // setting's stored default.
 

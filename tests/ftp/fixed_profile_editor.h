@@ -37,7 +37,7 @@ public:
     bool binaryMode = false;
     bool asciiMode = false;
     bool autoMode = true;
-    // The described client's settings: active mode, no encryption.
+    // A plain FTP client's settings: active mode, no encryption.
     DataConnectionMode dataConnection = DataConnectionMode::Active;
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate;

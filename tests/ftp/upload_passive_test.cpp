@@ -182,7 +182,7 @@ TEST_F(UploadPassiveTest, AutoRetriesInPassiveModeWhenTheServerNeverConnectsBack
     EXPECT_EQ(windows.errorMessage, QString());
 }
 
-// Active mode keeps its described behaviour against the same faults.
+// Active mode keeps its own behaviour against the same faults: no fall-back.
 TEST_F(UploadPassiveTest, ActiveModeDoesNotFallBack)
 {
     editor.dataConnection = DataConnectionMode::Active;

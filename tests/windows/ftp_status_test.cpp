@@ -53,7 +53,7 @@ TEST(FTPStatusWindow, LoadsWithTheControlsOfItsLayout)
     FTPStatus& window = ShowStatusWindow();
     EXPECT_EQ(window.objectName(), QStringLiteral("FTPStatus"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Dropvane! - FTP Status"));
-    // The described 2265 twips, and the overall line's height under the buttons.
+    // The window's own 2265 twips, and the overall line's height under the buttons.
     EXPECT_EQ(window.size(), TwipsSize(6135, 2265 + 255));
 
     const ControlCase cases[] = {

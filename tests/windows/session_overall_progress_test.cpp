@@ -124,7 +124,7 @@ TEST_F(SessionOverallProgressTest, TheLineFollowsATreeOfSmallFilesAndALargeFileW
 
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].errorMessage, QString());
-    // The described labels and caption are as they always were.
+    // The file labels and the caption are as they always were.
     EXPECT_EQ(seen[0].status, QStringLiteral("%1 Files Were Uploaded.").arg(fileCount));
     EXPECT_EQ(seen[0].currentFile, QStringLiteral("All Files Complete"));
     EXPECT_EQ(seen[0].bytesNow, QLocale(QLocale::English).toString(totalBytes) + QStringLiteral(" Bytes Total"));

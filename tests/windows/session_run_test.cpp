@@ -52,7 +52,7 @@ QStringList Masked(QStringList commands)
     return commands;
 }
 
-// The commands a session must send, written entry by entry in the described order: a folder entry
+// The commands a session must send, written entry by entry in the order the session takes them: a folder entry
 // walks its remote path from the top and makes each missing level; a file entry probes its remote
 // folder, walks it only when the probe misses, then sends the type, PORT and STOR. The server's
 // folders are followed as the session makes them, by their cleaned path ("/pub//a" is "/pub/a" there).
