@@ -70,6 +70,7 @@ bool WriteProfile(const BenchServer& server, const QString& startDirectory)
     store.SaveValue(kProfile, kBinarycheckKey, TransferModeCode(TransferMode::Binary));
     store.SaveValue(kSetupSection, kLastServerKey, kProfile);
     store.SaveValue(kProfile, kDataConnectionKey, DataConnectionModeCode(BenchDataConnection()));
+    store.SaveValue(kSetupSection, kVerifyUploadsKey, BenchVerifyUploads() ? QStringLiteral("1") : QStringLiteral("0"));
     if (server.Tls()) {
         // The benchmark's own self-signed certificate, trusted beforehand so that no window asks.
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(server.tlsCertificate);
@@ -207,6 +208,11 @@ DataConnectionMode BenchDataConnection()
     return qEnvironmentVariable("DROPVANE_BENCH_DATA_CONNECTION") == QLatin1String("passive")
         ? DataConnectionMode::Passive
         : DataConnectionMode::Active;
+}
+
+bool BenchVerifyUploads()
+{
+    return qEnvironmentVariable("DROPVANE_BENCH_VERIFY_UPLOADS") != QLatin1String("0");
 }
 
 QStringList ProgramSideArguments(const QString& startDirectory, const QStringList& dropPaths)

@@ -18,6 +18,10 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory);
 // another kind than asked.
 DataConnectionMode BenchDataConnection();
 
+// The "Verify Uploads" option the program side stores: off when DROPVANE_BENCH_VERIFY_UPLOADS is "0",
+// otherwise on (the program's default).
+bool BenchVerifyUploads();
+
 // The arguments that make a benchmark's executable run RunProgramSide: "--program-side", the start
 // directory, then the paths of the drop.
 QStringList ProgramSideArguments(const QString& startDirectory, const QStringList& dropPaths);
