@@ -1,0 +1,242 @@
+// Encrypted sessions with each kind of data connection: uploads in passive mode and in Auto against
+// pyftpdlib and vsftpd, both refusing plain data connections, and Auto's fall-back to passive mode with
+// TLS on. The stored copies, byte for byte, show that every data connection was encrypted.
+
+#include "ftp/data_connection.h"
+#include "ftp/data_connection_session.h"
+#include "ftp/ftp_sockets.h"
+#include "ftp/log_in.h"
+#include "ftp/session_state.h"
+#include "ftp/tls_negotiation.h"
+#include "ftp/upload_file.h"
+#include "ftp_client_fixture.h"
+#include "support/temp_tree.h"
+#include "support/test_certificate.h"
+#include "support/vsftpd_fixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+enum class ServerMake
+{
+    Pyftpdlib,
+    Vsftpd,
+};
+
+struct TlsDataCase
+{
+    const char* name;
+    ServerMake make;
+    EncryptionMode encryption;
+    DataConnectionMode dataConnection;
+    // What the session offers for each file: on loopback Auto stays active.
+    const char* offer;
+};
+
+void PrintTo(const TlsDataCase& tlsCase, std::ostream* out)
+{
+    *out << tlsCase.name;
+}
+
+// The commands after the login, each PORT without its argument.
+QStringList AfterLogin(const QStringList& commands, qsizetype loginLength)
+{
+    QStringList after = commands.mid(loginLength);
+    for (QString& command : after) {
+        if (command.startsWith(QLatin1String("PORT ")))
+            command = QStringLiteral("PORT");
+    }
+    return after;
+}
+
+QByteArray Stored(const QString& root, const QString& name)
+{
+    QFile file(root + QLatin1Char('/') + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class TlsDataConnectionTest : public FtpClientTest
+{
+protected:
+    void SetUp() override
+    {
+        FtpClientTest::SetUp();
+        ASSERT_TRUE(certificate.Valid()) << certificate.ErrorText().toStdString();
+    }
+
+    ::testing::AssertionResult LogInTo(const QString& port, const QString& user, const QString& password)
+    {
+        ::testing::AssertionResult connected = Connect(port);
+        if (!connected)
+            return connected;
+        if (!LogIn(user, password))
+            return ::testing::AssertionFailure() << "not logged in; log: " << SessionState.SessionLog.toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // A large file, then small ones: each goes over a data connection of its own.
+    void UploadFiles(const QString& root, QStringList& expectedAfterLogin, const char* offer)
+    {
+        const qint64 sizes[] = {2 * 1024 * 1024 + 11, 1, 4096, 70001};
+        SessionState.QueuedFileCount = static_cast<int>(std::size(sizes));
+        qint64 total = 0;
+        quint32 seed = 5;
+        for (const qint64 size : sizes) {
+            SCOPED_TRACE(size);
+            const QString name = QStringLiteral("file%1.bin").arg(size);
+            const QByteArray bytes = PatternBytes(size, seed++);
+            EXPECT_TRUE(UploadFile(tree.AddFile(name, bytes), QLatin1Char('/') + name))
+                << SessionState.SessionLog.toStdString();
+            EXPECT_EQ(Stored(root, name), bytes);
+            total += size;
+            expectedAfterLogin << QStringLiteral("TYPE I") << QString::fromLatin1(offer)
+                               << QStringLiteral("STOR /") + name;
+        }
+        EXPECT_EQ(SessionState.UploadedFileCount, static_cast<int>(std::size(sizes)));
+        EXPECT_EQ(SessionState.UploadedByteTotal, total);
+    }
+
+    TestCertificate certificate;
+    TempTree tree;
+};
+
+class TlsDataModeTest : public TlsDataConnectionTest, public ::testing::WithParamInterface<TlsDataCase>
+{
+};
+
+TEST_P(TlsDataModeTest, FilesArriveWholeOverEncryptedDataConnections)
+{
+    const TlsDataCase& tlsCase = GetParam();
+    editor.encryption = tlsCase.encryption;
+    editor.dataConnection = tlsCase.dataConnection;
+    windows.trustAnswer = true;
+    QStringList expected;
+
+    if (tlsCase.make == ServerMake::Pyftpdlib) {
+        FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
+        ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+        ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+        ASSERT_TRUE(DataConnectionsProtected());
+        UploadFiles(server.Root(), expected, tlsCase.offer);
+        const QStringList commands = server.Commands();
+        EXPECT_EQ(commands.mid(0, 5), QStringList({"AUTH TLS", "USER tester", "PASS secret", "PBSZ 0", "PROT P"}));
+        EXPECT_EQ(AfterLogin(commands, 5), expected);
+    } else {
+        const QString why = VsftpdFixture::Unavailable();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        VsftpdFixture server;
+        server.RequireTls(certificate.CertificateFile(), certificate.KeyFile());
+        ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+        ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+        ASSERT_TRUE(DataConnectionsProtected());
+        UploadFiles(server.Root(), expected, tlsCase.offer);
+        const QStringList commands = server.Commands();
+        EXPECT_EQ(commands.mid(0, 5),
+                  QStringList({"AUTH TLS", "USER " + server.User(), "PASS <password>", "PBSZ 0", "PROT P"}));
+        EXPECT_EQ(AfterLogin(commands, 5), expected);
+        // vsftpd's own account: every data connection resumed the control connection's TLS session.
+        const QString log = server.Log();
+        EXPECT_EQ(log.count(QStringLiteral(", not reused,")), 1) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral(", reused,")), 4) << log.toStdString();
+    }
+    EXPECT_EQ(windows.askedToTrust.size(), 1);
+    EXPECT_EQ(editor.trustedCertificate, certificate.Fingerprint());
+    EXPECT_FALSE(SessionState.SessionLog.contains(PassiveFallBackNote()));
+    EXPECT_EQ(ErrorMessage(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TlsDataModeTest,
+    ::testing::Values(TlsDataCase{"PyftpdlibRequiredPassive", ServerMake::Pyftpdlib, EncryptionMode::Required,
+                                  DataConnectionMode::Passive, "EPSV"},
+                      TlsDataCase{"PyftpdlibWhenOfferedPassive", ServerMake::Pyftpdlib, EncryptionMode::WhenOffered,
+                                  DataConnectionMode::Passive, "EPSV"},
+                      TlsDataCase{"PyftpdlibRequiredAuto", ServerMake::Pyftpdlib, EncryptionMode::Required,
+                                  DataConnectionMode::Auto, "PORT"},
+                      TlsDataCase{"PyftpdlibWhenOfferedAuto", ServerMake::Pyftpdlib, EncryptionMode::WhenOffered,
+                                  DataConnectionMode::Auto, "PORT"},
+                      TlsDataCase{"VsftpdRequiredPassive", ServerMake::Vsftpd, EncryptionMode::Required,
+                                  DataConnectionMode::Passive, "EPSV"},
+                      TlsDataCase{"VsftpdWhenOfferedPassive", ServerMake::Vsftpd, EncryptionMode::WhenOffered,
+                                  DataConnectionMode::Passive, "EPSV"},
+                      TlsDataCase{"VsftpdRequiredAuto", ServerMake::Vsftpd, EncryptionMode::Required,
+                                  DataConnectionMode::Auto, "PORT"},
+                      TlsDataCase{"VsftpdWhenOfferedAuto", ServerMake::Vsftpd, EncryptionMode::WhenOffered,
+                                  DataConnectionMode::Auto, "PORT"}),
+    [](const ::testing::TestParamInfo<TlsDataCase>& info) { return info.param.name; });
+
+struct FallBackCase
+{
+    const char* name;
+    EncryptionMode encryption;
+    // The server never connects back (true), or refuses PORT (false).
+    bool neverConnects;
+};
+
+void PrintTo(const FallBackCase& fallBack, std::ostream* out)
+{
+    *out << fallBack.name;
+}
+
+class TlsFallBackTest : public TlsDataConnectionTest, public ::testing::WithParamInterface<FallBackCase>
+{
+};
+
+// The first file's active attempt fails; it goes again over an encrypted passive connection, and so does
+// the rest of the session.
+TEST_P(TlsFallBackTest, AutoFallsBackToEncryptedPassiveConnections)
+{
+    const FallBackCase& fallBack = GetParam();
+    FtpServerOptions options = FtpServerOptions().RequireTls(certificate.PemFile());
+    if (fallBack.neverConnects)
+        options.NoDataConnection();
+    else
+        options.RefusePort();
+    FtpServerFixture server(options);
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    editor.encryption = fallBack.encryption;
+    editor.dataConnection = DataConnectionMode::Auto;
+    editor.trustedCertificate = certificate.Fingerprint();
+    SetConnectTimeout(QStringLiteral("1"));
+    ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+    ASSERT_EQ(SessionDataConnectionKind(), DataConnectionKind::Active);
+
+    const QByteArray one = PatternBytes(600 * 1024 + 7, 3);
+    const QByteArray two = PatternBytes(9000, 4);
+    SessionState.QueuedFileCount = 2;
+    EXPECT_TRUE(UploadFile(tree.AddFile(QStringLiteral("one.bin"), one), QStringLiteral("/one.bin")))
+        << SessionState.SessionLog.toStdString();
+    EXPECT_TRUE(UploadFile(tree.AddFile(QStringLiteral("two.bin"), two), QStringLiteral("/two.bin")))
+        << SessionState.SessionLog.toStdString();
+    EXPECT_EQ(Stored(server.Root(), QStringLiteral("one.bin")), one);
+    EXPECT_EQ(Stored(server.Root(), QStringLiteral("two.bin")), two);
+    EXPECT_EQ(SessionState.UploadedFileCount, 2);
+    EXPECT_EQ(SessionState.UploadedByteTotal, one.size() + two.size());
+
+    const QStringList firstTry = fallBack.neverConnects ? QStringList({"TYPE I", "PORT", "STOR /one.bin", "ABOR"})
+                                                        : QStringList({"TYPE I", "PORT"});
+    EXPECT_EQ(AfterLogin(server.Commands(), 5),
+              firstTry + QStringList({"EPSV", "STOR /one.bin", "TYPE I", "EPSV", "STOR /two.bin"}));
+    EXPECT_EQ(SessionState.SessionLog.count(QStringLiteral("\r\n") + PassiveFallBackNote()), 1);
+    EXPECT_EQ(SessionDataConnectionKind(), DataConnectionKind::Passive);
+    EXPECT_TRUE(DataConnectionsProtected());
+    EXPECT_TRUE(Socket1().Encrypted());
+    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_EQ(ErrorMessage(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TlsFallBackTest,
+                         ::testing::Values(FallBackCase{"RequiredNeverConnects", EncryptionMode::Required, true},
+                                           FallBackCase{"WhenOfferedNeverConnects", EncryptionMode::WhenOffered, true},
+                                           FallBackCase{"RequiredPortRefused", EncryptionMode::Required, false},
+                                           FallBackCase{"WhenOfferedPortRefused", EncryptionMode::WhenOffered, false}),
+                         [](const ::testing::TestParamInfo<FallBackCase>& info) { return info.param.name; });
+
+} // namespace
