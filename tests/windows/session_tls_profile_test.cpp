@@ -1,0 +1,171 @@
+// Whole encrypted sessions through the real main window, drop loop and session: a profile whose
+// connection settings come from the settings file or from its Connection Settings window, a server with
+// a self-signed certificate, the trust window answered as a user answers it, and what the settings file
+// holds afterwards.
+
+#include "connection_settings_driver.h"
+#include "session_drop_driver.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
+#include "support/dialog_answerer.h"
+#include "support/ftp_server_fixture.h"
+#include "support/temp_tree.h"
+#include "support/test_certificate.h"
+#include "windows/connection_settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kProfile = QStringLiteral("Secure server");
+const QStringList kEncryptedLogin{"AUTH TLS", "USER tester", "PASS secret", "PBSZ 0", "PROT P"};
+
+// The commands of a session from its login to its end, PORT's argument and the walk of remote folders
+// left out.
+QStringList Dialogue(const QStringList& commands)
+{
+    QStringList kept;
+    for (const QString& command : commands) {
+        if (command.startsWith(QLatin1String("CWD ")) || command.startsWith(QLatin1String("MKD ")))
+            continue;
+        kept << (command.startsWith(QLatin1String("PORT ")) ? QStringLiteral("PORT") : command);
+    }
+    return kept;
+}
+
+class SessionTlsProfileTest : public DropSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        DropSessionTest::SetUp();
+        ASSERT_TRUE(certificate.Valid()) << certificate.ErrorText().toStdString();
+        first = tree.AddFile(QStringLiteral("first.bin"), PatternBytes(700 * 1024 + 3, 1));
+        second = tree.AddFile(QStringLiteral("second.bin"), PatternBytes(5000, 2));
+    }
+
+    // The profile as the settings file holds it, with the server's port, then the main window started
+    // again over it with the profile selected. The password is typed, as a user would.
+    void StoreProfileAndRestart(const FtpServerFixture& server, const QString& dataConnection,
+                                const QString& encryption)
+    {
+        window.reset();
+        SettingsStore store;
+        store.SaveValue(kServerNamesSection, kProfile, kServerNamesValue);
+        store.SaveValue(kProfile, kHostnameKey, server.Host());
+        store.SaveValue(kProfile, kPortKey, server.PortText());
+        store.SaveValue(kProfile, kUsernameKey, server.User());
+        store.SaveValue(kProfile, kStartdirKey, QStringLiteral("/"));
+        store.SaveValue(kProfile, kBinarycheckKey, QStringLiteral("1"));
+        store.SaveValue(kProfile, kDataConnectionKey, dataConnection);
+        store.SaveValue(kProfile, kEncryptionKey, encryption);
+        store.SaveValue(kSetupSection, kLastServerKey, kProfile);
+        window = std::make_unique<frmMain>();
+        window->Load();
+        QApplication::processEvents();
+        ASSERT_EQ(window->editor.server_list->currentText(), kProfile);
+        window->editor.password->setText(server.Password());
+    }
+
+    static QString Stored(const QString& key) { return SettingsStore().GetValue(kProfile, key, QStringLiteral("-")); }
+
+    void ExpectArrived(const FtpServerFixture& server) const
+    {
+        EXPECT_EQ(FileBytes(server.Root() + first), FileBytes(first));
+        EXPECT_EQ(FileBytes(server.Root() + second), FileBytes(second));
+    }
+
+    TestCertificate certificate;
+    QString first;
+    QString second;
+};
+
+// The server refuses plain data connections, so files that arrive went encrypted.
+TEST_F(SessionTlsProfileTest, AStoredRequiredPassiveProfileTrustsOnceAndTheSecondSessionAsksNothing)
+{
+    FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
+    ASSERT_TRUE(Started(server));
+    StoreProfileAndRestart(server, QStringLiteral("passive"), QStringLiteral("required"));
+    EXPECT_EQ(window->DataConnection(), DataConnectionMode::Passive);
+    EXPECT_EQ(window->Encryption(), EncryptionMode::Required);
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Ok);
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({{first, second}, {second}}, [&](int k) {
+        if (k == 0) {
+            EXPECT_EQ(answerer.Seen().size(), 2);
+            EXPECT_EQ(Stored(kTrustedCertificateKey), certificate.Fingerprint());
+        }
+    });
+
+    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(answerer.Seen().size(), 3);
+    EXPECT_EQ(answerer.Seen().at(1).title, QStringLiteral("Untrusted Server Certificate"));
+    EXPECT_TRUE(answerer.Seen().at(1).text.contains(certificate.Fingerprint()));
+    EXPECT_EQ(answerer.Seen().at(1).buttons, QStringList({"Trust This Certificate", "Cancel Session"}));
+    EXPECT_EQ(answerer.Seen().at(2).title, answerer.Seen().at(0).title);
+    for (const AfterSession& session : seen) {
+        EXPECT_EQ(session.errorMessage, QString());
+        EXPECT_FALSE(session.log.contains(QStringLiteral("secret")));
+    }
+    EXPECT_EQ(seen[0].status, QStringLiteral("2 Files Were Uploaded."));
+    EXPECT_EQ(seen[1].status, QStringLiteral("1 File Was Uploaded."));
+    ExpectArrived(server);
+
+    const QStringList transfers{"TYPE I", "EPSV", "STOR " + first, "TYPE I", "EPSV", "STOR " + second, "QUIT"};
+    const QStringList again{"TYPE I", "EPSV", "STOR " + second, "QUIT"};
+    EXPECT_EQ(Dialogue(server.Commands()), kEncryptedLogin + transfers + kEncryptedLogin + again);
+    EXPECT_EQ(Stored(kTrustedCertificateKey), certificate.Fingerprint());
+    // Trusting stored the fingerprint alone: the profile's other settings are as they were.
+    EXPECT_EQ(Stored(kDataConnectionKey), QStringLiteral("passive"));
+    EXPECT_EQ(Stored(kEncryptionKey), QStringLiteral("required"));
+    EXPECT_EQ(Stored(kPasswordKey), QStringLiteral("-"));
+}
+
+// Changed in the Connection Settings window (OK) but never saved: the session goes by the window's
+// choices, and the settings file keeps what it had.
+TEST_F(SessionTlsProfileTest, ASessionUsesTheConnectionSettingsChosenButNotSaved)
+{
+    FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
+    ASSERT_TRUE(Started(server));
+    StoreProfileAndRestart(server, QStringLiteral("active"), QStringLiteral("none"));
+    {
+        ConnectionSettingsDriver driver([](ConnectionSettings& dialog) {
+            dialog.PassiveOption->click();
+            dialog.TlsRequired->click();
+            dialog.OkButton->click();
+        });
+        QTest::mouseClick(window->ConnectionButton, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(driver.Answered());
+    }
+    EXPECT_EQ(window->DataConnection(), DataConnectionMode::Passive);
+    EXPECT_EQ(window->Encryption(), EncryptionMode::Required);
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Ok);
+
+    const std::vector<AfterSession> seen = RunDrops({{first, second}});
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].errorMessage, QString());
+    EXPECT_EQ(seen[0].status, QStringLiteral("2 Files Were Uploaded."));
+    ExpectArrived(server);
+    EXPECT_EQ(Dialogue(server.Commands()),
+              kEncryptedLogin
+                  + QStringList({"TYPE I", "EPSV", "STOR " + first, "TYPE I", "EPSV", "STOR " + second, "QUIT"}));
+    EXPECT_EQ(Stored(kDataConnectionKey), QStringLiteral("active"));
+    EXPECT_EQ(Stored(kEncryptionKey), QStringLiteral("none"));
+    // Trust is kept at once for a saved profile, whether or not its other changes are saved.
+    EXPECT_EQ(Stored(kTrustedCertificateKey), certificate.Fingerprint());
+}
+
+} // namespace
