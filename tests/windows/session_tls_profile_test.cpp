@@ -4,6 +4,7 @@
 // holds afterwards.
 
 #include "connection_settings_driver.h"
+#include "ftp/upload_texts.h"
 #include "session_drop_driver.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
@@ -11,6 +12,7 @@
 #include "support/ftp_server_fixture.h"
 #include "support/temp_tree.h"
 #include "support/test_certificate.h"
+#include "support/vsftpd_fixture.h"
 #include "windows/connection_settings.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -52,8 +55,9 @@ protected:
 
     // The profile as the settings file holds it, with the server's port, then the main window started
     // again over it with the profile selected. The password is typed, as a user would.
-    void StoreProfileAndRestart(const FtpServerFixture& server, const QString& dataConnection,
-                                const QString& encryption)
+    template <typename Server>
+    void StoreProfileAndRestart(const Server& server, const QString& dataConnection, const QString& encryption,
+                                const QString& trusted = QString())
     {
         window.reset();
         SettingsStore store;
@@ -65,6 +69,8 @@ protected:
         store.SaveValue(kProfile, kBinarycheckKey, QStringLiteral("1"));
         store.SaveValue(kProfile, kDataConnectionKey, dataConnection);
         store.SaveValue(kProfile, kEncryptionKey, encryption);
+        if (!trusted.isEmpty())
+            store.SaveValue(kProfile, kTrustedCertificateKey, trusted);
         store.SaveValue(kSetupSection, kLastServerKey, kProfile);
         window = std::make_unique<frmMain>();
         window->Load();
@@ -75,7 +81,7 @@ protected:
 
     static QString Stored(const QString& key) { return SettingsStore().GetValue(kProfile, key, QStringLiteral("-")); }
 
-    void ExpectArrived(const FtpServerFixture& server) const
+    template <typename Server> void ExpectArrived(const Server& server) const
     {
         EXPECT_EQ(FileBytes(server.Root() + first), FileBytes(first));
         EXPECT_EQ(FileBytes(server.Root() + second), FileBytes(second));
@@ -167,5 +173,81 @@ TEST_F(SessionTlsProfileTest, ASessionUsesTheConnectionSettingsChosenButNotSaved
     // Trust is kept at once for a saved profile, whether or not its other changes are saved.
     EXPECT_EQ(Stored(kTrustedCertificateKey), certificate.Fingerprint());
 }
+
+struct VerifiedRow
+{
+    const char* name;
+    bool vsftpd;
+    // Bytes the server cuts from each stored file.
+    qint64 storeShort;
+    // What the session shows at its end: the summary, or the error window's message.
+    const char* status;
+    const char* errorMessage;
+};
+
+void PrintTo(const VerifiedRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SessionTlsVerifiedTest : public SessionTlsProfileTest, public ::testing::WithParamInterface<VerifiedRow>
+{
+};
+
+// Verified uploads over the encrypted control connection: FEAT and SIZE go encrypted like the rest, and
+// a file the server did not keep whole is not counted.
+TEST_P(SessionTlsVerifiedTest, EachFileIsCheckedAfterItsEncryptedPassiveTransfer)
+{
+    const VerifiedRow& row = GetParam();
+    SettingsStore().DeleteKey(kSetupSection, kVerifyUploadsKey);
+    std::unique_ptr<FtpServerFixture> pyftpdlib;
+    std::unique_ptr<VsftpdFixture> vsftpd;
+    if (row.vsftpd) {
+        const QString why = VsftpdFixture::Unavailable();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        vsftpd = std::make_unique<VsftpdFixture>();
+        vsftpd->RequireTls(certificate.CertificateFile(), certificate.KeyFile());
+        ASSERT_TRUE(Started(*vsftpd));
+        StoreProfileAndRestart(*vsftpd, QStringLiteral("passive"), QStringLiteral("required"),
+                               certificate.Fingerprint());
+    } else {
+        pyftpdlib = std::make_unique<FtpServerFixture>(
+            FtpServerOptions().RequireTls(certificate.PemFile()).StoreShort(row.storeShort));
+        ASSERT_TRUE(Started(*pyftpdlib));
+        StoreProfileAndRestart(*pyftpdlib, QStringLiteral("passive"), QStringLiteral("required"),
+                               certificate.Fingerprint());
+    }
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({{first, second}});
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].errorMessage, AsShown(QString::fromLatin1(row.errorMessage)));
+    EXPECT_EQ(seen[0].status, QString::fromLatin1(row.status));
+    EXPECT_EQ(answerer.Seen().size(), 1);
+    const QStringList commands = row.vsftpd ? vsftpd->Commands() : pyftpdlib->Commands();
+    const qsizetype firstSize = FileBytes(first).size();
+    const qsizetype secondSize = FileBytes(second).size();
+    for (const auto& [path, size] : {std::pair{first, firstSize}, std::pair{second, secondSize}}) {
+        EXPECT_TRUE(commands.contains(QStringLiteral("SIZE ") + path)) << commands.join('|').toStdString();
+        EXPECT_TRUE(seen[0].log.contains(QStringLiteral("\r\nSIZE ") + path + QStringLiteral("\r\n213 ")
+                                         + QString::number(size - row.storeShort) + QStringLiteral("\r\n")))
+            << seen[0].log.toStdString();
+        const QString note = path + NotVerifiedNoteEnding(size - row.storeShort, size);
+        EXPECT_EQ(seen[0].log.contains(note), row.storeShort > 0) << seen[0].log.toStdString();
+    }
+    EXPECT_TRUE(commands.contains(QStringLiteral("FEAT")));
+    EXPECT_EQ(commands.filter(QStringLiteral("EPSV")).size(), 2);
+    if (row.vsftpd)
+        ExpectArrived(*vsftpd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, SessionTlsVerifiedTest,
+    ::testing::Values(VerifiedRow{"Vsftpd", true, 0, "2 Files Were Uploaded.", ""},
+                      VerifiedRow{"AServerThatStoresFewerBytes", false, 10, "", "No files were transferred!"}),
+    [](const ::testing::TestParamInfo<VerifiedRow>& info) { return std::string(info.param.name); });
 
 } // namespace
