@@ -239,4 +239,50 @@ INSTANTIATE_TEST_SUITE_P(Faults, TlsFallBackTest,
                                            FallBackCase{"WhenOfferedPortRefused", EncryptionMode::WhenOffered, false}),
                          [](const ::testing::TestParamInfo<FallBackCase>& info) { return info.param.name; });
 
+struct IPv6Case
+{
+    const char* name;
+    DataConnectionMode dataConnection;
+    const char* offer;
+};
+
+void PrintTo(const IPv6Case& ipv6, std::ostream* out)
+{
+    *out << ipv6.name;
+}
+
+class TlsIPv6Test : public TlsDataConnectionTest, public ::testing::WithParamInterface<IPv6Case>
+{
+};
+
+// EPRT and EPSV carry an encrypted IPv6 session's data in either mode. The certificate names 127.0.0.1,
+// not ::1, so it is put to the user once.
+TEST_P(TlsIPv6Test, AnEncryptedIPv6SessionGetsItsFiles)
+{
+    FtpServerFixture server(FtpServerOptions().ListenOnIPv6Loopback().RequireTls(certificate.PemFile()));
+    if (!server.Start())
+        GTEST_SKIP() << "no IPv6 loopback here: " << server.ErrorText().toStdString();
+    editor.encryption = EncryptionMode::Required;
+    editor.dataConnection = GetParam().dataConnection;
+    windows.trustAnswer = true;
+    ASSERT_TRUE(Connect(server.PortText(), server.Host()));
+    ASSERT_TRUE(LogIn(server.User(), server.Password())) << SessionState.SessionLog.toStdString();
+    ASSERT_EQ(Socket1().LocalAddress(), QStringLiteral("::1"));
+    QStringList expected;
+    UploadFiles(server.Root(), expected, GetParam().offer);
+    QStringList commands = AfterLogin(server.Commands(), 5);
+    for (QString& command : commands) {
+        if (command.startsWith(QLatin1String("EPRT |2|::1|")))
+            command = QStringLiteral("EPRT");
+    }
+    EXPECT_EQ(commands, expected);
+    EXPECT_EQ(windows.askedToTrust.size(), 1);
+    EXPECT_EQ(ErrorMessage(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TlsIPv6Test,
+                         ::testing::Values(IPv6Case{"Active", DataConnectionMode::Active, "EPRT"},
+                                           IPv6Case{"Passive", DataConnectionMode::Passive, "EPSV"}),
+                         [](const ::testing::TestParamInfo<IPv6Case>& info) { return info.param.name; });
+
 } // namespace
