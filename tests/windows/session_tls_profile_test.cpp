@@ -87,16 +87,19 @@ protected:
         EXPECT_EQ(FileBytes(server.Root() + second), FileBytes(second));
     }
 
+    template <typename Server> void TrustOnceThenAskNothing(Server& server, const QStringList& encryptedLogin);
+
     TestCertificate certificate;
     QString first;
     QString second;
 };
 
-// The server refuses plain data connections, so files that arrive went encrypted.
-TEST_F(SessionTlsProfileTest, AStoredRequiredPassiveProfileTrustsOnceAndTheSecondSessionAsksNothing)
+// A profile stored with "passive" and "required", its server's self-signed certificate trusted in the
+// first session's window: the files arrive, the fingerprint is in the settings file, and the second
+// session asks nothing. The server refuses plain data connections, so files that arrive went encrypted.
+template <typename Server>
+void SessionTlsProfileTest::TrustOnceThenAskNothing(Server& server, const QStringList& encryptedLogin)
 {
-    FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
-    ASSERT_TRUE(Started(server));
     StoreProfileAndRestart(server, QStringLiteral("passive"), QStringLiteral("required"));
     EXPECT_EQ(window->DataConnection(), DataConnectionMode::Passive);
     EXPECT_EQ(window->Encryption(), EncryptionMode::Required);
@@ -104,23 +107,24 @@ TEST_F(SessionTlsProfileTest, AStoredRequiredPassiveProfileTrustsOnceAndTheSecon
     answerer.Press(QMessageBox::Yes);
     answerer.Press(QMessageBox::Ok);
     answerer.Press(QMessageBox::Yes);
+    const QString fingerprint = certificate.Fingerprint();
 
     const std::vector<AfterSession> seen = RunDrops({{first, second}, {second}}, [&](int k) {
         if (k == 0) {
             EXPECT_EQ(answerer.Seen().size(), 2);
-            EXPECT_EQ(Stored(kTrustedCertificateKey), certificate.Fingerprint());
+            EXPECT_EQ(Stored(kTrustedCertificateKey), fingerprint);
         }
     });
 
     ASSERT_EQ(seen.size(), 2u);
     ASSERT_EQ(answerer.Seen().size(), 3);
     EXPECT_EQ(answerer.Seen().at(1).title, QStringLiteral("Untrusted Server Certificate"));
-    EXPECT_TRUE(answerer.Seen().at(1).text.contains(certificate.Fingerprint()));
+    EXPECT_TRUE(answerer.Seen().at(1).text.contains(fingerprint));
     EXPECT_EQ(answerer.Seen().at(1).buttons, QStringList({"Trust This Certificate", "Cancel Session"}));
     EXPECT_EQ(answerer.Seen().at(2).title, answerer.Seen().at(0).title);
     for (const AfterSession& session : seen) {
         EXPECT_EQ(session.errorMessage, QString());
-        EXPECT_FALSE(session.log.contains(QStringLiteral("secret")));
+        EXPECT_FALSE(session.log.contains(server.Password()));
     }
     EXPECT_EQ(seen[0].status, QStringLiteral("2 Files Were Uploaded."));
     EXPECT_EQ(seen[1].status, QStringLiteral("1 File Was Uploaded."));
@@ -128,12 +132,35 @@ TEST_F(SessionTlsProfileTest, AStoredRequiredPassiveProfileTrustsOnceAndTheSecon
 
     const QStringList transfers{"TYPE I", "EPSV", "STOR " + first, "TYPE I", "EPSV", "STOR " + second, "QUIT"};
     const QStringList again{"TYPE I", "EPSV", "STOR " + second, "QUIT"};
-    EXPECT_EQ(Dialogue(server.Commands()), kEncryptedLogin + transfers + kEncryptedLogin + again);
-    EXPECT_EQ(Stored(kTrustedCertificateKey), certificate.Fingerprint());
+    EXPECT_EQ(Dialogue(server.Commands()), encryptedLogin + transfers + encryptedLogin + again);
+    EXPECT_EQ(Stored(kTrustedCertificateKey), fingerprint);
     // Trusting stored the fingerprint alone: the profile's other settings are as they were.
     EXPECT_EQ(Stored(kDataConnectionKey), QStringLiteral("passive"));
     EXPECT_EQ(Stored(kEncryptionKey), QStringLiteral("required"));
     EXPECT_EQ(Stored(kPasswordKey), QStringLiteral("-"));
+}
+
+TEST_F(SessionTlsProfileTest, AStoredRequiredPassiveProfileTrustsOnceAndTheSecondSessionAsksNothing)
+{
+    FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
+    ASSERT_TRUE(Started(server));
+    TrustOnceThenAskNothing(server, kEncryptedLogin);
+}
+
+// vsftpd also insists that each data connection resumes its own session's TLS session: the second
+// session's data connections must not offer the first one's.
+TEST_F(SessionTlsProfileTest, AStoredRequiredPassiveProfileWorksTwiceAgainstVsftpd)
+{
+    const QString why = VsftpdFixture::Unavailable();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    VsftpdFixture server;
+    server.RequireTls(certificate.CertificateFile(), certificate.KeyFile());
+    ASSERT_TRUE(Started(server));
+    TrustOnceThenAskNothing(server, {"AUTH TLS", "USER " + server.User(), "PASS <password>", "PBSZ 0", "PROT P"});
+    const QString log = server.Log();
+    EXPECT_EQ(log.count(QStringLiteral(", not reused,")), 2) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral(", reused,")), 3) << log.toStdString();
 }
 
 // Changed in the Connection Settings window (OK) but never saved: the session goes by the window's
