@@ -4,6 +4,7 @@
 // holds afterwards.
 
 #include "connection_settings_driver.h"
+#include "ftp/data_connection.h"
 #include "ftp/upload_texts.h"
 #include "session_drop_driver.h"
 #include "settings/setting_keys.h"
@@ -199,6 +200,35 @@ TEST_F(SessionTlsProfileTest, ASessionUsesTheConnectionSettingsChosenButNotSaved
     EXPECT_EQ(Stored(kEncryptionKey), QStringLiteral("none"));
     // Trust is kept at once for a saved profile, whether or not its other changes are saved.
     EXPECT_EQ(Stored(kTrustedCertificateKey), certificate.Fingerprint());
+}
+
+// Auto against an encrypted server that never connects back: each session tries active mode first,
+// falls back with its note, and goes on passive for its other files; the next session starts over.
+TEST_F(SessionTlsProfileTest, EachSessionFallsBackToEncryptedPassiveOnItsOwn)
+{
+    FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()).NoDataConnection());
+    ASSERT_TRUE(Started(server));
+    SettingsStore().SaveValue(kSetupSection, kConnectTimeoutKey, QStringLiteral("1"));
+    StoreProfileAndRestart(server, QStringLiteral("auto"), QStringLiteral("required"), certificate.Fingerprint());
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({{first, second}, {second}});
+
+    ASSERT_EQ(seen.size(), 2u);
+    for (const AfterSession& session : seen) {
+        EXPECT_EQ(session.errorMessage, QString());
+        EXPECT_EQ(session.log.count(QStringLiteral("\r\n") + PassiveFallBackNote()), 1) << session.log.toStdString();
+    }
+    EXPECT_EQ(seen[0].status, QStringLiteral("2 Files Were Uploaded."));
+    EXPECT_EQ(seen[1].status, QStringLiteral("1 File Was Uploaded."));
+    ExpectArrived(server);
+    const QStringList firstSession{"TYPE I",        "PORT",   "STOR " + first, "ABOR",           "EPSV",
+                                   "STOR " + first, "TYPE I", "EPSV",          "STOR " + second, "QUIT"};
+    const QStringList secondSession{"TYPE I", "PORT", "STOR " + second, "ABOR", "EPSV", "STOR " + second, "QUIT"};
+    EXPECT_EQ(Dialogue(server.Commands()), kEncryptedLogin + firstSession + kEncryptedLogin + secondSession);
+    EXPECT_EQ(answerer.Seen().size(), 2);
 }
 
 struct VerifiedRow
