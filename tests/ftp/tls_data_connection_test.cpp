@@ -239,6 +239,28 @@ INSTANTIATE_TEST_SUITE_P(Faults, TlsFallBackTest,
                                            FallBackCase{"WhenOfferedPortRefused", EncryptionMode::WhenOffered, false}),
                          [](const ::testing::TestParamInfo<FallBackCase>& info) { return info.param.name; });
 
+// EPSV refused and a PASV reply naming another address: the encrypted data connections go to the
+// server's own address, and the certificate they offer is the control connection's.
+TEST_F(TlsDataConnectionTest, APasvReplyNamingAnotherAddressStillGivesEncryptedConnectionsToTheServer)
+{
+    FtpServerFixture server(FtpServerOptions()
+                                .RequireTls(certificate.PemFile())
+                                .RefuseEpsv()
+                                .NamePassiveAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    editor.encryption = EncryptionMode::Required;
+    editor.dataConnection = DataConnectionMode::Passive;
+    editor.trustedCertificate = certificate.Fingerprint();
+    ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+    QStringList expected;
+    UploadFiles(server.Root(), expected, "PASV");
+    expected.insert(1, QStringLiteral("EPSV"));
+    EXPECT_EQ(AfterLogin(server.Commands(), 5), expected);
+    EXPECT_EQ(SessionState.SessionLog.count(QStringLiteral("The server's PASV reply named the address 127.0.0.2")), 1);
+    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_EQ(ErrorMessage(), QString());
+}
+
 struct IPv6Case
 {
     const char* name;
