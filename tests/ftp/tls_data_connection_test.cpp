@@ -10,6 +10,7 @@
 #include "ftp/tls_negotiation.h"
 #include "ftp/upload_file.h"
 #include "ftp_client_fixture.h"
+#include "platform/unwind.h"
 #include "support/temp_tree.h"
 #include "support/test_certificate.h"
 #include "support/vsftpd_fixture.h"
@@ -260,6 +261,54 @@ TEST_F(TlsDataConnectionTest, APasvReplyNamingAnotherAddressStillGivesEncryptedC
     EXPECT_TRUE(windows.askedToTrust.isEmpty());
     EXPECT_EQ(ErrorMessage(), QString());
 }
+
+struct OtherCertificateCase
+{
+    const char* name;
+    DataConnectionMode dataConnection;
+};
+
+void PrintTo(const OtherCertificateCase& other, std::ostream* out)
+{
+    *out << other.name;
+}
+
+class TlsOtherDataCertificateTest : public TlsDataConnectionTest,
+                                    public ::testing::WithParamInterface<OtherCertificateCase>
+{
+};
+
+// The control connection's certificate was trusted; a data connection offering another one is not the
+// same server, whichever side opened it: the session ends before any of the file goes out.
+TEST_P(TlsOtherDataCertificateTest, ADataConnectionWithAnotherCertificateEndsTheSession)
+{
+    const TestCertificate other;
+    ASSERT_TRUE(other.Valid()) << other.ErrorText().toStdString();
+    FtpServerFixture server(
+        FtpServerOptions().RequireTls(certificate.PemFile()).OfferOtherDataCertificate(other.PemFile()));
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    editor.encryption = EncryptionMode::Required;
+    editor.dataConnection = GetParam().dataConnection;
+    editor.trustedCertificate = certificate.Fingerprint();
+    ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+    SessionState.QueuedFileCount = 1;
+
+    EXPECT_THROW(UploadFile(tree.AddFile(QStringLiteral("one.bin"), PatternBytes(100000)), QStringLiteral("/one.bin")),
+                 SessionUnwind);
+    EXPECT_EQ(ErrorMessage(),
+              QStringLiteral("The data connection came with another certificate than the control connection.\r\n\r\n"
+                             "Control connection: %1\r\nData connection: %2")
+                  .arg(certificate.Fingerprint(), other.Fingerprint()));
+    EXPECT_TRUE(Stored(server.Root(), QStringLiteral("one.bin")).isEmpty());
+    EXPECT_EQ(SessionState.UploadedFileCount, 0);
+    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_EQ(editor.trustedCertificate, certificate.Fingerprint());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TlsOtherDataCertificateTest,
+                         ::testing::Values(OtherCertificateCase{"Active", DataConnectionMode::Active},
+                                           OtherCertificateCase{"Passive", DataConnectionMode::Passive}),
+                         [](const ::testing::TestParamInfo<OtherCertificateCase>& info) { return info.param.name; });
 
 struct IPv6Case
 {
