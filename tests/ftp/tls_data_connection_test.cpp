@@ -262,25 +262,25 @@ TEST_F(TlsDataConnectionTest, APasvReplyNamingAnotherAddressStillGivesEncryptedC
     EXPECT_EQ(ErrorMessage(), QString());
 }
 
-struct OtherCertificateCase
+struct BadDataConnectionCase
 {
     const char* name;
     DataConnectionMode dataConnection;
 };
 
-void PrintTo(const OtherCertificateCase& other, std::ostream* out)
+void PrintTo(const BadDataConnectionCase& other, std::ostream* out)
 {
     *out << other.name;
 }
 
-class TlsOtherDataCertificateTest : public TlsDataConnectionTest,
-                                    public ::testing::WithParamInterface<OtherCertificateCase>
+class TlsBadDataConnectionTest : public TlsDataConnectionTest,
+                                 public ::testing::WithParamInterface<BadDataConnectionCase>
 {
 };
 
 // The control connection's certificate was trusted; a data connection offering another one is not the
 // same server, whichever side opened it: the session ends before any of the file goes out.
-TEST_P(TlsOtherDataCertificateTest, ADataConnectionWithAnotherCertificateEndsTheSession)
+TEST_P(TlsBadDataConnectionTest, ADataConnectionWithAnotherCertificateEndsTheSession)
 {
     const TestCertificate other;
     ASSERT_TRUE(other.Valid()) << other.ErrorText().toStdString();
@@ -305,10 +305,35 @@ TEST_P(TlsOtherDataCertificateTest, ADataConnectionWithAnotherCertificateEndsThe
     EXPECT_EQ(editor.trustedCertificate, certificate.Fingerprint());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TlsOtherDataCertificateTest,
-                         ::testing::Values(OtherCertificateCase{"Active", DataConnectionMode::Active},
-                                           OtherCertificateCase{"Passive", DataConnectionMode::Passive}),
-                         [](const ::testing::TestParamInfo<OtherCertificateCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modes, TlsBadDataConnectionTest,
+                         ::testing::Values(BadDataConnectionCase{"Active", DataConnectionMode::Active},
+                                           BadDataConnectionCase{"Passive", DataConnectionMode::Passive}),
+                         [](const ::testing::TestParamInfo<BadDataConnectionCase>& info) { return info.param.name; });
+
+// The server agrees to PROT P but keeps its data connections plain: the handshake on the data
+// connection gets no answer, and once the time-out is over the session ends with its message.
+TEST_P(TlsBadDataConnectionTest, ADataConnectionThatStaysPlainEndsTheSession)
+{
+    FtpServerFixture server(FtpServerOptions()
+                                .OfferTls(certificate.PemFile())
+                                .Reply(QStringLiteral("PROT"), QStringLiteral("200 Protection level set to P")));
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    editor.encryption = EncryptionMode::Required;
+    editor.dataConnection = GetParam().dataConnection;
+    editor.trustedCertificate = certificate.Fingerprint();
+    SetConnectTimeout(QStringLiteral("1"));
+    ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+    ASSERT_TRUE(DataConnectionsProtected());
+    SessionState.QueuedFileCount = 1;
+
+    EXPECT_THROW(UploadFile(tree.AddFile(QStringLiteral("one.bin"), PatternBytes(100000)), QStringLiteral("/one.bin")),
+                 SessionUnwind);
+    EXPECT_EQ(ErrorMessage(),
+              QStringLiteral("The data connection could not be encrypted: The encryption handshake timed out."));
+    EXPECT_EQ(SessionState.UploadedFileCount, 0);
+    EXPECT_FALSE(Socket1().Active());
+    EXPECT_FALSE(Socket2().Active());
+}
 
 struct IPv6Case
 {
