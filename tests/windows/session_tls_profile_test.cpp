@@ -13,11 +13,13 @@
 #include "support/ftp_server_fixture.h"
 #include "support/temp_tree.h"
 #include "support/test_certificate.h"
+#include "support/unwritable_folder.h"
 #include "support/vsftpd_fixture.h"
 #include "windows/connection_settings.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -229,6 +231,40 @@ TEST_F(SessionTlsProfileTest, EachSessionFallsBackToEncryptedPassiveOnItsOwn)
     const QStringList secondSession{"TYPE I", "PORT", "STOR " + second, "ABOR", "EPSV", "STOR " + second, "QUIT"};
     EXPECT_EQ(Dialogue(server.Commands()), kEncryptedLogin + firstSession + kEncryptedLogin + secondSession);
     EXPECT_EQ(answerer.Seen().size(), 2);
+}
+
+// Trusted while the settings file cannot be written: the session goes on with a note, the profile's
+// working copy keeps the fingerprint (the next session asks nothing), and Save, once the file can be
+// written, stores it with the rest of the profile.
+TEST_F(SessionTlsProfileTest, ATrustThatCouldNotBeStoredIsStoredBySave)
+{
+    FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
+    ASSERT_TRUE(Started(server));
+    StoreProfileAndRestart(server, QStringLiteral("passive"), QStringLiteral("required"));
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Ok);
+    answerer.Press(QMessageBox::Yes);
+    std::vector<AfterSession> seen;
+    {
+        const UnwritableFolder readOnly(QFileInfo(SettingsStore().FilePath()).path());
+        ASSERT_TRUE(readOnly.Holds());
+        seen = RunDrops({{first}, {second}});
+    }
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(answerer.Seen().size(), 3);
+    EXPECT_EQ(seen[0].errorMessage, QString());
+    EXPECT_TRUE(
+        seen[0].log.contains(QStringLiteral("\r\nThe trusted certificate could not be stored with the profile.")))
+        << seen[0].log.toStdString();
+    EXPECT_EQ(seen[1].errorMessage, QString());
+    ExpectArrived(server);
+    EXPECT_EQ(Stored(kTrustedCertificateKey), QStringLiteral("-"));
+    EXPECT_EQ(window->TrustedCertificate(), certificate.Fingerprint());
+
+    QTest::mouseClick(window->save_button, Qt::LeftButton);
+    EXPECT_EQ(Stored(kTrustedCertificateKey), certificate.Fingerprint());
 }
 
 struct VerifiedRow
