@@ -1,9 +1,9 @@
 // Draws the program's windows for the documentation, into <folder>: the main window with a few sample
 // profiles in the full and the compact layout, the input boxes of Add and Rename, the delete question,
-// the Connection Settings window, the upload confirmation (also with its details shown), the options and message
-// windows, the About window in its normal and its picture state, the system information window, and the status window
-// in the middle of a file, the log window and the error window as a session shows them. The settings go to a temporary
-// folder, so the user's own profiles are never shown or touched.
+// the Connection Settings window, the certificate trust window, the upload confirmation (also with its details
+// shown), the options and message windows, the About window in its normal and its picture state, the system information
+// window, and the status window in the middle of a file, the log window and the error window as a session shows them.
+// The settings go to a temporary folder, so the user's own profiles are never shown or touched.
 //
 // Under a window manager (scripts/screenshots runs it under Xvfb with openbox) each picture is taken from
 // the screen and shows the window with its frame and title, as the user sees it; elsewhere it shows the
@@ -17,6 +17,7 @@
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "settings/stored_password.h"
+#include "windows/certificate_trust_window.h"
 #include "windows/dropvane_message.h"
 #include "windows/frm_about.h"
 #include "windows/frm_main.h"
@@ -35,6 +36,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSslError>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -134,6 +136,20 @@ QString SampleDetails()
                                      [](const QString& path) { return kSampleFolders.contains(path); }));
 }
 
+// A self-signed certificate of the "Home page" server as a session puts it to the user.
+CertificateFacts SampleCertificate()
+{
+    CertificateFacts facts;
+    facts.fingerprint = QStringLiteral("3F:A2:91:0C:5E:77:D4:18:B6:2A:C9:E0:41:5D:8F:63:"
+                                       "07:BC:E5:92:1A:6F:38:D1:4C:A0:75:E9:2B:86:F3:5D");
+    facts.subject = QStringLiteral("CN=ftp.example.org, O=Example Web Hosting");
+    facts.issuer = facts.subject;
+    facts.validFrom = QStringLiteral("2026-03-01 00:00:00 UTC");
+    facts.validTo = QStringLiteral("2028-02-29 23:59:59 UTC");
+    facts.errors << QSslError(QSslError::SelfSignedCertificate).errorString();
+    return facts;
+}
+
 // Presses the message box's details button, so the picture shows the details open.
 void ShowDetails(QWidget& dialog)
 {
@@ -158,6 +174,9 @@ bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
     LoadedMessageWindow()->Unload();
     saved = SaveModal([&] { window.ConnectionButton->click(); },
                       folder + QStringLiteral("/connection-settings-window.png"))
+        && saved;
+    saved = SaveModal([&] { AskToTrustCertificate(SampleCertificate(), &window); },
+                      folder + QStringLiteral("/certificate-trust-window.png"))
         && saved;
     const auto confirm = [] { CurrentSessionWindows()->ConfirmUpload(SamplePrompt(), SampleDetails()); };
     saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation.png")) && saved;

@@ -75,5 +75,9 @@ bool frmMain::TrustCertificate(const QString& fingerprint)
     const QString description = server_list();
     if (description.isEmpty() || store.GetValue(kServerNamesSection, description, QString()).isEmpty())
         return true;
-    return store.SaveValue(description, kTrustedCertificateKey, fingerprint);
+    if (store.SaveValue(description, kTrustedCertificateKey, fingerprint))
+        return true;
+    // Not in the file yet: the next Save writes it with the rest of the profile.
+    trustEdited = true;
+    return false;
 }

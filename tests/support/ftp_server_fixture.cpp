@@ -104,6 +104,8 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--tls") << options.tlsCertificate;
     if (options.tlsRequired)
         arguments << QStringLiteral("--tls-required");
+    if (!options.tlsDataCertificate.isEmpty())
+        arguments << QStringLiteral("--tls-data") << options.tlsDataCertificate;
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

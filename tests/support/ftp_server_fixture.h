@@ -67,6 +67,8 @@ struct FtpServerOptions
     QString tlsCertificate;
     // With a certificate: USER and data connections are refused unless encrypted.
     bool tlsRequired = false;
+    // With a certificate: a PEM file with the certificate and key that data connections offer instead.
+    QString tlsDataCertificate;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -168,6 +170,11 @@ struct FtpServerOptions
     {
         tlsRequired = true;
         return OfferTls(pemFile);
+    }
+    FtpServerOptions& OfferOtherDataCertificate(const QString& pemFile)
+    {
+        tlsDataCertificate = pemFile;
+        return *this;
     }
     FtpServerOptions& Trickle()
     {
