@@ -65,11 +65,16 @@ std::vector<AfterSession> DropSessionTest::RunDrops(const QList<QStringList>& dr
     std::vector<AfterSession> seen;
     int next = 0;
     bool running = false;
+    bool taking = false;
     QElapsedTimer clock;
     std::function<void()> whenBackInLoop;
     whenBackInLoop = [&] {
         QTimer::singleShot(5, window.get(), [&] {
-            if (running || ActiveWaitCount() > 0 || !DropQueue::Instance().IsEmpty()) {
+            // A taken drop is still on its way while its folders are expanded (which lets events run)
+            // until its session starts, or its teardown shows the error window.
+            if (taking && !running && LoadedErrorWindow())
+                taking = false;
+            if (taking || running || ActiveWaitCount() > 0 || !DropQueue::Instance().IsEmpty()) {
                 whenBackInLoop();
                 return;
             }
@@ -83,6 +88,7 @@ std::vector<AfterSession> DropSessionTest::RunDrops(const QList<QStringList>& dr
                     QTest::mouseClick(statusWindow->Close, Qt::LeftButton);
             }
             if (++next < drops.size()) {
+                taking = true;
                 DropQueue::Instance().Push(drops.at(next));
                 whenBackInLoop();
             } else {
@@ -90,6 +96,7 @@ std::vector<AfterSession> DropSessionTest::RunDrops(const QList<QStringList>& dr
             }
         });
     };
+    taking = true;
     DropQueue::Instance().Push(drops.at(0));
     whenBackInLoop();
     RunDropLoop([&](const UploadList& list) {
@@ -99,6 +106,7 @@ std::vector<AfterSession> DropSessionTest::RunDrops(const QList<QStringList>& dr
             ~Running() { running = false; }
         } scope{running};
         running = true;
+        taking = false;
         if (atSessionStart)
             atSessionStart();
         clock.start();
