@@ -1,6 +1,7 @@
 #include "support/keyring_daemon.h"
 
 #include "settings/keyring_password.h"
+#include "support/private_bus_config.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -19,21 +20,6 @@ namespace {
 const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
 const QString kFixtureConnection = QStringLiteral("keyring-fixture");
 const QByteArray kKeyringPassword = "fixture keyring password";
-
-// No <servicedir>: nothing starts on demand, so a stopped keyring stays stopped.
-const char* const kBusConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 // One session bus for the whole test process, stopped when the process ends. GLib ends a process whose
 // session bus goes away while it holds a connection to it, and the keychain library's connection is not
@@ -71,13 +57,11 @@ private:
 
 ProcessBus::ProcessBus()
 {
-    const QString config = dir.filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QString::fromLatin1(kBusConfig).arg(dir.path()).toUtf8()) < 0) {
-        error = QStringLiteral("cannot write ") + config;
+    const QString config = WritePrivateBusConfig(dir.path());
+    if (config.isEmpty()) {
+        error = QStringLiteral("cannot write the bus configuration in ") + dir.path();
         return;
     }
-    file.close();
     // The daemon forks once it listens; its first process prints the address and its pid, then ends.
     QProcess start;
     start.start(QStringLiteral("dbus-daemon"),

@@ -1,5 +1,7 @@
 #include "support/notification_service_fixture.h"
 
+#include "support/private_bus_config.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -9,21 +11,6 @@
 namespace {
 constexpr int kStartMs = 20000;
 constexpr int kStopMs = 5000;
-
-// A bus of the test's own: nothing is activated on it and anyone may own any name.
-constexpr char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 // Waits for the process's first line of output.
 bool ReadFirstLine(QProcess& process, QByteArray& line)
@@ -66,14 +53,11 @@ bool NotificationServiceFixture::Start()
         errorText = QStringLiteral("no temporary folder");
         return false;
     }
-    const QString config = dir.filePath(QStringLiteral("bus.conf"));
-    QFile configFile(config);
-    if (!configFile.open(QIODevice::WriteOnly)
-        || configFile.write(QString::fromLatin1(kBusConfig).arg(dir.path()).toUtf8()) < 0) {
+    const QString config = WritePrivateBusConfig(dir.path());
+    if (config.isEmpty()) {
         errorText = QStringLiteral("cannot write the bus configuration");
         return false;
     }
-    configFile.close();
 
     // Run as root, the bus says on its error stream that it may not raise its file limit.
     bus.setStandardErrorFile(QProcess::nullDevice());
