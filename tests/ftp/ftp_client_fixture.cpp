@@ -41,11 +41,17 @@ void FtpClientTest::SetConnectTimeout(const QString& text)
 {
     if (!server.Start())
         return ::testing::AssertionFailure() << "server did not start: " << server.ErrorText().toStdString();
-    ::testing::AssertionResult connected = Connect(server.PortText(), server.Host());
+    return ConnectAndLogIn(server.PortText(), server.User(), server.Password(), server.Host());
+}
+
+::testing::AssertionResult FtpClientTest::ConnectAndLogIn(const QString& portText, const QString& user,
+                                                          const QString& password, const QString& host)
+{
+    ::testing::AssertionResult connected = Connect(portText, host);
     if (!connected)
         return connected;
-    if (!LogIn(server.User(), server.Password()))
-        return ::testing::AssertionFailure() << "USER or PASS not sent";
+    if (!LogIn(user, password))
+        return ::testing::AssertionFailure() << "USER or PASS not sent; log: " << SessionState.SessionLog.toStdString();
     return ::testing::AssertionSuccess();
 }
 

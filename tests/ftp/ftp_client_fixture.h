@@ -23,6 +23,10 @@ protected:
 
     // ConnectToServer on the server's port; the result carries the session log when it fails.
     ::testing::AssertionResult Connect(const QString& portText, const QString& host = QStringLiteral("127.0.0.1"));
+    // Connects and logs in as a session does (through the TLS negotiation when the editor asks for it);
+    // the result carries the session log when the login fails.
+    ::testing::AssertionResult ConnectAndLogIn(const QString& portText, const QString& user, const QString& password,
+                                               const QString& host = QStringLiteral("127.0.0.1"));
     // Starts the server, connects and logs in with its user and password.
     ::testing::AssertionResult StartConnectAndLogIn(FtpServerFixture& server);
 

@@ -9,13 +9,10 @@
 #include "ftp/session_state.h"
 #include "ftp/tls_negotiation.h"
 #include "ftp/upload_file.h"
-#include "ftp_client_fixture.h"
 #include "platform/unwind.h"
-#include "support/temp_tree.h"
-#include "support/test_certificate.h"
 #include "support/vsftpd_fixture.h"
+#include "tls_client_fixture.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -56,31 +53,9 @@ QStringList AfterLogin(const QStringList& commands, qsizetype loginLength)
     return after;
 }
 
-QByteArray Stored(const QString& root, const QString& name)
-{
-    QFile file(root + QLatin1Char('/') + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class TlsDataConnectionTest : public FtpClientTest
+class TlsDataConnectionTest : public TlsClientTest
 {
 protected:
-    void SetUp() override
-    {
-        FtpClientTest::SetUp();
-        ASSERT_TRUE(certificate.Valid()) << certificate.ErrorText().toStdString();
-    }
-
-    ::testing::AssertionResult LogInTo(const QString& port, const QString& user, const QString& password)
-    {
-        ::testing::AssertionResult connected = Connect(port);
-        if (!connected)
-            return connected;
-        if (!LogIn(user, password))
-            return ::testing::AssertionFailure() << "not logged in; log: " << SessionState.SessionLog.toStdString();
-        return ::testing::AssertionSuccess();
-    }
-
     // A large file, then small ones: each goes over a data connection of its own.
     void UploadFiles(const QString& root, QStringList& expectedAfterLogin, const char* offer)
     {
@@ -102,9 +77,6 @@ protected:
         EXPECT_EQ(SessionState.UploadedFileCount, static_cast<int>(std::size(sizes)));
         EXPECT_EQ(SessionState.UploadedByteTotal, total);
     }
-
-    TestCertificate certificate;
-    TempTree tree;
 };
 
 class TlsDataModeTest : public TlsDataConnectionTest, public ::testing::WithParamInterface<TlsDataCase>
@@ -122,7 +94,7 @@ TEST_P(TlsDataModeTest, FilesArriveWholeOverEncryptedDataConnections)
     if (tlsCase.make == ServerMake::Pyftpdlib) {
         FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
         ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-        ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+        ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
         ASSERT_TRUE(DataConnectionsProtected());
         UploadFiles(server.Root(), expected, tlsCase.offer);
         const QStringList commands = server.Commands();
@@ -135,7 +107,7 @@ TEST_P(TlsDataModeTest, FilesArriveWholeOverEncryptedDataConnections)
         VsftpdFixture server;
         server.RequireTls(certificate.CertificateFile(), certificate.KeyFile());
         ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-        ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+        ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
         ASSERT_TRUE(DataConnectionsProtected());
         UploadFiles(server.Root(), expected, tlsCase.offer);
         const QStringList commands = server.Commands();
@@ -206,7 +178,7 @@ TEST_P(TlsFallBackTest, AutoFallsBackToEncryptedPassiveConnections)
     editor.dataConnection = DataConnectionMode::Auto;
     editor.trustedCertificate = certificate.Fingerprint();
     SetConnectTimeout(QStringLiteral("1"));
-    ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+    ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
     ASSERT_EQ(SessionDataConnectionKind(), DataConnectionKind::Active);
 
     const QByteArray one = PatternBytes(600 * 1024 + 7, 3);
@@ -252,7 +224,7 @@ TEST_F(TlsDataConnectionTest, APasvReplyNamingAnotherAddressStillGivesEncryptedC
     editor.encryption = EncryptionMode::Required;
     editor.dataConnection = DataConnectionMode::Passive;
     editor.trustedCertificate = certificate.Fingerprint();
-    ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+    ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
     QStringList expected;
     UploadFiles(server.Root(), expected, "PASV");
     expected.insert(1, QStringLiteral("EPSV"));
@@ -290,7 +262,7 @@ TEST_P(TlsBadDataConnectionTest, ADataConnectionWithAnotherCertificateEndsTheSes
     editor.encryption = EncryptionMode::Required;
     editor.dataConnection = GetParam().dataConnection;
     editor.trustedCertificate = certificate.Fingerprint();
-    ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+    ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
     SessionState.QueuedFileCount = 1;
 
     EXPECT_THROW(UploadFile(tree.AddFile(QStringLiteral("one.bin"), PatternBytes(100000)), QStringLiteral("/one.bin")),
@@ -322,7 +294,7 @@ TEST_P(TlsBadDataConnectionTest, ADataConnectionThatStaysPlainEndsTheSession)
     editor.dataConnection = GetParam().dataConnection;
     editor.trustedCertificate = certificate.Fingerprint();
     SetConnectTimeout(QStringLiteral("1"));
-    ASSERT_TRUE(LogInTo(server.PortText(), server.User(), server.Password()));
+    ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
     ASSERT_TRUE(DataConnectionsProtected());
     SessionState.QueuedFileCount = 1;
 

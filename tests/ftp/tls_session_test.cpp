@@ -9,13 +9,10 @@
 #include "ftp/session_state.h"
 #include "ftp/tls_negotiation.h"
 #include "ftp/upload_file.h"
-#include "ftp_client_fixture.h"
 #include "platform/unwind.h"
-#include "support/temp_tree.h"
-#include "support/test_certificate.h"
 #include "support/vsftpd_fixture.h"
+#include "tls_client_fixture.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -27,33 +24,9 @@ namespace {
 
 const QStringList kEncryptedLogin{"AUTH TLS", "USER tester", "PASS secret", "PBSZ 0", "PROT P"};
 
-class TlsSessionTest : public FtpClientTest
+class TlsSessionTest : public TlsClientTest
 {
 protected:
-    void SetUp() override
-    {
-        FtpClientTest::SetUp();
-        ASSERT_TRUE(certificate.Valid()) << certificate.ErrorText().toStdString();
-    }
-
-    // Connects and logs in as a session does, through the TLS negotiation.
-    ::testing::AssertionResult ConnectAndLogIn(const QString& port, const QString& user, const QString& password)
-    {
-        ::testing::AssertionResult connected = Connect(port);
-        if (!connected)
-            return connected;
-        if (!LogIn(user, password))
-            return ::testing::AssertionFailure() << "not logged in; log: " << SessionState.SessionLog.toStdString();
-        return ::testing::AssertionSuccess();
-    }
-
-    ::testing::AssertionResult ConnectAndLogIn(FtpServerFixture& server)
-    {
-        if (!server.Start())
-            return ::testing::AssertionFailure() << server.ErrorText().toStdString();
-        return ConnectAndLogIn(server.PortText(), server.User(), server.Password());
-    }
-
     // Logging in ends the session through teardown; the commands the server received are returned.
     QStringList RefusedLogIn(FtpServerFixture& server)
     {
@@ -62,15 +35,6 @@ protected:
         EXPECT_THROW(LogIn(server.User(), server.Password()), SessionUnwind);
         return server.Commands();
     }
-
-    QByteArray Stored(const QString& root, const QString& name) const
-    {
-        QFile file(root + QLatin1Char('/') + name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    TestCertificate certificate;
-    TempTree tree;
 };
 
 TEST_F(TlsSessionTest, WhenOfferedEncryptsAgainstAServerThatRequiresTlsAndTheTrustedCertificateIsStored)
@@ -78,7 +42,7 @@ TEST_F(TlsSessionTest, WhenOfferedEncryptsAgainstAServerThatRequiresTlsAndTheTru
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
     editor.encryption = EncryptionMode::WhenOffered;
     windows.trustAnswer = true;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(StartConnectAndLogIn(server));
 
     // The server refuses USER on a plain control connection, so the login shows it was encrypted.
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
@@ -125,7 +89,7 @@ TEST_F(TlsSessionTest, ACertificateThatTheAuthoritiesVouchForNeedsNoQuestionAndN
     const ExtraAuthority authority(vouched.AuthorityFile());
     FtpServerFixture server(FtpServerOptions().RequireTls(vouched.PemFile()));
     editor.encryption = EncryptionMode::Required;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
     EXPECT_TRUE(Socket1().HandshakeErrors().isEmpty());
     EXPECT_TRUE(windows.askedToTrust.isEmpty());
@@ -155,7 +119,7 @@ TEST_F(TlsSessionTest, WhenOfferedGoesOnPlainWithANoteAgainstAServerWithoutTls)
 {
     FtpServerFixture server;
     editor.encryption = EncryptionMode::WhenOffered;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(StartConnectAndLogIn(server));
 
     EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS", "USER tester", "PASS secret"}));
     EXPECT_FALSE(Socket1().Encrypted());
@@ -197,7 +161,7 @@ TEST_F(TlsSessionTest, AFailedHandshakeEndsTheSessionBeforeUser)
 TEST_F(TlsSessionTest, NoneSendsNothingOfTlsToAServerThatOffersIt)
 {
     FtpServerFixture server(FtpServerOptions().OfferTls(certificate.PemFile()));
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
     EXPECT_FALSE(Socket1().Encrypted());
     EXPECT_TRUE(windows.askedToTrust.isEmpty());
@@ -221,7 +185,7 @@ TEST_F(TlsSessionTest, TheStoredFingerprintIsAcceptedWithoutAQuestion)
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
     editor.encryption = EncryptionMode::Required;
     editor.trustedCertificate = certificate.Fingerprint();
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
     EXPECT_TRUE(windows.askedToTrust.isEmpty());
     EXPECT_EQ(editor.trustedCertificate, certificate.Fingerprint());
@@ -265,7 +229,7 @@ TEST_P(TlsRefusedProtectionTest, GoesOnPlainWithANoteOnlyWhenTlsIsNotRequired)
     editor.encryption = GetParam().encryption;
     editor.trustedCertificate = certificate.Fingerprint();
     if (GetParam().goesOn) {
-        ASSERT_TRUE(ConnectAndLogIn(server));
+        ASSERT_TRUE(StartConnectAndLogIn(server));
         EXPECT_FALSE(DataConnectionsProtected());
         EXPECT_TRUE(SessionState.SessionLog.contains(
             QStringLiteral("The server does not encrypt data connections: files go unencrypted.")));
@@ -295,7 +259,7 @@ TEST_F(TlsSessionTest, AnUploadGoesByteForByteOverAnEncryptedActiveDataConnectio
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
     editor.encryption = EncryptionMode::Required;
     editor.trustedCertificate = certificate.Fingerprint();
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(StartConnectAndLogIn(server));
     const QByteArray bytes = PatternBytes(1000003);
     const QString local = tree.AddFile(QStringLiteral("sample.bin"), bytes);
     SessionState.QueuedFileCount = 1;
@@ -321,7 +285,7 @@ TEST_F(TlsSessionTest, ADataConnectionThatTheProgramConnectsIsEncryptedTheSameWa
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
     editor.encryption = EncryptionMode::Required;
     editor.trustedCertificate = certificate.Fingerprint();
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(StartConnectAndLogIn(server));
     QString text;
     ASSERT_TRUE(SendCommand(QStringLiteral("TYPE I")));
     ASSERT_EQ(ReadReply(text), 200);
