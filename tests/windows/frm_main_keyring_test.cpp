@@ -61,6 +61,17 @@ protected:
         return Start();
     }
 
+    // Alpha stored in the protected form, the program started and Alpha saved once, which moves its
+    // password into the keyring; the saved message is closed. What the file holds for it is returned.
+    QString SaveAlphaIntoKeyring()
+    {
+        StoreProfile(kAlpha);
+        Start();
+        Click(window->save_button);
+        CloseMessage();
+        return Stored(QStringLiteral("Alpha"));
+    }
+
     // Types a password into the editor and saves.
     void SaveTyped(frmMain& w, const QString& password)
     {
@@ -136,12 +147,9 @@ TEST_F(FrmMainKeyringTest, SaveMovesAProtectedPasswordIntoTheKeyring)
 
 TEST_F(FrmMainKeyringTest, RenameMovesTheEntryToTheNewDescription)
 {
-    StoreProfile(kAlpha);
-    frmMain& w = Start();
-    Click(w.save_button);
-    const QString old = Stored(QStringLiteral("Alpha"));
+    const QString old = SaveAlphaIntoKeyring();
     ASSERT_TRUE(IsKeyringReference(old));
-    CloseMessage();
+    frmMain& w = *window;
 
     DialogAnswerer answers;
     answers.Type(QStringLiteral("Zeta"));
@@ -158,12 +166,9 @@ TEST_F(FrmMainKeyringTest, RenameMovesTheEntryToTheNewDescription)
 
 TEST_F(FrmMainKeyringTest, DeleteRemovesTheEntry)
 {
-    StoreProfile(kAlpha);
-    frmMain& w = Start();
-    Click(w.save_button);
-    const QString reference = Stored(QStringLiteral("Alpha"));
+    const QString reference = SaveAlphaIntoKeyring();
     ASSERT_TRUE(IsKeyringReference(reference));
-    CloseMessage();
+    frmMain& w = *window;
 
     DialogAnswerer answers;
     answers.Press(QMessageBox::Yes);
@@ -225,12 +230,9 @@ TEST_F(FrmMainKeyringTest, AReferenceThatCannotBeReadNowIsKeptAndSaysWhy)
 // The new password goes to the file; the entry it replaces cannot be removed from the locked keyring.
 TEST_F(FrmMainKeyringTest, ALockedKeyringKeepsATypedPasswordInTheFileAndSaysSo)
 {
-    StoreProfile(kAlpha);
-    frmMain& w = Start();
-    Click(w.save_button);
-    const QString old = Stored(QStringLiteral("Alpha"));
+    const QString old = SaveAlphaIntoKeyring();
     ASSERT_TRUE(IsKeyringReference(old));
-    CloseMessage();
+    frmMain& w = *window;
     ASSERT_TRUE(keyring.Lock());
 
     SaveTyped(w, kTyped);
@@ -277,12 +279,9 @@ TEST_F(FrmMainKeyringTest, DeleteWithALockedKeyringSaysTheEntryStays)
 
 TEST_F(FrmMainKeyringTest, RenameWithALockedKeyringKeepsTheEntryItHas)
 {
-    StoreProfile(kAlpha);
-    frmMain& w = Start();
-    Click(w.save_button);
-    const QString reference = Stored(QStringLiteral("Alpha"));
+    const QString reference = SaveAlphaIntoKeyring();
     ASSERT_TRUE(IsKeyringReference(reference));
-    CloseMessage();
+    frmMain& w = *window;
     ASSERT_TRUE(keyring.Lock());
 
     DialogAnswerer answers;
@@ -297,12 +296,9 @@ TEST_F(FrmMainKeyringTest, RenameWithALockedKeyringKeepsTheEntryItHas)
 
 TEST_F(FrmMainKeyringTest, ASaveThatCannotBeWrittenLeavesNoNewEntry)
 {
-    StoreProfile(kAlpha);
-    frmMain& w = Start();
-    Click(w.save_button);
-    const QString reference = Stored(QStringLiteral("Alpha"));
+    const QString reference = SaveAlphaIntoKeyring();
     ASSERT_TRUE(IsKeyringReference(reference));
-    CloseMessage();
+    frmMain& w = *window;
     {
         UnwritableFolder blocked(QFileInfo(store.FilePath()).path());
         ASSERT_TRUE(blocked.Holds());
