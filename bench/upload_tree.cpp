@@ -22,8 +22,6 @@ constexpr int kFolders = 40;
 constexpr int kFilesPerFolder = 50;
 constexpr int kFiles = kFolders * kFilesPerFolder;
 constexpr qint64 kFileBytes = 1024;
-constexpr int kTimeWaitLimit = 6000;
-constexpr int kTimeWaitMaxSeconds = 120;
 constexpr double kTarget = 0.7;
 
 struct TreeRun

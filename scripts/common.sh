@@ -4,7 +4,7 @@
 DROPVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DROPVANE_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsodium-dev googletest libgtest-dev
 libgmock-dev python3-pyftpdlib vsftpd passwd fonts-liberation xvfb xauth x11-utils openbox desktop-file-utils
-hicolor-icon-theme libglib2.0-bin clang libclang-rt-14-dev dbus-daemon dbus-bin python3-dbus python3-gi qtkeychain-qt6-dev gnome-keyring"
+hicolor-icon-theme libglib2.0-bin clang libclang-rt-14-dev dbus-daemon dbus-bin python3-dbus python3-gi qtkeychain-qt6-dev gnome-keyring libcap2 libpam0g"
 
 install_missing_packages() {
     missing=""
@@ -23,10 +23,30 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 }
 
+# pure-ftpd, the third server of the interoperability tests, cannot be installed beside vsftpd (both
+# are Debian's "ftp-server" and conflict), so its package is fetched with apt-get download and unpacked
+# into the build folder, where the tests look for it. Without it those tests skip.
+unpack_pure_ftpd() {
+    target="$1/pure-ftpd"
+    [ -x /usr/sbin/pure-ftpd ] || [ -x "$target/usr/sbin/pure-ftpd" ] && return 0
+    download=$(mktemp -d)
+    # A machine whose package lists are missing or old cannot name the package: as root, read them anew.
+    if ! (cd "$download" && apt-get download -qq pure-ftpd >/dev/null 2>&1) && [ "$(id -u)" -eq 0 ]; then
+        apt-get update -qq >/dev/null 2>&1 || true
+    fi
+    if [ -n "$(ls "$download")" ] || (cd "$download" && apt-get download -qq pure-ftpd >/dev/null 2>&1); then
+        dpkg-deb -x "$download"/pure-ftpd_*.deb "$target"
+    else
+        echo "pure-ftpd could not be fetched; its tests will skip." >&2
+    fi
+    rm -rf "$download"
+}
+
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {
     build_dir=$1
     shift
+    case "$*" in *DROPVANE_TESTS=ON*) mkdir -p "$build_dir" && unpack_pure_ftpd "$build_dir" ;; esac
     cmake -S "$DROPVANE_ROOT" -B "$build_dir" -G Ninja "$@" >/dev/null
     cmake --build "$build_dir" --parallel "$(nproc)"
 }

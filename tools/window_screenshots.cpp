@@ -1,6 +1,7 @@
 // Draws the program's windows for the documentation, into <folder>: the main window with a few sample
 // profiles in the full and the compact layout, the input boxes of Add and Rename, the delete question,
-// the Connection Settings window, the certificate trust window, the upload confirmation (also with its details
+// the Connection Settings window, the certificate trust window, the question for a server without
+// encryption, the upload confirmation (also with its details
 // shown), the options and message windows, the About window in its normal and its picture state, the system information
 // window, and the status window in the middle of a file, the log window and the error window as a session shows them.
 // The settings go to a temporary folder, so the user's own profiles are never shown or touched.
@@ -26,6 +27,7 @@
 #include "windows/ftp_status.h"
 #include "windows/option_form.h"
 #include "windows/sys_info.h"
+#include "windows/unencrypted_question_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -178,6 +180,8 @@ bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
     saved = SaveModal([&] { AskToTrustCertificate(SampleCertificate(), &window); },
                       folder + QStringLiteral("/certificate-trust-window.png"))
         && saved;
+    saved = SaveModal([&] { AskToSendUnencrypted(&window); }, folder + QStringLiteral("/unencrypted-question.png"))
+        && saved;
     const auto confirm = [] { CurrentSessionWindows()->ConfirmUpload(SamplePrompt(), SampleDetails()); };
     saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation.png")) && saved;
     saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation-details.png"), ShowDetails) && saved;
@@ -263,6 +267,15 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
 
+    bool saved = true;
+    {
+        // A first run: no profile yet, and the line that says how to begin.
+        frmMain firstRun;
+        firstRun.Load();
+        saved = Save(firstRun, folder + QStringLiteral("/main-window-first-run.png"));
+    }
+    Settle();
+
     SettingsStore store;
     StoreSample(store, QStringLiteral("Home page"), QStringLiteral("ftp.example.org"), QStringLiteral("web"),
                 QStringLiteral("/public_html"), QStringLiteral("3"));
@@ -279,7 +292,7 @@ int main(int argc, char** argv)
 
     frmMain window;
     window.Load();
-    bool saved = Save(window, folder + QStringLiteral("/main-window-full.png"));
+    saved = Save(window, folder + QStringLiteral("/main-window-full.png")) && saved;
     window.LessMore->click();
     saved = Save(window, folder + QStringLiteral("/main-window-compact.png")) && saved;
     window.LessMore->click();

@@ -47,6 +47,9 @@ int TimeWaitCount();
 // Waits until fewer than limit ports are in TIME_WAIT (each active-mode transfer leaves one behind for
 // 60 s, and past about 12000 every new one costs more); false when that took longer than maxSeconds.
 bool WaitForTimeWaitBelow(int limit, int maxSeconds);
+// What the tree benchmarks wait for before each run.
+constexpr int kTimeWaitLimit = 6000;
+constexpr int kTimeWaitMaxSeconds = 120;
 
 // Removes a folder with everything in it.
 void RemoveTree(const QString& path);

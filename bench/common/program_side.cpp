@@ -56,19 +56,8 @@ void UseSettingsFolder(const QString& folder)
 bool WriteProfile(const BenchServer& server, const QString& startDirectory)
 {
     SettingsStore store;
-    bool failed = false;
-    const QString password = EncodeStoredPassword(server.password, &failed);
-    if (failed)
+    if (!WritePlainBenchProfile(store, kProfile, {server.port, server.user, server.password}, startDirectory))
         return false;
-    store.SaveValue(kServerNamesSection, kDummyKey, kServerNamesValue);
-    store.SaveValue(kServerNamesSection, kProfile, kServerNamesValue);
-    store.SaveValue(kProfile, kHostnameKey, QStringLiteral("127.0.0.1"));
-    store.SaveValue(kProfile, kPortKey, server.port);
-    store.SaveValue(kProfile, kUsernameKey, server.user);
-    store.SaveValue(kProfile, kPasswordKey, password);
-    store.SaveValue(kProfile, kStartdirKey, startDirectory);
-    store.SaveValue(kProfile, kBinarycheckKey, TransferModeCode(TransferMode::Binary));
-    store.SaveValue(kSetupSection, kLastServerKey, kProfile);
     store.SaveValue(kProfile, kDataConnectionKey, DataConnectionModeCode(BenchDataConnection()));
     store.SaveValue(kSetupSection, kVerifyUploadsKey, BenchVerifyUploads() ? QStringLiteral("1") : QStringLiteral("0"));
     if (server.Tls()) {
@@ -228,4 +217,23 @@ int RunProgramSideIfAsked(int argc, char** argv)
     for (int k = 3; k < argc; ++k)
         paths << QString::fromLocal8Bit(argv[k]);
     return RunProgramSide(paths, QString::fromLocal8Bit(argv[2]));
+}
+
+bool WritePlainBenchProfile(SettingsStore& store, const QString& profile, const BenchLogin& login,
+                            const QString& startDirectory)
+{
+    bool failed = false;
+    const QString password = EncodeStoredPassword(login.password, &failed);
+    if (failed)
+        return false;
+    store.SaveValue(kServerNamesSection, kDummyKey, kServerNamesValue);
+    store.SaveValue(kServerNamesSection, profile, kServerNamesValue);
+    store.SaveValue(profile, kHostnameKey, QStringLiteral("127.0.0.1"));
+    store.SaveValue(profile, kPortKey, login.port);
+    store.SaveValue(profile, kUsernameKey, login.user);
+    store.SaveValue(profile, kPasswordKey, password);
+    store.SaveValue(profile, kStartdirKey, startDirectory);
+    store.SaveValue(profile, kBinarycheckKey, TransferModeCode(TransferMode::Binary));
+    store.SaveValue(kSetupSection, kLastServerKey, profile);
+    return true;
 }

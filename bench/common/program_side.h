@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/connection_options.h"
+#include "settings/settings_store.h"
 
 #include <QStringList>
 
@@ -21,6 +22,19 @@ DataConnectionMode BenchDataConnection();
 // The "Verify Uploads" option the program side stores: off when DROPVANE_BENCH_VERIFY_UPLOADS is "0",
 // otherwise on (the program's default).
 bool BenchVerifyUploads();
+
+// A server's port and login, as a profile stores them.
+struct BenchLogin
+{
+    QString port;
+    QString user;
+    QString password;
+};
+
+// Writes profile for a server on 127.0.0.1 (its port, login and start directory, Binary type) and makes
+// it the selected one; false when the password could not be protected.
+bool WritePlainBenchProfile(SettingsStore& store, const QString& profile, const BenchLogin& login,
+                            const QString& startDirectory);
 
 // The arguments that make a benchmark's executable run RunProgramSide: "--program-side", the start
 // directory, then the paths of the drop.

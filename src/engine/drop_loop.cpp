@@ -1,5 +1,6 @@
 #include "engine/drop_loop.h"
 
+#include "engine/session_gate.h"
 #include "engine/take_drop.h"
 #include "ftp/session_sockets.h"
 #include "ftp/session_state.h"
@@ -28,7 +29,10 @@ void EnterDropLoop()
     DropQueue& drops = DropQueue::Instance();
     while (true) {
         QStringList droppedPaths;
-        if (drops.TakeNext(droppedPaths)) {
+        if (SessionMayStart() && drops.TakeNext(droppedPaths)) {
+            const RunningSession running;
+            if (SessionWindows* windows = CurrentSessionWindows())
+                windows->CloseErrorWindow();
             uploadList = TakeDrop(droppedPaths);
             // The user has just dropped onto the main window, and the error window answers there.
             if (uploadList.IsEmpty())
@@ -38,8 +42,9 @@ void EnterDropLoop()
         // An exit marked by the session that just returned would otherwise wait for an event that
         // may never come.
         ThrowIfUnwindPending();
-        // Sleeping while drops still wait would leave them there until some unrelated event arrives.
-        if (drops.IsEmpty())
+        // Sleeping while drops still wait would leave them there until some unrelated event arrives. A
+        // drop held back by the gate waits for the event that gives the main window back.
+        if (drops.IsEmpty() || !SessionMayStart())
             ProcessEventsOrWait();
         else
             ProcessPendingEvents();

@@ -1,34 +1,73 @@
 #include "engine/expand_folder.h"
 
 #include "ftp/session_state.h"
+#include "ftp/upload_texts.h"
 #include "platform/event_processing.h"
 
-#include <QDir>
-#include <QDirIterator>
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
+// One name of a folder as the file system holds it, and as the program names it.
+struct ListedName
+{
+    QString name;
+    // False when the bytes are not UTF-8: the name decodes with U+FFFD in their place, and a path made
+    // from it names no file. rawPath still names the entry.
+    bool validUtf8 = true;
+    QByteArray rawPath;
+};
+
 // Every name in the folder, hidden ones, pipes and devices included, in the order the file system
-// gives them: this program decides what to leave out, not the listing.
+// gives them: this program decides what to leave out, not the listing. Read from the system itself,
+// since Qt's listing passes over names that are not UTF-8 without a word, and every file of a drop
+// must be accounted for.
 class FolderNames
 {
 public:
     explicit FolderNames(const QString& folder)
-        : names(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        : folderBytes(QFile::encodeName(folder))
+        , listing(::opendir(folderBytes.constData()))
     {
+        if (!folderBytes.endsWith('/'))
+            folderBytes += '/';
     }
-    bool Next(QString& name)
+    ~FolderNames()
     {
-        if (!names.hasNext())
-            return false;
-        name = names.nextFileInfo().fileName();
-        return true;
+        if (listing)
+            ::closedir(listing);
+    }
+    FolderNames(const FolderNames&) = delete;
+    FolderNames& operator=(const FolderNames&) = delete;
+
+    bool Next(ListedName& listed)
+    {
+        while (listing) {
+            const dirent* entry = ::readdir(listing);
+            if (!entry)
+                return false;
+            const QByteArray raw(entry->d_name);
+            if (raw == "." || raw == "..")
+                continue;
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            listed.name = utf8(raw);
+            listed.validUtf8 = !utf8.hasError();
+            // Only a name that is not UTF-8 needs its bytes: no path text can name it.
+            listed.rawPath = listed.validUtf8 ? QByteArray() : folderBytes + raw;
+            return true;
+        }
+        return false;
     }
 
 private:
-    QDirIterator names;
+    QByteArray folderBytes;
+    DIR* listing;
 };
 
 bool IsHiddenName(const QString& name)
@@ -55,6 +94,25 @@ bool IsFileToSend(const QFileInfo& entry)
     return entry.isFile();
 }
 
+// For a name that is not UTF-8, what the system says of its bytes.
+bool IsRealFolder(const QByteArray& rawPath)
+{
+    struct stat status = {};
+    return ::lstat(rawPath.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool IsRegularFile(const QByteArray& rawPath)
+{
+    struct stat status = {};
+    return ::stat(rawPath.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool NamesAnEntry(const QString& path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 } // namespace
 
 void ExpandFolder(const QString& folder)
@@ -62,11 +120,15 @@ void ExpandFolder(const QString& folder)
     QStringList subfolders;
     {
         FolderNames names(folder);
-        QString name;
-        while (names.Next(name)) {
-            if (!IsHiddenName(name)) {
-                const QString path = JoinPath(folder, name);
-                if (IsFolderToDescend(QFileInfo(path))) {
+        ListedName listed;
+        while (names.Next(listed)) {
+            if (!IsHiddenName(listed.name)) {
+                const QString path = JoinPath(folder, listed.name);
+                if (!listed.validUtf8) {
+                    // No path can name it nor anything inside it: its note says why its files are missing.
+                    if (IsRealFolder(listed.rawPath))
+                        AppendFileNote(path, NameNotUtf8NoteEnding());
+                } else if (IsFolderToDescend(QFileInfo(path))) {
                     SessionState.FolderListing.append(path);
                     subfolders.append(path);
                     ++SessionState.QueuedFolderCount;
@@ -77,18 +139,30 @@ void ExpandFolder(const QString& folder)
     }
     {
         FolderNames names(folder);
-        QString name;
+        ListedName listed;
         while (true) {
-            const bool more = names.Next(name);
+            const bool more = names.Next(listed);
             ProcessPendingEvents();
             if (!more)
                 break;
-            if (IsHiddenName(name))
+            if (IsHiddenName(listed.name))
                 continue;
-            const QString path = JoinPath(folder, name);
-            if (IsFileToSend(QFileInfo(path))) {
-                ++SessionState.QueuedFileCount;
-                SessionState.FolderListing.append(path);
+            const QString path = JoinPath(folder, listed.name);
+            if (listed.validUtf8) {
+                if (IsFileToSend(QFileInfo(path))) {
+                    ++SessionState.QueuedFileCount;
+                    SessionState.FolderListing.append(path);
+                }
+            } else if (IsRegularFile(listed.rawPath)) {
+                // Queued all the same, so that the confirmation counts it and its turn gives it its
+                // note, as for such a file dropped directly. Unless its decoded path names another
+                // entry, whose bytes would then go in its place: it is noted now instead.
+                if (NamesAnEntry(path)) {
+                    AppendFileNote(path, NameNotUtf8NoteEnding());
+                } else {
+                    ++SessionState.QueuedFileCount;
+                    SessionState.FolderListing.append(path);
+                }
             }
         }
     }

@@ -13,6 +13,12 @@
 // block or never end). A symbolic link to a file is listed under its own name; its target's bytes are
 // what gets sent. A folder that cannot be listed adds nothing.
 //
+// A file whose name is not valid UTF-8 is listed and counted, so that its turn gives it its note: no
+// path can name it. (Should its decoded name, with U+FFFD in place of the bytes, name another entry of
+// the folder, it gets its note here instead, so the other's bytes cannot go in its place.) A folder
+// whose name is not valid UTF-8 cannot be walked by any path: it gets its note in the session log here,
+// and neither it nor what it holds is listed.
+//
 // Pending events are processed after every name, so the windows stay live during a long listing; an
 // abort or exit requested meanwhile throws SessionUnwind out of here.
 void ExpandFolder(const QString& folder);

@@ -8,8 +8,10 @@
 // as /pub/home/ann/site/index.htm in the remote directory /pub/home/ann/site.
 //
 // The base is the start directory's text as typed, except that "/" alone gives the empty text, so that
-// remote paths do not begin with two slashes. Nothing else is normalised: a start directory that ends
-// in "/" gives a doubled slash, as the server will be asked for it.
+// remote paths do not begin with two slashes, and that no remote path holds a "." or ".." level: such
+// levels are resolved by their text, in the start directory and in the local path alike. Nothing else
+// is normalised: a start directory that ends in "/" gives a doubled slash, as the server will be asked
+// for it.
 
 QString RemoteBase(const QString& startDirectory);
 

@@ -1,12 +1,13 @@
 #include "engine/run_session.h"
 
+#include "engine/declined_session_text.h"
 #include "engine/remote_path.h"
 #include "engine/start_session.h"
+#include "ftp/connect_countdown.h"
 #include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/profile_editor_view.h"
 #include "ftp/remote_directory.h"
 #include "ftp/server_feature_exchange.h"
+#include "ftp/session_profile.h"
 #include "ftp/session_sockets.h"
 #include "ftp/session_state.h"
 #include "ftp/session_windows.h"
@@ -14,6 +15,7 @@
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 #include "ftp/upload_file.h"
+#include "ftp/upload_texts.h"
 #include "platform/event_processing.h"
 #include "text/digit_grouping.h"
 
@@ -21,7 +23,7 @@ namespace {
 
 QString HostText()
 {
-    const ProfileEditorView* editor = CurrentProfileEditor();
+    const ProfileEditorView* editor = SessionProfile();
     return editor ? editor->hostname().trimmed() : QString();
 }
 
@@ -34,7 +36,7 @@ QString UploadedNoticeText(qint64 files, const QString& host)
 
 QString StartDirectoryText()
 {
-    const ProfileEditorView* editor = CurrentProfileEditor();
+    const ProfileEditorView* editor = SessionProfile();
     return editor ? editor->startdir() : QString();
 }
 
@@ -65,16 +67,23 @@ void CloseSession()
 // One entry of the upload list, mirrored below the start directory: a folder becomes its remote
 // directory, a file is stored in its remote folder, which is made first when the probe misses it. The
 // entry is used whole, as it was dropped: a name may begin or end with a blank.
+//
+// No command can name a folder whose name holds a line break: it gets its note and nothing is made for
+// it. Its files still come to the upload, which gives each its own note, so every file is accounted for.
 void ProcessEntry(const QString& localPath, qint64 listedBytes, const QString& base)
 {
     if (IsFolderEntry(localPath)) {
         // A file that became a folder is not sent: its bytes leave the queued total.
         SessionState.QueuedByteTotal -= listedBytes;
-        EnsureRemotePath(RemoteFolderPath(base, localPath));
+        const QString folder = RemoteFolderPath(base, localPath);
+        if (HoldsLineBreak(folder))
+            AppendFileNote(localPath, LineBreakNoteEnding());
+        else
+            EnsureRemotePath(folder);
         return;
     }
     const RemoteFileTarget target = RemoteFileTargetFor(base, localPath);
-    if (!RemoteDirectoryExists(target.directory))
+    if (!HoldsLineBreak(target.directory) && !RemoteDirectoryExists(target.directory))
         EnsureRemotePath(target.directory);
     UploadFile(localPath, target.filePath, listedBytes);
 }
@@ -103,6 +112,8 @@ void ShowSummary()
 
 void RunSession(const UploadList& uploadList)
 {
+    // Taken once: nothing the editor or the options show later changes this session.
+    const SessionSnapshot snapshot;
     const int started = StartSession(SessionState.QueuedFileCount, uploadList);
     if (started == kSessionNotConnected) {
         AppendLogLine(QStringLiteral("Could Not Connect To FTP Server!"));
@@ -112,16 +123,15 @@ void RunSession(const UploadList& uploadList)
     }
     if (started != kSessionLoggedIn) {
         // The user has just answered the confirmation: nothing to tell them.
-        TearDownSession(QStringLiteral("You chose not to transfer any files."), EndNotice::None);
+        TearDownSession(DeclinedSessionText(), EndNotice::None);
         return;
     }
 
     // The connect countdown ends with the login.
-    Socket1().SetTimerInterval(0);
+    StopConnectCountdown();
     ExchangeServerFeatures();
     ChangeToStartDirectory(StartDirectoryText());
 
-    // Read once the start directory is entered: the editor is disabled for the whole session.
     const QString base = RemoteBase(StartDirectoryText());
     for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k)
         ProcessEntry(uploadList.Entry(k), uploadList.EntryBytes(k), base);

@@ -5,7 +5,7 @@
 #include "ftp/connect_to_server.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/log_in.h"
-#include "ftp/profile_editor_view.h"
+#include "ftp/session_profile.h"
 #include "ftp/session_sockets.h"
 #include "ftp/session_state.h"
 #include "ftp/session_windows.h"
@@ -25,7 +25,7 @@ struct EditorTexts
 EditorTexts ReadEditor()
 {
     EditorTexts texts;
-    if (const ProfileEditorView* editor = CurrentProfileEditor()) {
+    if (const ProfileEditorView* editor = SessionProfile()) {
         texts.prompt = {editor->server_list(),
                         editor->hostname(),
                         editor->port(),
@@ -53,7 +53,9 @@ void EnterTransferMode(SessionWindows* windows)
     if (StatusView* status = CurrentStatusView()) {
         status->SetBarMin(0);
         status->SetBarValue(1);
-        status->SetAbortEnabled(false);
+        // The connect and the login can be aborted too: a server that is slow to answer is no reason
+        // to make the user wait for the time-out.
+        status->SetAbortEnabled(true);
         status->SetCloseEnabled(false);
         status->SetViewLogEnabled(false);
     }

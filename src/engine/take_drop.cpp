@@ -3,7 +3,9 @@
 #include "engine/expand_folder.h"
 #include "ftp/session_state.h"
 #include "ftp/session_windows.h"
+#include "platform/clean_local_path.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -47,9 +49,11 @@ UploadList TakeDrop(const QStringList& droppedPaths)
         windows->FocusMainWindow();
     ResetSessionCounters();
     UploadList uploadList;
-    for (const QString& path : droppedPaths) {
-        if (path.isEmpty())
+    const QString workingFolder = QDir::currentPath();
+    for (const QString& droppedPath : droppedPaths) {
+        if (droppedPath.isEmpty())
             continue;
+        const QString path = CleanLocalPath(droppedPath, workingFolder);
         // A dropped link to a folder is the folder the user meant; only links inside it are not followed.
         if (QFileInfo(path).isDir()) {
             AppendFolderAndItsTree(uploadList, path);

@@ -2,45 +2,14 @@
 
 #include "engine/remote_path.h"
 #include "ftp/remote_directory.h"
+#include "ftp/upload_texts.h"
+#include "text/one_line_text.h"
 
 #include <QSet>
 #include <algorithm>
 
 namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
-constexpr char16_t kControlPictures = 0x2400;
-constexpr char16_t kDeletePicture = 0x2421;
-constexpr char16_t kReplacement = 0xfffd;
-
-// Characters that would end or bend a line of the plan: the C0 and C1 controls, DEL, and the Unicode
-// line and paragraph separators.
-bool BreaksLines(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
-}
-
-QChar Symbol(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x20)
-        return QChar(static_cast<char16_t>(kControlPictures + u));
-    if (u == 0x7f)
-        return QChar(kDeletePicture);
-    return QChar(kReplacement);
-}
-
-QString Shown(const QString& path)
-{
-    if (std::none_of(path.cbegin(), path.cend(), BreaksLines))
-        return path;
-    QString shown = path;
-    for (QChar& c : shown) {
-        if (BreaksLines(c))
-            c = Symbol(c);
-    }
-    return shown;
-}
 
 QString Plural(qsizetype count, const char* one, const char* many)
 {
@@ -64,7 +33,8 @@ public:
             return;
         last = remoteFolder;
         for (const QString& level : RemotePathLevels(remoteFolder)) {
-            if (base.startsWith(level) || seen.contains(level))
+            // No command can name a level with a line break: the session makes it nowhere.
+            if (base.startsWith(level) || seen.contains(level) || HoldsLineBreak(level))
                 continue;
             seen.insert(level);
             levels << level;
@@ -115,10 +85,10 @@ QString UploadPlanText(const UploadPlan& plan)
     for (const PlannedEntry& entry : plan.entries) {
         text += kLineEnd;
         text += entry.folder ? QStringLiteral("Folder: ") : QStringLiteral("File: ");
-        text += Shown(entry.localPath);
+        text += OneLineText(entry.localPath);
         text += kLineEnd;
         text += entry.folder ? QStringLiteral("    remote folder ") : QStringLiteral("    stored as ");
-        text += Shown(entry.remotePath);
+        text += OneLineText(entry.remotePath);
     }
     text += kLineEnd + kLineEnd;
     if (plan.foldersMadeIfMissing.isEmpty())
@@ -126,7 +96,7 @@ QString UploadPlanText(const UploadPlan& plan)
     text += QStringLiteral("Remote folders to be made if missing (which of them exist is found out once connected):");
     for (const QString& folder : plan.foldersMadeIfMissing) {
         text += kLineEnd;
-        text += Shown(folder);
+        text += OneLineText(folder);
     }
     return text;
 }

@@ -37,7 +37,6 @@ UploadPlan PlanUpload(const UploadList& uploadList, const QString& startDirector
 
 // The plan as plain text, lines joined by CR LF: the entries in order, each file with the remote path
 // it is stored under and each folder with the remote folder made or used for it, then the remote
-// folders to be made if missing. A name cannot break a line of the plan and pass for another entry: C0
-// controls and DEL are shown as their visible symbols (a line feed as U+240A), C1 controls and the
-// Unicode line and paragraph separators as U+FFFD.
+// folders to be made if missing. A name cannot break a line of the plan and pass for another entry: each
+// path is shown as OneLineText shows it.
 QString UploadPlanText(const UploadPlan& plan);

@@ -15,6 +15,11 @@ void CountDownConnectTimeout()
     SetStatusText(ConnectCountdownText(SessionState.ConnectSecondsLeft));
 }
 
+void StopConnectCountdown()
+{
+    Socket1().SetTimerInterval(0);
+}
+
 QString ConnectCountdownText(int seconds)
 {
     return QStringLiteral("Connecting - Timeout in ") + QString::number(seconds) + QStringLiteral(" seconds");

@@ -8,5 +8,9 @@
 // Socket1's own time-out, so it may reach 0 and go below it.
 void CountDownConnectTimeout();
 
+// Stops Socket1's timer, and with it the countdown: at the login, and at every end of a session, so
+// that an idle program is not woken once a second.
+void StopConnectCountdown();
+
 // "Connecting - Timeout in " followed by the seconds in decimal and " seconds".
 QString ConnectCountdownText(int seconds);

@@ -4,15 +4,12 @@
 #include "ftp/data_connection_session.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/ipv6_host.h"
-#include "ftp/profile_editor_view.h"
+#include "ftp/session_profile.h"
 #include "ftp/session_state.h"
 #include "ftp/session_windows.h"
 #include "ftp/socket_error.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
-#include "settings/connect_timeout.h"
-#include "settings/setting_keys.h"
-#include "settings/settings_store.h"
 
 namespace {
 constexpr int kGreetingCode = 220;
@@ -21,7 +18,7 @@ constexpr int kAnyFamily = 0;
 
 void ConfigureControlConnection(SocketControl& socket, const QString& host)
 {
-    const ProfileEditorView* editor = CurrentProfileEditor();
+    const ProfileEditorView* editor = SessionProfile();
     socket.SetOptionB(false);
     socket.SetAddressFamily(2);
     socket.SetProtocol(0);
@@ -34,17 +31,14 @@ void ConfigureControlConnection(SocketControl& socket, const QString& host)
     socket.SetBlocking(true);
 }
 
-int ConnectTimeoutSecondsSetting()
-{
-    const SettingsStore store;
-    return ConnectTimeoutSeconds(store.GetValue(kSetupSection, kConnectTimeoutKey, kConnectTimeoutDefault));
-}
-
 bool ReadGreeting()
 {
     try {
         QString text;
         return ReadReply(text) == kGreetingCode;
+    } catch (const ReplyBoundsError&) {
+        // A greeting begun and never ended, or without end: the session ends saying so.
+        throw;
     } catch (const SocketError&) {
         // A server that closes or goes silent before its greeting is a failed connection.
         return false;
@@ -70,7 +64,7 @@ bool ConnectToServer(const QString& host)
         socket.SetAddressFamily(kAnyFamily);
         socket.SetRemoteHost(WithoutBrackets(host));
     }
-    const int seconds = ConnectTimeoutSecondsSetting();
+    const int seconds = CurrentSessionOptions().connectTimeoutSeconds;
     SessionState.ConnectSecondsLeft = seconds;
     socket.SetTimeout(seconds * 1000);
     socket.SetTimerInterval(kCountdownTickMs);

@@ -6,6 +6,7 @@
 #include "text/keep_printable.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 namespace {
 // 421: the server is closing the control connection, whatever it was asked. Nothing more can happen in
@@ -56,8 +57,10 @@ bool SendCommand(const QString& command)
     const QByteArray line = command.toUtf8() + "\r\n";
     qint64 length = line.size();
     SocketControl& socket = Socket1();
-    if (socket.Send(line, length) != -1)
+    if (socket.Send(line, length) != -1) {
+        socket.StartReplyClock();
         return true;
+    }
     // Whether a close has been seen before the next command, or only by the read of its reply, is a
     // matter of timing; the session hears the same either way, instead of going on skipping silently
     // what it can no longer send.
@@ -67,25 +70,35 @@ bool SendCommand(const QString& command)
 }
 
 namespace {
-int ReadReplyTo(ReplyReader::MultiLineEnd end, QString& text, QStringList* lines)
+const QString kReplyTooLongMessage = QStringLiteral("The server sent a reply that is too long.");
+
+int ReadReplyTo(QString& text, QStringList* lines)
 {
     SocketControl& socket = Socket1();
     ReplyReader& reader = socket.Replies();
+    const QDeadlineTimer deadline = socket.TakeReplyDeadline();
     while (true) {
-        ReplyProgress progress = reader.Next(end);
+        ReplyProgress progress = reader.Next();
         if (SessionState.LogDialogue) {
             for (const QString& line : progress.linesToLog)
                 AppendLogLine(ReplyLineLogEntry(line));
         }
         if (lines)
             *lines << progress.linesToLog;
+        if (progress.tooLong) {
+            if (InsideEventHandler()) {
+                text.clear();
+                return 0;
+            }
+            throw ReplyBoundsError(kReplyTooLongMessage);
+        }
         if (progress.reply) {
             text = progress.reply->text;
             if (progress.reply->code == kClosingControlConnection && !InsideEventHandler())
-                throw ControlChannelError(kServerClosedMessage);
+                throw ServerClosingError(kServerClosedMessage, text.trimmed());
             return progress.reply->code;
         }
-        const std::optional<QByteArray> bytes = socket.ReadSome();
+        const std::optional<QByteArray> bytes = socket.ReadSomeBy(deadline);
         if (!bytes) {
             // Nothing may throw across Qt's event dispatch.
             if (InsideEventHandler()) {
@@ -95,6 +108,9 @@ int ReadReplyTo(ReplyReader::MultiLineEnd end, QString& text, QStringList* lines
             // Once the server has closed, a line it sent without its line end is its last reply.
             if (!socket.Active() && reader.EndOfInput())
                 continue;
+            // A reply that has begun and does not end in time: the server is still there, talking.
+            if (deadline.hasExpired() && socket.Active() && reader.ReplyBegun())
+                throw ReplyBoundsError(socket.LastError());
             throw ControlChannelError(socket.LastError());
         }
         reader.Feed(*bytes);
@@ -104,11 +120,11 @@ int ReadReplyTo(ReplyReader::MultiLineEnd end, QString& text, QStringList* lines
 
 int ReadReply(QString& text)
 {
-    return ReadReplyTo(ReplyReader::MultiLineEnd::FirstSameCode, text, nullptr);
+    return ReadReplyTo(text, nullptr);
 }
 
 int ReadWholeReply(QString& text, QStringList& lines)
 {
     lines.clear();
-    return ReadReplyTo(ReplyReader::MultiLineEnd::FinalLine, text, &lines);
+    return ReadReplyTo(text, &lines);
 }

@@ -11,6 +11,15 @@
 // What a failed read raises; ReadReply passes it on to its caller.
 using ControlChannelError = SocketError;
 
+// What ReadReply raises for a reply that broke its bounds: more than the reader's bounds of lines or
+// bytes, or begun and not complete within the connection time-out. Unlike a server that never
+// answers, such a server has spoken, so even at the greeting the user is told what it did.
+class ReplyBoundsError : public ControlChannelError
+{
+public:
+    using ControlChannelError::ControlChannelError;
+};
+
 // Sends the command followed by CR LF. False when it was not handed to the connection, and also for a
 // command that holds CR, LF or NUL: those would let the text end the line early and slip a second
 // command in, so such a command is not sent and only a note (never the text) goes into the log. The
@@ -19,15 +28,35 @@ using ControlChannelError = SocketError;
 // an event handler).
 bool SendCommand(const QString& command);
 
-// Reads one complete reply: returns its code, and text receives what follows the first blank of its
-// last line, CR LF included. Raises ControlChannelError when a read fails, times out or is cancelled,
-// and for a 421 reply (the server is closing the connection) with the message of a closed connection;
-// inside an event handler, where nothing may throw, it reads nothing and returns 0 with an empty text.
+// What ReadReply raises for a 421 reply: the server is closing the connection. Its message is that of a
+// closed connection; ReplyText() is what the server said (the reply text without its line end).
+class ServerClosingError : public ControlChannelError
+{
+public:
+    ServerClosingError(const QString& message, const QString& replyText)
+        : ControlChannelError(message)
+        , replyText(replyText)
+    {
+    }
+
+    const QString& ReplyText() const { return replyText; }
+
+private:
+    QString replyText;
+};
+
+// Reads one complete reply, a multi-line one to its closing line (the code and a blank): returns its
+// code, and text receives what follows the first blank of its last line, CR LF included. The whole
+// reply must come within the connection time-out, counted from when its command was sent (see
+// SocketControl::StartReplyClock). Raises ControlChannelError when a read fails, times out or is
+// cancelled, and raises ServerClosingError for a 421 reply (the server is closing the connection). Raises
+// ReplyBoundsError with "The server sent a reply that is too long." or "The server stopped
+// responding." for a reply that breaks its bounds. Inside an event handler, where nothing may throw,
+// it reads nothing and returns 0 with an empty text.
 int ReadReply(QString& text);
 
-// ReadReply for a reply whose every line is wanted (FEAT): a multi-line reply is read to its final line
-// (the code and a blank) even when inner lines begin with the code and "-", and lines receives its
-// first and inner lines, CR LF included. Logged and raised as ReadReply does.
+// ReadReply for a reply whose every line is wanted (FEAT): lines receives its first and inner lines,
+// CR LF included. Logged and raised as ReadReply does.
 int ReadWholeReply(QString& text, QStringList& lines);
 
 // The log entry of one reply line (with its CR LF): with n its length once blanks are trimmed at both

@@ -4,7 +4,7 @@
 #include "ftp/ftp_sockets.h"
 #include "ftp/open_data_port.h"
 #include "ftp/passive_data_connection.h"
-#include "ftp/profile_editor_view.h"
+#include "ftp/session_profile.h"
 #include "ftp/session_state.h"
 #include "ftp/tear_down_session.h"
 #include "ftp/tls_negotiation.h"
@@ -15,7 +15,7 @@ const QString kControlClosedMessage = QStringLiteral("The server closed the conn
 
 DataConnectionKind SessionDataConnectionKind()
 {
-    const ProfileEditorView* editor = CurrentProfileEditor();
+    const ProfileEditorView* editor = SessionProfile();
     if (!editor)
         return DataConnectionKind::Active;
     switch (editor->DataConnection()) {
@@ -34,7 +34,7 @@ DataConnectionKind SessionDataConnectionKind()
 
 bool DataConnectionFallsBack()
 {
-    const ProfileEditorView* editor = CurrentProfileEditor();
+    const ProfileEditorView* editor = SessionProfile();
     return editor && editor->DataConnection() == DataConnectionMode::Auto;
 }
 

@@ -35,6 +35,8 @@ SocketControl& Socket2()
         dataSocket = new SocketControl(QCoreApplication::instance());
         dataSocket->setObjectName(QStringLiteral("Socket2"));
         dataSocket->SetControlConnection(&Socket1());
+        // A data connection that ends cleanly tells the server that the file is complete.
+        dataSocket->SetCleanEndOnlyByFinish(true);
     }
     return *dataSocket;
 }

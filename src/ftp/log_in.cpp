@@ -1,6 +1,7 @@
 #include "ftp/log_in.h"
 
 #include "ftp/control_channel.h"
+#include "ftp/dialogue_log_pause.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/session_state.h"
 #include "ftp/status_view.h"
@@ -16,6 +17,30 @@ int ReadCode()
 {
     QString text;
     return ReadReply(text);
+}
+
+// What the server said, for the error window: its control characters dropped.
+QString ShownReplyText(const QString& text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c.isPrint())
+            shown += c;
+    }
+    return shown.trimmed();
+}
+
+// A 421 to USER or PASS is the server turning the login away (too many users, this address banned),
+// not a wrong password: the user is told what it said.
+int ReadLoginReply()
+{
+    try {
+        return ReadCode();
+    } catch (const ServerClosingError& closing) {
+        TearDownSession(QStringLiteral("The server refused the login and closed the connection:\r\n\r\n")
+                        + ShownReplyText(closing.ReplyText()));
+        return 0;
+    }
 }
 
 // Reads further replies while more data waits and the last code was code; returns the last code.
@@ -42,15 +67,16 @@ bool LogIn(const QString& userName, const QString& password)
 
     if (!SendCommand(QStringLiteral("USER ") + userName))
         return false;
-    code = ReadCode();
+    code = ReadLoginReply();
 
     if (code == kPasswordNeededCode) {
-        // Neither the PASS line nor a note of it goes into the log.
-        SessionState.LogDialogue = false;
-        if (!SendCommand(QStringLiteral("PASS ") + password))
-            return false;
-        SessionState.LogDialogue = true;
-        code = ReadCode();
+        {
+            // Neither the PASS line nor a note of it goes into the log.
+            const DialogueLogPause quiet;
+            if (!SendCommand(QStringLiteral("PASS ") + password))
+                return false;
+        }
+        code = ReadLoginReply();
     }
 
     code = DrainWhileReadable(code, kLoggedInCode);

@@ -10,7 +10,8 @@
 // connection the data connections are protected after the login (ProtectDataConnections); both may end
 // the session through teardown.
 //
-// True when logged in; false when USER or PASS could not be sent. Any other final reply ends the
-// session through teardown with "Invalid Username or Password!". A read that fails or times out raises
-// SocketError to the caller.
+// True when logged in; false when USER or PASS could not be sent. A 421 to USER or PASS ends the session
+// through teardown with "The server refused the login and closed the connection:", CR LF, CR LF and the
+// reply's text; any other final reply with "Invalid Username or Password!". A read that fails or times
+// out raises SocketError to the caller.
 bool LogIn(const QString& userName, const QString& password);

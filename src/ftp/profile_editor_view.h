@@ -28,6 +28,10 @@ public:
     // Remembers a fingerprint the user chose to trust, in the editor and in the profile's stored
     // section when the profile is saved under its description. False when it could not be stored.
     virtual bool TrustCertificate(const QString& fingerprint) = 0;
+    // Sets the profile's encryption to None, as the user asked when a server offered none: in the editor,
+    // and in the profile's stored section when the profile is saved under its description. False when it
+    // could not be stored.
+    virtual bool StoreNoEncryption() = 0;
 };
 
 ProfileEditorView* CurrentProfileEditor();

@@ -1,7 +1,8 @@
 #include "ftp/remote_directory.h"
 
 #include "ftp/control_channel.h"
-#include "ftp/profile_editor_view.h"
+#include "ftp/dialogue_log_pause.h"
+#include "ftp/session_profile.h"
 #include "ftp/session_state.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
@@ -46,7 +47,7 @@ void ChangeToStartDirectory(const QString& directory)
     if (ReadCode() == kDirectoryChangedCode)
         return;
     // The messages name the box as the user sees it now.
-    const ProfileEditorView* editor = CurrentProfileEditor();
+    const ProfileEditorView* editor = SessionProfile();
     const QString startdir = editor ? editor->startdir() : directory;
     if (startdir.trimmed().isEmpty()) {
         TearDownSession(BlankStartDirectoryMessage());
@@ -58,13 +59,10 @@ void ChangeToStartDirectory(const QString& directory)
 bool RemoteDirectoryExists(const QString& path)
 {
     SetStatusText(QStringLiteral("Checking For Remote Directory"));
-    bool exists = true;
-    SessionState.LogDialogue = false;
-    if (SendCommand(QStringLiteral("CWD ") + path)) {
-        exists = ReadCode() == kDirectoryChangedCode;
-        SessionState.LogDialogue = true;
-    }
-    return exists;
+    const DialogueLogPause quiet;
+    if (!SendCommand(QStringLiteral("CWD ") + path))
+        return true;
+    return ReadCode() == kDirectoryChangedCode;
 }
 
 QStringList RemotePathLevels(const QString& path)

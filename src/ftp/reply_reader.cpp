@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 
 namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -12,6 +11,16 @@ const QString kLineEnd = QStringLiteral("\r\n");
 QString DecodedLine(const QByteArray& content)
 {
     return QString::fromUtf8(content) + kLineEnd;
+}
+
+// The closing line of a multi-line reply: the same three characters as its first line, then a blank
+// (or the line end: the code alone).
+bool IsClosingLine(const QString& line, const QString& codeText)
+{
+    if (line.size() < 4 || !line.startsWith(codeText))
+        return false;
+    const QChar fourth = line.at(3);
+    return fourth == QLatin1Char(' ') || fourth == QLatin1Char('\r');
 }
 
 bool IsContinuationLine(const QString& line)
@@ -25,69 +34,76 @@ void ReplyReader::Feed(QByteArrayView bytes)
     pending.append(bytes);
 }
 
-std::optional<QString> ReplyReader::TakeLine()
+std::optional<QString> ReplyReader::TakeLine(qsizetype end)
 {
-    while (true) {
-        const qsizetype end = pending.indexOf('\n');
-        if (discardingLongLine) {
-            if (end < 0) {
-                pending.clear();
-                return std::nullopt;
-            }
-            pending.remove(0, end + 1);
-            discardingLongLine = false;
-            return DecodedLine(std::exchange(longLineHead, {}));
-        }
-        if (end < 0) {
-            // One byte more than the bound may be the CR of a line that is exactly at the bound.
-            if (pending.size() > kMaxLineBytes + 1) {
-                longLineHead = pending.left(kMaxLineBytes);
-                pending.clear();
-                discardingLongLine = true;
-            }
-            return std::nullopt;
-        }
-        QByteArray content = pending.left(end);
-        pending.remove(0, end + 1);
-        if (content.endsWith('\r'))
-            content.chop(1);
-        if (content.size() > kMaxLineBytes)
-            content.truncate(kMaxLineBytes);
-        return DecodedLine(content);
-    }
+    if (end < 0)
+        return std::nullopt;
+    QByteArray content = pending.left(end);
+    pending.remove(0, end + 1);
+    replyBytes += end + 1;
+    ++replyLines;
+    if (content.endsWith('\r'))
+        content.chop(1);
+    return DecodedLine(content);
 }
 
-ReplyProgress ReplyReader::Next(MultiLineEnd end)
+void ReplyReader::StartReply()
+{
+    multiLineCodeText.clear();
+    replyLines = 0;
+    replyBytes = 0;
+    heldLines.clear();
+}
+
+ReplyProgress ReplyReader::Next()
 {
     ReplyProgress progress;
-    while (std::optional<QString> line = TakeLine()) {
-        const int code = ReplyCodeOf(*line);
-        if (insideMultiLineReply) {
-            // The closing line is the first later line that begins with the same number (read to the
-            // final line: and is not itself followed by "-"); it is not logged.
-            if (code == multiLineCode && (end == MultiLineEnd::FirstSameCode || !IsContinuationLine(*line))) {
-                insideMultiLineReply = false;
-                progress.reply = FtpReply{multiLineCode, ReplyTextOf(*line)};
+    if (tooLong) {
+        progress.tooLong = true;
+        return progress;
+    }
+    while (true) {
+        // Only what can still be complete lines of this reply is looked at; a line without its end
+        // counts against the bound as it grows.
+        const qsizetype lineEnd = pending.indexOf('\n');
+        const qsizetype unread = lineEnd < 0 ? pending.size() : lineEnd + 1;
+        if (replyBytes + unread > kMaxReplyBytes || (lineEnd >= 0 && replyLines >= kMaxReplyLines)) {
+            tooLong = true;
+            pending.clear();
+            heldLines.clear();
+            progress.tooLong = true;
+            return progress;
+        }
+        std::optional<QString> line = TakeLine(lineEnd);
+        if (!line)
+            return progress;
+        if (!multiLineCodeText.isEmpty()) {
+            if (IsClosingLine(*line, multiLineCodeText)) {
+                progress.linesToLog << heldLines;
+                progress.reply = FtpReply{ReplyCodeOf(multiLineCodeText), ReplyTextOf(*line)};
+                StartReply();
                 return progress;
             }
-            progress.linesToLog << *line;
+            if (replyLines <= kLoggedAtOnceLines)
+                progress.linesToLog << *line;
+            else
+                heldLines << *line;
             continue;
         }
         progress.linesToLog << *line;
         if (IsContinuationLine(*line)) {
-            insideMultiLineReply = true;
-            multiLineCode = code;
+            multiLineCodeText = line->left(3);
             continue;
         }
-        progress.reply = FtpReply{code, ReplyTextOf(*line)};
+        progress.reply = FtpReply{ReplyCodeOf(*line), ReplyTextOf(*line)};
+        StartReply();
         return progress;
     }
-    return progress;
 }
 
 bool ReplyReader::EndOfInput()
 {
-    if (pending.isEmpty() && !discardingLongLine)
+    if (pending.isEmpty() || tooLong)
         return false;
     pending.append('\n');
     return true;
@@ -95,16 +111,14 @@ bool ReplyReader::EndOfInput()
 
 bool ReplyReader::HasBufferedInput() const
 {
-    return !pending.isEmpty() || discardingLongLine;
+    return !pending.isEmpty();
 }
 
 void ReplyReader::Clear()
 {
     pending.clear();
-    longLineHead.clear();
-    discardingLongLine = false;
-    insideMultiLineReply = false;
-    multiLineCode = 0;
+    StartReply();
+    tooLong = false;
 }
 
 int ReplyCodeOf(const QString& line)

@@ -2,14 +2,11 @@
 
 #include "ftp/control_channel.h"
 #include "ftp/server_features.h"
-#include "settings/setting_keys.h"
-#include "settings/settings_store.h"
-#include "settings/verify_uploads.h"
+#include "ftp/session_profile.h"
 
 bool VerifyUploadsSetting()
 {
-    const SettingsStore store;
-    return VerifyUploadsEnabled(store.GetValue(kSetupSection, kVerifyUploadsKey, kVerifyUploadsDefault));
+    return CurrentSessionOptions().verifyUploads;
 }
 
 void ExchangeServerFeatures()

@@ -9,5 +9,5 @@
 // failed read raises SocketError as every reply read does.
 void ExchangeServerFeatures();
 
-// The "Verify Uploads" setting, read from the settings store.
+// The "Verify Uploads" setting, as the session took it when it started.
 bool VerifyUploadsSetting();

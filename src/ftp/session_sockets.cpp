@@ -1,5 +1,6 @@
 #include "ftp/session_sockets.h"
 
+#include "ftp/connect_countdown.h"
 #include "ftp/ftp_sockets.h"
 
 void SetSessionSocketsBlocking()
@@ -20,4 +21,7 @@ void DisconnectSessionSockets()
 {
     Socket1().Disconnect();
     Socket2().Disconnect();
+    // Every end of a session comes here: the countdown of a connect must not go on waking an idle
+    // program.
+    StopConnectCountdown();
 }

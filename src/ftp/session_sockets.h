@@ -1,7 +1,8 @@
 #pragma once
 
 // The session's whole-socket steps on Socket1 (control) and Socket2 (data): the drop loop sets both
-// blocking at its entry steps, and a teardown disconnects both, control first.
+// blocking at its entry steps, and every end of a session disconnects both, control first, and stops the
+// connect countdown.
 void SetSessionSocketsBlocking();
 void DisconnectSessionSockets();
 

@@ -4,6 +4,13 @@
 
 #include <QString>
 
+// The user's answer to a server that refused encryption (see SessionWindows::AskToSendUnencrypted).
+struct UnencryptedAnswer
+{
+    bool send = false; // "Send Unencrypted"; otherwise the session is cancelled
+    bool doNotAskAgain = false; // "Do not ask again for this profile", which counts only with send
+};
+
 // What a session asks of the windows that it cannot reach directly (they live above the engine and the
 // FTP client, both of which end sessions through teardown). The windows layer implements it and
 // registers the implementation when the main window loads.
@@ -23,6 +30,8 @@ public:
     virtual void SetMainWindowBusyPointer(bool busy) = 0;
     virtual void MinimiseMainWindow() = 0;
     virtual void SetMainWindowEnabled(bool enabled) = 0;
+    // Whether the main window takes input; a session starts only then. Without one, it does.
+    virtual bool MainWindowEnabled() const { return true; }
 
     // Shows the status window (not modal) for the session that is starting.
     virtual void ShowStatusWindow() = 0;
@@ -37,6 +46,9 @@ public:
     virtual void ShowErrorWindow() = 0;
     virtual void PlaceErrorWindow() = 0;
     virtual void SetErrorMessage(const QString& message) = 0;
+    // Closes an error window still open from an earlier session (after an abort, or a teardown that left
+    // the main window enabled), so that its OK cannot reach into the session that starts.
+    virtual void CloseErrorWindow() { }
     // The program exits: the status, error and log windows close, whatever state they are in.
     virtual void EndSessionWindows() = 0;
     // A session has ended (text says how): the desktop is told, when the user is not at the main window.
@@ -45,6 +57,9 @@ public:
     // its facts. True to trust it for this profile; anything else cancels the session. Without a
     // window to ask in, nothing is trusted.
     virtual bool TrustCertificate(const CertificateFacts& /*facts*/) { return false; }
+    // Asks whether to go on unencrypted with a server that refused AUTH TLS, in a modal window, before
+    // anything of the login is sent. Without a window to ask in, the session is cancelled.
+    virtual UnencryptedAnswer AskToSendUnencrypted() { return {}; }
 };
 
 SessionWindows* CurrentSessionWindows();

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "ftp/reply_reader.h"
+#include "transport/connection_end.h"
+#include "transport/data_listener.h"
+#include "transport/socket_result.h"
+#include "transport/stream_connection.h"
+#include "transport/tls_client.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -11,23 +17,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <functional>
 #include <optional>
 
-class QSocketNotifier;
-class QSslSocket;
-class QTcpServer;
 class QTcpSocket;
-
-// Results of Connect and Listen: 0 is success, every other value a failure.
-enum SocketResult : int
-{
-    kSocketOk = 0,
-    kSocketBadSettings = 1, // the settings cannot describe a TCP connection (port text, host, type)
-    kSocketTimedOut = 2,
-    kSocketCancelled = 3, // Cancel or the abort sequence ended the wait, or it was refused in a handler
-    kSocketFailed = 4, // refused, unreachable, address in use, the connection closed
-};
 
 // The action setting's steps, by the numbers the FTP client knows them by.
 enum class SocketAction : int
@@ -44,7 +36,8 @@ enum class SocketAction : int
 //
 // Every blocking operation waits in WaitUntil, so window events, clicks and the Timer signal keep being
 // handled meanwhile, and Busy() is true exactly while such a wait runs. The Timeout setting is the
-// deadline of Connect, reads, Send and the accept; 0 means none. A wait ends early when Cancel,
+// deadline of Connect, reads, Send and the accept; 0 means none (a reply's reads share one deadline:
+// ReadSomeBy and the reply clock). A wait ends early when Cancel,
 // Disconnect or the abort sequence is used on the socket, from a handler that runs inside the wait. An
 // operation started inside an event handler does not wait at all and fails at once, since waits never
 // nest. When the session is being abandoned, WaitUntil throws SessionUnwind and it passes through these
@@ -62,9 +55,16 @@ enum class SocketAction : int
 // each wait is woken only by its own socket's events, so a second kind of data connection takes the
 // same path.
 //
+// Finish ends a connection cleanly (FIN, after the TLS close when encrypted); Abandon resets it. A data
+// connection is set to end cleanly only by Finish: every other close of it is a reset.
+//
 // Every connection can be encrypted (TLS) once it is up, with this program as the TLS client whichever
 // end opened it: StartClientEncryption. From then on reads take the decrypted stream and Send goes
 // through the TLS socket; a connection that is not encrypted keeps the direct path above.
+//
+// The work is done by the transport's pieces: the stream connection (connect, reads, sends, the wait),
+// the data listener, the TLS client and the connection's end. This class holds the settings, the reply
+// reader and the reply clock, and turns the settings and actions into the pieces' operations.
 class SocketControl : public QObject
 {
     Q_OBJECT
@@ -88,7 +88,7 @@ public:
     void SetReportedAddress(const QString& address) { reportedAddress = address; }
     void SetBufferSize(int size) { bufferSize = size; }
     void SetBlocking(bool blocking) { this->blocking = blocking; }
-    void SetTimeout(int milliseconds) { timeoutMs = milliseconds; }
+    void SetTimeout(int milliseconds) { stream.SetTimeout(milliseconds); }
     // Timer() is raised every interval; 0 stops it.
     void SetTimerInterval(int milliseconds);
     void SetOptionA(bool on) { optionA = on; }
@@ -105,7 +105,7 @@ public:
     void SetControlConnection(const SocketControl* control) { controlConnection = control; }
 
     int AddressFamily() const { return addressFamily; }
-    int Timeout() const { return timeoutMs; }
+    int Timeout() const { return stream.Timeout(); }
     int TimerInterval() const { return timer.isActive() ? timer.interval() : 0; }
     bool Blocking() const { return blocking; }
     int BufferSize() const { return bufferSize; }
@@ -113,7 +113,7 @@ public:
     bool OptionB() const { return optionB; }
 
     // Values.
-    bool Busy() const { return waitDepth > 0; }
+    bool Busy() const { return stream.Busy(); }
     // Received data is waiting: in the system, in the socket, or held by the reply reader.
     bool Readable() const;
     // A connection or a listener is open.
@@ -128,17 +128,25 @@ public:
     // the reported address is not IPv4.
     QString PortArgument() const;
     quint16 ListeningPort() const;
-    QString LastError() const { return lastError; }
+    QString LastError() const { return stream.LastError(); }
     QString RemoteHost() const { return remoteHost.trimmed(); }
     // The addresses whose data connections the last accept refused, whether it then succeeded or not.
-    const QStringList& RefusedPeers() const { return refusedPeers; }
+    const QStringList& RefusedPeers() const { return listener.RefusedPeers(); }
 
     // Operations.
     int Connect();
     int Listen();
     // Waits until received data is there and returns up to maxBytes of it; no value when the wait times
     // out, is cancelled or refused, or the connection is closed or fails with nothing left to read.
-    std::optional<QByteArray> ReadSome(qint64 maxBytes = ReplyReader::kMaxLineBytes);
+    std::optional<QByteArray> ReadSome(qint64 maxBytes = ReplyReader::kMaxReplyBytes);
+    // ReadSome that waits no later than deadline instead of for the time-out.
+    std::optional<QByteArray> ReadSomeBy(QDeadlineTimer deadline, qint64 maxBytes = ReplyReader::kMaxReplyBytes);
+    // Starts the clock of the next reply: the time-out bounds the whole reply from now (the command
+    // sent, the connection opened, a transfer's last byte sent), not each read of it.
+    void StartReplyClock();
+    // The deadline of the reply about to be read, from the clock started for it, or from now when none
+    // was; the next reply starts its own. Forever when there is no time-out.
+    QDeadlineTimer TakeReplyDeadline();
     // The reply reader of this connection: what was received and not yet taken as a reply. It lives
     // with the connection, so Readable() sees it and a new connection starts it empty.
     ReplyReader& Replies() { return replies; }
@@ -168,50 +176,37 @@ public:
     // The TLS version in use, e.g. "TLS 1.3"; empty when not encrypted.
     QString EncryptionProtocol() const;
     QSslCertificate PeerCertificate() const;
-    const QList<QSslError>& HandshakeErrors() const { return handshakeErrors; }
+    const QList<QSslError>& HandshakeErrors() const { return tls.HandshakeErrors(); }
     // What another connection needs to resume this one's TLS session; empty until the server gave it.
     QByteArray SessionTicket() const;
     // Ends the waiting operation with a failure.
     void Cancel();
-    // Closes the connection (what is queued is still sent) and the listener; harmless when closed.
+    // Closes the connection and the listener; harmless when closed. The connection ends as Finish ends
+    // it, or, for a connection that ends cleanly only by Finish, as Abandon does.
     void Disconnect();
+    // The clean end, for after the last byte: what is gathered and queued is still sent, then the TLS
+    // close (when encrypted), then the end of the stream. The listener closes too.
+    void Finish();
+    // Drops the connection with a reset (RST), nothing queued sent and no TLS close, so that the far
+    // end takes what came as cut off; the listener closes too.
+    void Abandon();
+    // With this on, every way of closing the connection other than Finish (Disconnect, the abort
+    // sequence, a new connection, the socket's own end) abandons it: a data connection whose stream
+    // ended cleanly tells the server that the file is complete.
+    void SetCleanEndOnlyByFinish(bool on) { cleanEndOnlyByFinish = on; }
 
 signals:
     void Timer();
 
 private:
-    enum class WaitEnd
-    {
-        Done,
-        TimedOut,
-        Cancelled,
-        Unwound,
-    };
-
-    enum class SendStep
-    {
-        Finished,
-        Blocked, // the system's buffer is full
-        Failed,
-    };
-
-    // Waits in WaitUntil, woken only by this socket's own events (and by unwind requests).
-    WaitEnd Wait(const std::function<bool()>& done);
-    SendStep SendSome(const char* bytes, qint64 wanted, qint64& sent);
-    qint64 SendEncrypted(const char* bytes, qint64 wanted);
-    bool WriteGathered(QSslSocket* socket, const char* bytes, qint64 count);
-    QSslSocket* TlsConnection() const;
-    void WatchWritable(int descriptor);
-    void StopWatchingWritable();
-    void StopWatchingDescriptor();
     void Adopt(QTcpSocket* socket);
-    void DropConnection(bool sendQueued);
-    void CloseListener();
+    // How a connection ends when nothing asked for a clean end: reset on a socket where only Finish
+    // may end it cleanly, otherwise dropped without what is queued.
+    ConnectionEnd UncleanEnd() const;
+    void DropConnection(ConnectionEnd how);
     void Accept();
-    bool TakeAllowedPendingConnection();
     QHostAddress ExpectedDataPeer() const;
     bool StreamSettingsValid();
-    bool RefusedInEventHandler();
     // The address to bind to: the bind address setting, or any address of the family when it is blank;
     // a null address when the setting is not an address.
     QHostAddress LocalBindAddress() const;
@@ -227,25 +222,16 @@ private:
     QString reportedAddress;
     int bufferSize = 0;
     bool blocking = true;
-    int timeoutMs = 0;
     bool optionA = false;
     bool optionB = false;
     QHostAddress expectedPeer;
     QPointer<const SocketControl> controlConnection;
+    bool cleanEndOnlyByFinish = false;
 
     QTimer timer;
-    QTcpSocket* connection = nullptr;
-    QTcpServer* listener = nullptr;
+    StreamConnection stream{*this};
+    DataListener listener{stream};
+    TlsClient tls{stream};
     ReplyReader replies;
-    QString lastError;
-    QStringList refusedPeers;
-    int waitDepth = 0;
-    quint64 cancelGeneration = 0;
-    bool connectionFailed = false;
-    // Watches the connection's descriptor for room while a send waits.
-    QSocketNotifier* writeNotifier = nullptr;
-    bool writable = false;
-    QList<QSslError> handshakeErrors;
-    qint64 tlsPieceBytes = 0;
-    QByteArray tlsGathered;
+    std::optional<QDeadlineTimer> replyClock;
 };

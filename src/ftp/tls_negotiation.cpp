@@ -3,7 +3,7 @@
 #include "ftp/certificate_facts.h"
 #include "ftp/control_channel.h"
 #include "ftp/ftp_sockets.h"
-#include "ftp/profile_editor_view.h"
+#include "ftp/session_profile.h"
 #include "ftp/session_state.h"
 #include "ftp/session_windows.h"
 #include "ftp/status_view.h"
@@ -19,13 +19,24 @@ constexpr qint64 kDataPieceBytes = 64 * 1024;
 const QString kNothingSent = QStringLiteral("Nothing was sent: not the user name, not the password.");
 
 bool dataProtected = false;
+// Decided once, when the session negotiates, and held for the whole session.
+EncryptionMode sessionEncryption = EncryptionMode::None;
 
-[[maybe_unused]] const bool registered = RegisterProcessStateReset([] { dataProtected = false; });
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] {
+    dataProtected = false;
+    sessionEncryption = EncryptionMode::None;
+});
 
-EncryptionMode ProfileEncryption()
+// A trusted fingerprint shows that this server has spoken TLS to this profile before. A server that now
+// refuses it may be someone else in its place, so plain is no longer an option for the profile.
+EncryptionMode SessionEncryptionOf(const ProfileEditorView* editor)
 {
-    const ProfileEditorView* editor = CurrentProfileEditor();
-    return editor ? editor->Encryption() : EncryptionMode::None;
+    if (!editor)
+        return EncryptionMode::None;
+    const EncryptionMode mode = editor->Encryption();
+    if (mode == EncryptionMode::WhenOffered && !editor->TrustedCertificate().trimmed().isEmpty())
+        return EncryptionMode::Required;
+    return mode;
 }
 
 // Tears down and says false, so callers can return what this returns.
@@ -33,6 +44,25 @@ bool EndSession(const QString& message)
 {
     TearDownSession(message);
     return false;
+}
+
+// The server refused AUTH TLS and TLS is only wanted when offered: the user decides before the user
+// name and password would go out in the clear.
+bool AskToGoOnUnencrypted()
+{
+    SessionWindows* windows = CurrentSessionWindows();
+    const UnencryptedAnswer answer = windows ? windows->AskToSendUnencrypted() : UnencryptedAnswer{};
+    if (!answer.send)
+        return EndSession(UnencryptedCancelledMessage());
+    AppendLogLine(QStringLiteral("The server does not offer TLS: the session goes on unencrypted, as chosen."));
+    if (!answer.doNotAskAgain)
+        return true;
+    ProfileEditorView* editor = SessionProfile();
+    if (editor && editor->StoreNoEncryption())
+        AppendLogLine(QStringLiteral("The profile's encryption is now None: it will not ask again."));
+    else
+        AppendLogLine(QStringLiteral("Encryption None could not be stored with the profile."));
+    return true;
 }
 
 // The control connection's certificate, once the handshake is over and before anything is sent on it.
@@ -47,7 +77,7 @@ bool AcceptControlCertificate()
     if (control.HandshakeErrors().isEmpty())
         return true;
 
-    ProfileEditorView* editor = CurrentProfileEditor();
+    ProfileEditorView* editor = SessionProfile();
     const QString trusted = editor ? editor->TrustedCertificate().trimmed() : QString();
     if (!trusted.isEmpty()) {
         if (trusted.compare(offered, Qt::CaseInsensitive) == 0)
@@ -73,6 +103,18 @@ QString TlsRequiredMessage()
         + kNothingSent;
 }
 
+QString DataProtectionRequiredMessage()
+{
+    return QStringLiteral("The server does not encrypt data connections (PROT P was refused), and this profile "
+                          "requires encryption.");
+}
+
+QString UnencryptedCancelledMessage()
+{
+    return QStringLiteral("The server does not offer an encrypted connection (TLS), so the session was cancelled. ")
+        + kNothingSent;
+}
+
 QString CertificateChangedMessage(const QString& trusted, const QString& offered)
 {
     return QStringLiteral("The server's certificate has changed.\r\n\r\nTrusted: %1\r\nOffered now: %2\r\n\r\n"
@@ -85,7 +127,8 @@ QString CertificateChangedMessage(const QString& trusted, const QString& offered
 bool NegotiateTls()
 {
     dataProtected = false;
-    const EncryptionMode mode = ProfileEncryption();
+    sessionEncryption = SessionEncryptionOf(SessionProfile());
+    const EncryptionMode mode = sessionEncryption;
     if (mode == EncryptionMode::None)
         return true;
 
@@ -96,8 +139,8 @@ bool NegotiateTls()
     if (code != kAuthAccepted) {
         if (mode == EncryptionMode::Required)
             return EndSession(TlsRequiredMessage());
-        AppendLogLine(QStringLiteral("The server does not offer TLS: the session goes on unencrypted."));
-        return sent;
+        // A command that could not be sent leaves nothing to ask about.
+        return sent && AskToGoOnUnencrypted();
     }
 
     SocketControl& control = Socket1();
@@ -126,9 +169,10 @@ bool ProtectDataConnections()
         dataProtected = true;
         return true;
     }
-    if (ProfileEncryption() == EncryptionMode::Required)
-        return EndSession(QStringLiteral("The server does not encrypt data connections (PROT P was refused), and "
-                                         "this profile requires encryption."));
+    // The mode the session started with: a certificate first trusted in this session makes TLS required
+    // from the next session on.
+    if (sessionEncryption == EncryptionMode::Required)
+        return EndSession(DataProtectionRequiredMessage());
     AppendLogLine(QStringLiteral("The server does not encrypt data connections: files go unencrypted."));
     return true;
 }

@@ -6,15 +6,18 @@
 // With EncryptionMode::None none of this sends anything.
 
 // After the greeting, before USER: "AUTH TLS", and on 234 the handshake and the certificate's check.
-// A server that refuses leaves the session plain (with a note in the log) when TLS is only wanted
-// when offered; when it is required, the session ends through teardown before anything of the login
-// is sent. A certificate that cannot be verified is accepted when its fingerprint is the one trusted
-// for the profile, refused when another one is trusted, and otherwise put to the user, whose trust is
-// stored with the profile. True when the session goes on.
+// A profile that holds a trusted fingerprint requires TLS whatever it says, unless it says None. When a
+// server refuses and TLS is required, the session ends through teardown before anything of the login is
+// sent; when TLS is only wanted when offered, the user is asked whether to send unencrypted (and may set
+// the profile to None), and cancelling ends the session the same way. A certificate that cannot be
+// verified is accepted when its fingerprint is the one trusted for the profile, refused when another one
+// is trusted, and otherwise put to the user, whose trust is stored with the profile. True when the
+// session goes on.
 bool NegotiateTls();
 
 // After the login on an encrypted control connection: "PBSZ 0" and "PROT P", so that the data
-// connections are encrypted too. True when the session goes on.
+// connections are encrypted too. A refusal ends the session when it requires TLS (as it did when it
+// negotiated); otherwise files go unencrypted, with a note. True when the session goes on.
 bool ProtectDataConnections();
 
 // Whether the session's data connections are to be encrypted.
@@ -28,4 +31,6 @@ bool StartDataEncryption();
 
 // The teardown messages.
 QString TlsRequiredMessage();
+QString DataProtectionRequiredMessage();
+QString UnencryptedCancelledMessage();
 QString CertificateChangedMessage(const QString& trusted, const QString& offered);

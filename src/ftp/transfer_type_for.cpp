@@ -1,9 +1,8 @@
 #include "ftp/transfer_type_for.h"
 
+#include "ftp/session_profile.h"
 #include "ftp/status_view.h"
 #include "settings/extension_list.h"
-#include "settings/setting_keys.h"
-#include "settings/settings_store.h"
 
 QString PathExtension(const QString& localPath)
 {
@@ -25,7 +24,5 @@ int TransferTypeFor(const QString& localPath)
 {
     if (StatusView* view = CurrentStatusView())
         view->SetStatus(QStringLiteral("Determining Transfer Mode"));
-    const SettingsStore store;
-    return TransferTypeForExtensions(localPath,
-                                     store.GetValue(kSetupSection, kAsciiExtensionsKey, kAsciiExtensionsDefault));
+    return TransferTypeForExtensions(localPath, CurrentSessionOptions().asciiExtensions);
 }

@@ -2,9 +2,10 @@
 
 #include "ftp/control_channel.h"
 #include "ftp/data_connection.h"
+#include "ftp/data_transfer.h"
 #include "ftp/ftp_sockets.h"
 #include "ftp/local_file_reader.h"
-#include "ftp/profile_editor_view.h"
+#include "ftp/session_profile.h"
 #include "ftp/session_state.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
@@ -63,7 +64,7 @@ bool ReadyToSend(LocalFileReader::Standing standing, const QString& localPath, c
 
 QString TypeCommand(const QString& localPath)
 {
-    const ProfileEditorView* editor = CurrentProfileEditor();
+    const ProfileEditorView* editor = SessionProfile();
     if (editor && editor->AutoMode())
         return TransferTypeFor(localPath) == kBinaryTransfer ? QStringLiteral("TYPE I") : QStringLiteral("TYPE A");
     // Without an editor to read, binary: the bytes go out unchanged either way, and binary is what a
@@ -184,6 +185,10 @@ bool UploadFile(const QString& localPath, const QString& remotePath, qint64 list
 {
     ++SessionState.ReachedFileCount;
     QueuedShare share(std::max<qint64>(listedBytes, 0));
+    if (HoldsLineBreak(remotePath)) {
+        AppendFileNote(localPath, LineBreakNoteEnding());
+        return false;
+    }
     LocalFileReader file;
     const LocalFileReader::Standing standing = file.Open(localPath);
     if (!ReadyToSend(standing, localPath, file))
@@ -213,6 +218,7 @@ bool UploadFile(const QString& localPath, const QString& remotePath, qint64 list
         return false;
     if (!StartTransfer(remotePath))
         return false;
+    DataTransfer transfer(Socket2());
     share.Sending();
 
     if (StatusView* view = CurrentStatusView()) {
@@ -236,8 +242,7 @@ bool UploadFile(const QString& localPath, const QString& remotePath, qint64 list
         if (pendingStart == pendingEnd) {
             const qint64 length = std::min(kSendBytes, size - readTotal);
             if (!file.ReadExactly(bufferBytes, length)) {
-                // Dropped, not closed: a closed connection would tell the server that the file is complete.
-                data.SetAction(SocketAction::DropConnection);
+                transfer.Abandon();
                 TearDownSession(file.Error());
                 return false;
             }
@@ -262,9 +267,12 @@ bool UploadFile(const QString& localPath, const QString& remotePath, qint64 list
             ProcessEventsBetweenBlocks();
         }
     }
+    // The closing reply's time-out runs from the last byte sent.
+    Socket1().StartReplyClock();
 
     file.Close();
-    data.Disconnect();
+    // The file's last byte has gone: only now may the stream end cleanly.
+    transfer.Finish();
 
     const int closingCode = ReadReply(replyText);
     if (!IsCompletionReply(closingCode)) {

@@ -2,6 +2,7 @@
 
 #include "ftp/session_state.h"
 #include "text/keep_printable.h"
+#include "text/one_line_text.h"
 
 const QString& UploadCaption()
 {
@@ -16,7 +17,18 @@ QString RemoteFileName(const QString& remotePath)
 
 void AppendFileNote(const QString& localPath, const QString& ending)
 {
-    SessionState.SessionLog += QStringLiteral("\r\n\r\n*** Note: ") + localPath + ending + QStringLiteral("\r\n");
+    SessionState.SessionLog
+        += QStringLiteral("\r\n\r\n*** Note: ") + OneLineText(localPath) + ending + QStringLiteral("\r\n");
+}
+
+bool HoldsLineBreak(const QString& path)
+{
+    return path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n'));
+}
+
+QString LineBreakNoteEnding()
+{
+    return QStringLiteral(" Name Holds A Line Break - Not Uploaded");
 }
 
 QString EmptyFileNoteEnding()

@@ -16,8 +16,12 @@ QString RemoteFileName(const QString& remotePath);
 
 // Notes about a file that was not stored. Each is appended to the session log whatever
 // SessionState.LogDialogue says, as CR LF, CR LF, "*** Note: ", the local path, the note's own ending
-// and CR LF.
+// and CR LF. The path is shown on one line (OneLineText): a name cannot split the log's line.
 void AppendFileNote(const QString& localPath, const QString& ending);
+// Whether a path holds a CR or an LF. No command can carry it: it would end the command line early and
+// let the rest of the name run as a command of its own.
+bool HoldsLineBreak(const QString& path);
+QString LineBreakNoteEnding(); // " Name Holds A Line Break - Not Uploaded"
 QString EmptyFileNoteEnding(); // " 0 Length File - Not Uploaded"
 QString NotFoundNoteEnding(); // " Not Found - Not Uploaded"
 QString NameNotUtf8NoteEnding(); // " Name Is Not Valid UTF-8 - Not Uploaded"

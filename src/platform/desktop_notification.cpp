@@ -1,39 +1,27 @@
 #include "platform/desktop_notification.h"
 
+#include "platform/process_state.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QFileInfo>
+#include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtGlobal>
+#include <set>
 
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-const QString kConnectionName = QStringLiteral("dropvane-desktop-notification");
+const QString kConnectionPrefix = QStringLiteral("dropvane-desktop-notification-");
 
-// A service that does not answer at once is not waited for: the session's end must not hang on it.
+// A service that does not answer within this is given up on.
 constexpr int kCallTimeoutMs = 1000;
-
-// A connection of its own for each notification, to the address the environment names now, dropped
-// afterwards: the session bus the process saw first may be gone by the next one (the bus library would
-// keep the first address for good), and nothing is kept from one session's end to the next.
-class BusConnection
-{
-public:
-    explicit BusConnection(const QString& address)
-        : connection(QDBusConnection::connectToBus(address, kConnectionName))
-    {
-    }
-    ~BusConnection() { QDBusConnection::disconnectFromBus(kConnectionName); }
-    BusConnection(const BusConnection&) = delete;
-    BusConnection& operator=(const BusConnection&) = delete;
-
-    QDBusConnection connection;
-};
 
 // The session bus as the environment names it, or the user's bus in the runtime folder; empty when
 // there is neither (the bus library would then launch a bus of its own for the display).
@@ -51,45 +39,147 @@ QString SessionBusAddress()
 
 QDBusMessage Call(const QString& method)
 {
-    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    // A service that is not running is not started for a notification.
+    call.setAutoStartService(false);
+    return call;
 }
 
-// The body may hold markup where the service reads it; a path or a server's name is shown as it is.
-QString BodyFor(QDBusConnection& connection, const QString& body)
+// One notification on its way: its own connection to the address the environment names now, dropped
+// once it is over. The session bus the process saw first may be gone by the next one (the bus library
+// would keep the first address for good), and nothing is kept from one session's end to the next.
+class NotificationCall : public QObject
 {
-    const QDBusReply<QStringList> capabilities
-        = connection.call(Call(QStringLiteral("GetCapabilities")), QDBus::Block, kCallTimeoutMs);
-    if (capabilities.isValid() && capabilities.value().contains(QStringLiteral("body-markup")))
-        return body.toHtmlEscaped();
-    return body;
+public:
+    NotificationCall(const QString& address, std::function<void(bool)> done);
+    ~NotificationCall() override;
+
+    void Send(const QString& summary, const QString& body);
+    static std::set<NotificationCall*>& InFlight();
+
+private:
+    void Ask(const QDBusMessage& message, void (NotificationCall::*answered)(const QDBusMessage&));
+    void SendNotify(const QDBusMessage& capabilities);
+    void Finish(const QDBusMessage& reply);
+    void End(bool taken);
+
+    QString name;
+    QDBusConnection connection;
+    std::function<void(bool)> done;
+    QString summary;
+    QString body;
+};
+
+std::set<NotificationCall*>& NotificationCall::InFlight()
+{
+    static std::set<NotificationCall*> calls;
+    return calls;
 }
+
+QString NextConnectionName()
+{
+    static quint64 serial = 0;
+    return kConnectionPrefix + QString::number(++serial);
+}
+
+NotificationCall::NotificationCall(const QString& address, std::function<void(bool)> done)
+    : name(NextConnectionName())
+    // Without an address nothing is connected, and the bus library launches no bus of its own.
+    , connection(address.isEmpty() ? QDBusConnection(name) : QDBusConnection::connectToBus(address, name))
+    , done(std::move(done))
+{
+    InFlight().insert(this);
+}
+
+NotificationCall::~NotificationCall()
+{
+    InFlight().erase(this);
+    QDBusConnection::disconnectFromBus(name);
+}
+
+void NotificationCall::Send(const QString& summaryText, const QString& bodyText)
+{
+    if (!connection.isConnected()) {
+        End(false);
+        return;
+    }
+    summary = summaryText;
+    body = bodyText;
+    // The body may hold markup where the service reads it; a path or a server's name is shown as it is.
+    Ask(Call(QStringLiteral("GetCapabilities")), &NotificationCall::SendNotify);
+}
+
+void NotificationCall::Ask(const QDBusMessage& message, void (NotificationCall::*answered)(const QDBusMessage&))
+{
+    auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(message, kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, answered] {
+        watcher->deleteLater();
+        (this->*answered)(watcher->reply());
+    });
+}
+
+void NotificationCall::SendNotify(const QDBusMessage& capabilities)
+{
+    if (capabilities.type() == QDBusMessage::ErrorMessage) {
+        // No service on the bus, or one that does not answer: nothing more is asked of it.
+        const QDBusError::ErrorType error = QDBusError(capabilities).type();
+        if (error == QDBusError::ServiceUnknown || error == QDBusError::NoReply || error == QDBusError::Timeout
+            || error == QDBusError::Disconnected) {
+            End(false);
+            return;
+        }
+    }
+    const QStringList offered = capabilities.arguments().value(0).toStringList();
+    QDBusMessage notify = Call(QStringLiteral("Notify"));
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("dropvane")}};
+    notify << QStringLiteral("Dropvane") << quint32(0) << QStringLiteral("dropvane") << summary
+           << (offered.contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body) << QStringList() << hints
+           << qint32(-1);
+    Ask(notify, &NotificationCall::Finish);
+}
+
+void NotificationCall::Finish(const QDBusMessage& reply)
+{
+    End(reply.type() == QDBusMessage::ReplyMessage);
+}
+
+// Called on the event loop, never from inside SendDesktopNotification, so that the caller sees the same
+// order whatever happened. The call is no longer in flight when done runs.
+void NotificationCall::End(bool taken)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, taken] {
+            InFlight().erase(this);
+            const std::function<void(bool)> whenDone = std::move(done);
+            deleteLater();
+            if (whenDone)
+                whenDone(taken);
+        },
+        Qt::QueuedConnection);
+}
+
+// What is on its way goes with the test that sent it.
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] {
+    const std::set<NotificationCall*> calls = NotificationCall::InFlight();
+    for (NotificationCall* call : calls)
+        delete call;
+});
 } // namespace
 
-bool SendDesktopNotification(const QString& text)
+void SendDesktopNotification(const QString& text, std::function<void(bool)> done)
 {
-    const QString address = SessionBusAddress();
-    if (address.isEmpty())
-        return false;
-    BusConnection bus(address);
-    if (!bus.connection.isConnected())
-        return false;
-    QDBusConnectionInterface* busInterface = bus.connection.interface();
-    if (!busInterface)
-        return false;
-    busInterface->setTimeout(kCallTimeoutMs);
-    if (!busInterface->isServiceRegistered(kService).value())
-        return false;
-
     QString normalised = text;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const qsizetype lineEnd = normalised.indexOf(QLatin1Char('\n'));
     const QString summary = normalised.left(lineEnd).trimmed();
     const QString body = lineEnd < 0 ? QString() : normalised.mid(lineEnd + 1).trimmed();
 
-    QDBusMessage notify = Call(QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("dropvane")}};
-    notify << QStringLiteral("Dropvane") << quint32(0) << QStringLiteral("dropvane") << summary
-           << BodyFor(bus.connection, body) << QStringList() << hints << qint32(-1);
-    const QDBusMessage reply = bus.connection.call(notify, QDBus::Block, kCallTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    auto* call = new NotificationCall(SessionBusAddress(), std::move(done));
+    call->Send(summary, body);
+}
+
+int DesktopNotificationsInFlight()
+{
+    return static_cast<int>(NotificationCall::InFlight().size());
 }

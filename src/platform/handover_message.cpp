@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <QtEndian>
+#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr char kMagic[4] = {'D', 'V', 'H', '1'};
@@ -38,33 +40,41 @@ QByteArray EncodeHandover(const QStringList& paths)
     return message;
 }
 
-HandoverDecode DecodeHandover(const QByteArray& received, QStringList& paths)
+qsizetype HandoverReader::Needed() const
 {
-    if (received.size() > kHandoverMaxMessageBytes)
-        return HandoverDecode::Refused;
-    const qsizetype magicSeen = std::min<qsizetype>(received.size(), sizeof kMagic);
-    if (received.left(magicSeen) != QByteArray(kMagic, magicSeen))
-        return HandoverDecode::Refused;
-    qsizetype offset = sizeof kMagic;
-    if (received.size() < offset + kNumberBytes)
-        return HandoverDecode::Incomplete;
-    const quint32 count = NumberAt(received, offset);
-    if (count > static_cast<quint32>(kHandoverMaxPaths))
-        return HandoverDecode::Refused;
-    offset += kNumberBytes;
+    switch (field) {
+    case Field::Magic:
+        return sizeof kMagic;
+    case Field::Count:
+    case Field::Length:
+        return kNumberBytes;
+    case Field::Path:
+        return pathLength;
+    }
+    return 0;
+}
 
-    QStringList decoded;
-    for (quint32 i = 0; i < count; ++i) {
-        if (received.size() < offset + kNumberBytes)
-            return HandoverDecode::Incomplete;
-        const quint32 length = NumberAt(received, offset);
-        if (length > static_cast<quint32>(kHandoverMaxPathBytes))
+// The field in pending is whole: checks it and moves on to the next one.
+HandoverDecode HandoverReader::TakeField()
+{
+    const QByteArray bytes = std::exchange(pending, QByteArray());
+    switch (field) {
+    case Field::Magic:
+        field = Field::Count;
+        return HandoverDecode::Incomplete;
+    case Field::Count:
+        pathsLeft = NumberAt(bytes, 0);
+        if (pathsLeft > static_cast<quint32>(kHandoverMaxPaths))
             return HandoverDecode::Refused;
-        offset += kNumberBytes;
-        if (received.size() < offset + static_cast<qsizetype>(length))
-            return HandoverDecode::Incomplete;
-        const QByteArray bytes = received.mid(offset, length);
-        offset += length;
+        field = Field::Length;
+        return pathsLeft == 0 ? HandoverDecode::Complete : HandoverDecode::Incomplete;
+    case Field::Length:
+        pathLength = NumberAt(bytes, 0);
+        if (pathLength > static_cast<quint32>(kHandoverMaxPathBytes))
+            return HandoverDecode::Refused;
+        field = Field::Path;
+        return HandoverDecode::Incomplete;
+    case Field::Path: {
         // A path never holds NUL; text that is not UTF-8 was not written by this format's writer.
         if (bytes.contains('\0'))
             return HandoverDecode::Refused;
@@ -72,10 +82,44 @@ HandoverDecode DecodeHandover(const QByteArray& received, QStringList& paths)
         QString path = utf8(bytes);
         if (utf8.hasError())
             return HandoverDecode::Refused;
-        decoded.append(std::move(path));
+        paths.append(std::move(path));
+        field = Field::Length;
+        return --pathsLeft == 0 ? HandoverDecode::Complete : HandoverDecode::Incomplete;
     }
-    if (received.size() != offset)
-        return HandoverDecode::Refused;
-    paths = std::move(decoded);
-    return HandoverDecode::Complete;
+    }
+    return HandoverDecode::Refused;
+}
+
+HandoverDecode HandoverReader::Feed(QByteArrayView bytes)
+{
+    if (state == HandoverDecode::Complete && !bytes.isEmpty())
+        state = HandoverDecode::Refused;
+    if (state != HandoverDecode::Incomplete)
+        return state;
+    received += bytes.size();
+    if (received > kHandoverMaxMessageBytes)
+        return state = HandoverDecode::Refused;
+    qsizetype offset = 0;
+    while (state == HandoverDecode::Incomplete) {
+        const qsizetype taken = std::min(Needed() - pending.size(), bytes.size() - offset);
+        pending.append(bytes.sliced(offset, taken));
+        offset += taken;
+        if (field == Field::Magic && pending != QByteArray(kMagic, pending.size()))
+            return state = HandoverDecode::Refused;
+        if (pending.size() < Needed())
+            return state;
+        state = TakeField();
+    }
+    if (state == HandoverDecode::Complete && offset < bytes.size())
+        state = HandoverDecode::Refused;
+    return state;
+}
+
+HandoverDecode DecodeHandover(const QByteArray& received, QStringList& paths)
+{
+    HandoverReader reader;
+    const HandoverDecode decoded = reader.Feed(received);
+    if (decoded == HandoverDecode::Complete)
+        paths = reader.Paths();
+    return decoded;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -22,5 +23,36 @@ enum class HandoverDecode
     Refused, // not a message of this format, or one over a limit
 };
 
-// Reads the bytes received so far on one connection.
+// Reads one connection's message as its bytes come: each byte is looked at once and each path decoded
+// once, however small the pieces, so a message that arrives in many pieces costs what one piece does.
+class HandoverReader
+{
+public:
+    // Takes the next bytes received. Once Refused or Complete, that is the answer for good, and a byte
+    // after a complete message refuses it.
+    HandoverDecode Feed(QByteArrayView bytes);
+    // The paths, in order, once Feed has said Complete.
+    const QStringList& Paths() const { return paths; }
+
+private:
+    enum class Field
+    {
+        Magic,
+        Count,
+        Length,
+        Path,
+    };
+    qsizetype Needed() const;
+    HandoverDecode TakeField();
+
+    Field field = Field::Magic;
+    QByteArray pending; // the bytes of the field being read
+    qsizetype received = 0;
+    quint32 pathsLeft = 0;
+    quint32 pathLength = 0;
+    QStringList paths;
+    HandoverDecode state = HandoverDecode::Incomplete;
+};
+
+// Reads the bytes received so far on one connection, as one piece.
 HandoverDecode DecodeHandover(const QByteArray& received, QStringList& paths);

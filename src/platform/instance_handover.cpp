@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -18,9 +19,10 @@ constexpr char kTaken = 'K';
 constexpr int kConnectMilliseconds = 2000;
 } // namespace
 
-InstanceHandover::InstanceHandover(const QString& socketPath, FilesReceiver onFiles)
+InstanceHandover::InstanceHandover(const QString& socketPath, FilesReceiver onFiles, int idleMilliseconds)
     : socketPath(socketPath)
     , onFiles(std::move(onFiles))
+    , idleMilliseconds(idleMilliseconds)
 {
     connect(&server, &QLocalServer::newConnection, this, &InstanceHandover::AcceptConnections);
 }
@@ -88,44 +90,72 @@ InstanceHandover::Outcome InstanceHandover::Listen()
     return Outcome::Listening;
 }
 
+// What one accepted connection has sent so far, and its clock of silence.
+class HandoverConnection : public QObject
+{
+public:
+    HandoverConnection(QLocalSocket* socket, int idleMilliseconds)
+        : QObject(socket)
+    {
+        idle.setSingleShot(true);
+        idle.setInterval(idleMilliseconds);
+        connect(&idle, &QTimer::timeout, socket, [socket] { Drop(socket); });
+        idle.start();
+    }
+
+    static void Drop(QLocalSocket* socket)
+    {
+        socket->abort();
+        socket->deleteLater();
+    }
+
+    HandoverReader reader;
+    QTimer idle;
+};
+
 void InstanceHandover::AcceptConnections()
 {
     while (QLocalSocket* socket = server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (PeerUserId(socket->socketDescriptor()) != ::geteuid()) {
-            socket->abort();
-            socket->deleteLater();
+        if (connections >= kMaxConnections || PeerUserId(socket->socketDescriptor()) != ::geteuid()) {
+            HandoverConnection::Drop(socket);
             continue;
         }
-        QTimer::singleShot(kAnswerMilliseconds, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
-        auto received = std::make_shared<QByteArray>();
-        auto readMessage = [this, socket, received] {
-            // Reads no further than one byte past the largest message, so the decoder refuses it, and
-            // asks for no more than is there, since read() makes room for all it is asked for.
-            const qint64 room = kHandoverMaxMessageBytes + 1 - received->size();
-            received->append(socket->read(std::clamp<qint64>(socket->bytesAvailable(), 1, std::max<qint64>(room, 1))));
-            QStringList files;
-            switch (DecodeHandover(*received, files)) {
-            case HandoverDecode::Incomplete:
-                return;
-            case HandoverDecode::Refused:
-                socket->abort();
-                socket->deleteLater();
-                return;
-            case HandoverDecode::Complete:
-                received->clear();
-                socket->write(QByteArray(1, kTaken));
-                socket->disconnectFromServer();
-                if (onFiles)
-                    onFiles(files);
-                return;
-            }
+        ++connections;
+        connect(socket, &QObject::destroyed, this, [this] { --connections; });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(kAnswerMilliseconds, socket, [socket] { HandoverConnection::Drop(socket); });
+        const QPointer<HandoverConnection> connection = new HandoverConnection(socket, idleMilliseconds);
+        const auto read = [this, socket, connection] {
+            if (connection)
+                Read(socket, *connection);
         };
-        connect(socket, &QLocalSocket::readyRead, socket, readMessage);
+        connect(socket, &QLocalSocket::readyRead, socket, read);
         if (socket->bytesAvailable() > 0)
-            readMessage();
+            read();
+    }
+}
+
+void InstanceHandover::Read(QLocalSocket* socket, HandoverConnection& connection)
+{
+    connection.idle.start();
+    // Reads no further than one byte past the largest message, so the reader refuses it, and asks for
+    // no more than is there, since read() makes room for all it is asked for.
+    const qint64 room = kHandoverMaxMessageBytes + 1;
+    switch (connection.reader.Feed(socket->read(std::clamp<qint64>(socket->bytesAvailable(), 1, room)))) {
+    case HandoverDecode::Incomplete:
+        return;
+    case HandoverDecode::Refused:
+        HandoverConnection::Drop(socket);
+        return;
+    case HandoverDecode::Complete: {
+        const QStringList files = connection.reader.Paths();
+        // Answered once: what the sender adds after its message is no concern of this one.
+        delete &connection;
+        socket->write(QByteArray(1, kTaken));
+        socket->disconnectFromServer();
+        if (onFiles)
+            onFiles(files);
+        return;
+    }
     }
 }

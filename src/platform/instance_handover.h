@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+class HandoverConnection;
 class QLocalSocket;
 
 // One running program per user. The first start listens on a local socket; a later start connects,
@@ -21,7 +22,14 @@ public:
     // for a start without files.
     using FilesReceiver = std::function<void(const QStringList&)>;
 
-    InstanceHandover(const QString& socketPath, FilesReceiver onFiles);
+    // How long a connection may send nothing before it is dropped, and how many are held at a time:
+    // a program that connects and stays silent, or opens connection after connection, holds little for
+    // long.
+    static constexpr int kIdleMilliseconds = 2000;
+    static constexpr int kMaxConnections = 8;
+
+    // idleMilliseconds: kIdleMilliseconds, or shorter in tests.
+    InstanceHandover(const QString& socketPath, FilesReceiver onFiles, int idleMilliseconds = kIdleMilliseconds);
     ~InstanceHandover() override;
     InstanceHandover(const InstanceHandover&) = delete;
     InstanceHandover& operator=(const InstanceHandover&) = delete;
@@ -46,9 +54,13 @@ private:
     Outcome HandOver(QLocalSocket& socket, const QStringList& files);
     Outcome Listen();
     void AcceptConnections();
+    void Read(QLocalSocket* socket, HandoverConnection& connection);
 
     QString socketPath;
     FilesReceiver onFiles;
+    int idleMilliseconds;
+    // Before the server: the connections it holds count themselves out as it goes.
+    int connections = 0;
     QLocalServer server;
     QString errorText;
 };

@@ -18,7 +18,7 @@ enum class DataConnectionMode
 enum class EncryptionMode
 {
     None,
-    WhenOffered, // TLS when the server accepts AUTH TLS, plain otherwise
+    WhenOffered, // TLS when the server accepts AUTH TLS, plain otherwise once the user agrees
     Required, // the session ends before the login when the server has no TLS
 };
 

@@ -1,10 +1,8 @@
 #include "windows/certificate_trust_window.h"
 
-#include "platform/unwind.h"
-#include "windows/form_dialogs.h"
+#include "windows/session_question.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 
 QString CertificateTrustText(const CertificateFacts& facts)
 {
@@ -25,17 +23,5 @@ bool AskToTrustCertificate(const CertificateFacts& facts, QWidget* parent)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Untrusted Server Certificate"), CertificateTrustText(facts),
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Trust This Certificate"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel Session"));
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    PrepareFormDialog(&box);
-    int answer = QMessageBox::Cancel;
-    {
-        // What runs while the window waits are event handlers: they must not unwind through it.
-        EventHandlerScope handlers;
-        answer = box.exec();
-    }
-    return answer == QMessageBox::Ok && !ProgramExitRequested();
+    return AskSessionQuestion(box, QStringLiteral("Trust This Certificate"));
 }

@@ -1,5 +1,6 @@
 #include "windows/dropvane_message.h"
 
+#include "windows/escape_key.h"
 #include "windows/form_controls.h"
 #include "windows/form_font.h"
 #include "windows/form_frame_style.h"
@@ -49,9 +50,15 @@ void DropvaneMessage::BuildControls()
     SetPaletteColour(TheMessage, QPalette::Base, Qt::white);
     SetPaletteColour(TheMessage, QPalette::Text, Qt::black);
     TheMessage->setPlainText(QStringLiteral("Text1"));
+    // Shown, not edited: the keyboard goes to OK alone.
+    TheMessage->setReadOnly(true);
+    TheMessage->setFocusPolicy(Qt::NoFocus);
 
     OKButton = MakeButton(this, "OKButton", QStringLiteral("OK"), {1560, 1200, 1215, 375});
     connect(OKButton, &QPushButton::clicked, this, &DropvaneMessage::Unload);
+    OKButton->setAutoDefault(true);
+    OKButton->setFocus();
+    OnEscape(this, [this] { OKButton->click(); });
 }
 
 void DropvaneMessage::Unload()

@@ -10,6 +10,7 @@
 #include "windows/ftp_status.h"
 #include "windows/place_window.h"
 #include "windows/session_main_window.h"
+#include "windows/unencrypted_question_window.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -18,6 +19,15 @@ namespace {
 QString WithLineFeeds(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// A session's questions go over the status window: the main window is minimised while a session runs.
+QWidget* QuestionParent()
+{
+    QWidget* parent = LoadedStatusWindow();
+    if (!parent || !parent->isVisible())
+        parent = SessionMainWindow();
+    return parent;
 }
 } // namespace
 
@@ -59,6 +69,12 @@ void FormSessionWindows::SetMainWindowEnabled(bool enabled)
 {
     if (QWidget* mainWindow = SessionMainWindow())
         mainWindow->setEnabled(enabled);
+}
+
+bool FormSessionWindows::MainWindowEnabled() const
+{
+    const QWidget* mainWindow = SessionMainWindow();
+    return !mainWindow || mainWindow->isEnabled();
 }
 
 void FormSessionWindows::ShowStatusWindow()
@@ -110,6 +126,12 @@ void FormSessionWindows::SetErrorMessage(const QString& message)
         errorWindow->SetMessage(message);
 }
 
+void FormSessionWindows::CloseErrorWindow()
+{
+    if (FTPError* errorWindow = LoadedErrorWindow())
+        errorWindow->Unload();
+}
+
 void FormSessionWindows::EndSessionWindows()
 {
     ::UnloadStatusWindow();
@@ -131,11 +153,12 @@ void FormSessionWindows::NotifySessionEnded(const QString& text)
 
 bool FormSessionWindows::TrustCertificate(const CertificateFacts& facts)
 {
-    // Over the status window: the main window is minimised while a session runs.
-    QWidget* parent = LoadedStatusWindow();
-    if (!parent || !parent->isVisible())
-        parent = SessionMainWindow();
-    return AskToTrustCertificate(facts, parent);
+    return AskToTrustCertificate(facts, QuestionParent());
+}
+
+UnencryptedAnswer FormSessionWindows::AskToSendUnencrypted()
+{
+    return ::AskToSendUnencrypted(QuestionParent());
 }
 
 void InstallSessionWindows()

@@ -10,6 +10,7 @@ public:
     void SetMainWindowBusyPointer(bool busy) override;
     void MinimiseMainWindow() override;
     void SetMainWindowEnabled(bool enabled) override;
+    bool MainWindowEnabled() const override;
     void ShowStatusWindow() override;
     void FocusStatusWindow() override;
     void FocusMainWindow() override;
@@ -18,9 +19,11 @@ public:
     void ShowErrorWindow() override;
     void PlaceErrorWindow() override;
     void SetErrorMessage(const QString& message) override;
+    void CloseErrorWindow() override;
     void EndSessionWindows() override;
     void NotifySessionEnded(const QString& text) override;
     bool TrustCertificate(const CertificateFacts& facts) override;
+    UnencryptedAnswer AskToSendUnencrypted() override;
 };
 
 // Registers the one FormSessionWindows as the engine's session windows. The main window calls it when

@@ -164,10 +164,9 @@ void frmAbout::closeEvent(QCloseEvent* event)
     if (LoadedInstance() == this)
         LoadedInstance() = nullptr;
     event->accept();
-    QWidget* mainWindow = SessionMainWindow();
+    QWidget* mainWindow = EnableMainWindowUnlessSessionRuns();
     if (!mainWindow)
         return;
-    mainWindow->setEnabled(true);
     QWidget* serverList = mainWindow->findChild<QWidget*>(QStringLiteral("server_list"));
     if (serverList && serverList->isEnabled()) {
         mainWindow->activateWindow();

@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,7 +99,7 @@ void frmMain::BuildControls()
     connect(Rename, &QPushButton::clicked, this, &frmMain::OnRenameClick);
     connect(ConnectionButton, &QPushButton::clicked, this, &frmMain::OnConnectionButtonClick);
     connect(editor.server_list, &QComboBox::currentIndexChanged, this, &frmMain::OnServerListSelectionChanged);
-    connect(editor.password, &QLineEdit::textChanged, this, [this] { writePasswordBox = true; });
+    connect(editor.password, &QLineEdit::textChanged, this, [this] { loaded.writePassword = true; });
     editor.UserName->installEventFilter(this);
     connect(&Socket1(), &SocketControl::Timer, this, &frmMain::OnSocket1Timer);
 }
@@ -174,6 +175,16 @@ void frmMain::BuildEditorFields()
 
     ConnectionButton = MakeButton(Frame2, "ConnectionButton", QStringLiteral("Connection Settings..."),
                                   kConnectionButton, QStringLiteral("Data Connection And Encryption For This Server"));
+
+    FirstProfileHint = MakeLabel(Frame2, "FirstProfileHint",
+                                 QStringLiteral("Press Add to make your first server profile."), kFirstProfileHint);
+    FirstProfileHint->setWordWrap(true);
+    // It stands in the disabled editor, and is read there in the text's own colour.
+    QPalette hintColours = FirstProfileHint->palette();
+    hintColours.setColor(QPalette::Disabled, QPalette::WindowText,
+                         hintColours.color(QPalette::Active, QPalette::WindowText));
+    FirstProfileHint->setPalette(hintColours);
+    FirstProfileHint->hide();
 }
 
 void frmMain::ApplyLayout(bool full)
@@ -205,8 +216,8 @@ void frmMain::Load()
     }
     // Rewritten at every start. A settings file that cannot be written still lists its profiles; each
     // edit that then fails says so itself.
-    store.SaveValue(kServerNamesSection, kDummyKey, kServerNamesValue);
-    const QStringList descriptions = DescriptionsFromServerNames(store.GetAllValues(kServerNamesSection));
+    profiles.WriteListPlaceholder();
+    const QStringList descriptions = profiles.Descriptions();
     for (const QString& description : descriptions)
         InsertSorted(description);
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "ftp/profile_editor_view.h"
-#include "settings/password_key_file.h"
+#include "settings/profile_store.h"
+#include "settings/server_profile.h"
 #include "settings/settings_store.h"
 
 #include <QWidget>
@@ -27,16 +28,6 @@ struct ProfileEditorControls
     QRadioButton* AutoMode = nullptr;
 };
 
-// What SaveServerProfile managed.
-enum class ProfileSaveResult
-{
-    Saved,
-    // Saved, except the password, which could not be protected: the one stored before is kept.
-    PasswordNotProtected,
-    // The settings file could not be written; nothing changed.
-    NotWritten,
-};
-
 // The main window: the drop target, the profile list and editor, and the buttons that open the options,
 // About and help, and end the program. It stays on top of other programs' windows so that files can be
 // dragged onto it from anywhere. Other windows find it by its object name "frmMain" (SessionMainWindow)
@@ -54,17 +45,13 @@ public:
     // Repaints the drop picture at once.
     void RepaintImage1();
 
-    // The profile routines between the editor and the store. Each write reaches the settings file whole or
-    // not at all.
+    // The profile routines between the editor and the profile store, which writes each change to the
+    // settings file whole or not at all. Loading tells the user when the password could not be read; what
+    // saving and removing could not do comes back for the handlers to tell.
     void LoadServerProfile(const QString& description);
-    // *refusal says why when the password could not be protected because the key was refused. *keyringNote
-    // tells what the desktop keyring did not do (the password then kept in the file, or an old entry left
-    // there); it stays empty otherwise.
-    ProfileSaveResult SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal = nullptr,
-                                        QString* keyringNote = nullptr);
-    // False when the settings file could not be written; nothing changed then. The profile's keyring entry
-    // goes too once no profile refers to it; *keyringNote tells when it could not.
-    bool RemoveServerProfile(const QString& description, QString* keyringNote = nullptr);
+    ProfileSaving SaveServerProfile(const QString& description);
+    // The profile's keyring entry goes too once no profile refers to it.
+    ProfileRemoval RemoveServerProfile(const QString& description);
     void SetEditorEnabled(bool on);
 
     // ProfileEditorView: what a session reads, saved or not.
@@ -81,6 +68,7 @@ public:
     EncryptionMode Encryption() const override;
     QString TrustedCertificate() const override;
     bool TrustCertificate(const QString& fingerprint) override;
+    bool StoreNoEncryption() override;
 
     QGroupBox* drag_area = nullptr;
     QLabel* Image1 = nullptr;
@@ -102,6 +90,8 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label6 = nullptr;
     QGroupBox* Frame3 = nullptr;
+    // "Press Add to make your first server profile.", shown while no profile exists.
+    QLabel* FirstProfileHint = nullptr;
     // Opens the Connection Settings window of the profile in the editor.
     QPushButton* ConnectionButton = nullptr;
     ProfileEditorControls editor;
@@ -127,6 +117,8 @@ private:
     void SelectEntry(int index);
     void ShowEntry(int index);
     void RenameEntry(const QString& oldDescription, const QString& newDescription);
+    // The working copy as a profile to store under the description.
+    ServerProfile EditorProfile(const QString& description) const;
     void ClearEditorFields();
     QString AskText(const QString& prompt, const QString& title, const QString& defaultText);
 
@@ -143,26 +135,16 @@ private:
     void OnUserNameLostFocus();
     void OnSocket1Timer();
 
+    // The options, and through profiles the server profiles.
     SettingsStore store;
+    ProfileStore profiles{store};
     // The working copy of the connection settings, which the Connection Settings window edits.
     DataConnectionMode dataConnection = DataConnectionMode::Auto;
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate;
-    // Whether the editor changed the trusted certificate (forgotten, or reset for a new profile). Only then,
-    // or when the profile goes to another section, does Save write it; otherwise the stored one, which a
-    // session may have set meanwhile, stays.
-    bool trustEdited = false;
-    // The section the editor's connection settings were loaded from.
-    QString loadedDescription;
-    // The password of the loaded profile as stored, and whether saving the profile writes the password box
-    // (protected) instead: once the box is edited, or when the stored text is in the old form, which is
-    // never written. Otherwise saving keeps the stored text as it is, also one that cannot be read now and
-    // that the right key file would still open, or a keyring entry that cannot be read now.
-    QString loadedStoredPassword;
-    bool writePasswordBox = false;
-    // The password box holds the stored password: it may be moved to the keyring, or to an entry named
-    // after a new description.
-    bool loadedPasswordReadable = false;
+    // What the editor's working copy was loaded from; editing the password box or the trusted certificate
+    // is marked here, and decides what Save writes beyond the fields.
+    ProfileOrigin loaded;
     // What loading the profile told the user, if anything.
     QString loadMessage;
     bool exiting = false;

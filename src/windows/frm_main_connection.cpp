@@ -12,7 +12,7 @@ void frmMain::OnConnectionButtonClick()
         encryption = choices.encryption;
         if (choices.trustedCertificate != trustedCertificate) {
             trustedCertificate = choices.trustedCertificate;
-            trustEdited = true;
+            loaded.trustEdited = true;
         }
     }
     RepaintImage1();

@@ -1,4 +1,3 @@
-#include "settings/setting_keys.h"
 #include "windows/frm_main.h"
 
 #include <QComboBox>
@@ -73,11 +72,22 @@ bool frmMain::TrustCertificate(const QString& fingerprint)
 {
     trustedCertificate = fingerprint;
     const QString description = server_list();
-    if (description.isEmpty() || store.GetValue(kServerNamesSection, description, QString()).isEmpty())
+    if (!profiles.IsSaved(description))
         return true;
-    if (store.SaveValue(description, kTrustedCertificateKey, fingerprint))
+    if (profiles.SaveTrustedCertificate(description, fingerprint))
         return true;
     // Not in the file yet: the next Save writes it with the rest of the profile.
-    trustEdited = true;
+    loaded.trustEdited = true;
     return false;
+}
+
+// Kept like a trust, for the same reason: the user answered in the middle of a session. The working copy
+// changes in any case, so an unsaved profile's next Save stores it with the rest.
+bool frmMain::StoreNoEncryption()
+{
+    encryption = EncryptionMode::None;
+    const QString description = server_list();
+    if (!profiles.IsSaved(description))
+        return true;
+    return profiles.SaveEncryption(description, EncryptionMode::None);
 }

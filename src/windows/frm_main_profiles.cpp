@@ -1,10 +1,7 @@
 #include "platform/twips.h"
 #include "platform/unwind.h"
 #include "settings/connection_options.h"
-#include "settings/legacy_password.h"
-#include "settings/profile_password.h"
 #include "settings/setting_keys.h"
-#include "settings/settings_changes.h"
 #include "settings/stored_password.h"
 #include "settings/transfer_mode.h"
 #include "windows/dropvane_message.h"
@@ -25,7 +22,8 @@
 #include <QRadioButton>
 #include <algorithm>
 
-// The profile list and editor of the main window, and the profile routines between them and the store.
+// The profile list and editor of the main window, and the profile routines between the editor and the
+// profile store.
 
 namespace {
 
@@ -37,14 +35,10 @@ QPoint InputBoxTopLeft(const QWidget* mainWindow)
     return {TwipsToPixels(outer.left + outer.width / 8), TwipsToPixels(outer.top + outer.height / 8)};
 }
 
-// Adds a line to what the caller is told, when it asks to be told.
-void AddNote(QString* notes, const QString& note)
+// One message window shows one text, so everything to tell goes into it together, a line each.
+QString OneMessage(const QStringList& lines)
 {
-    if (!notes)
-        return;
-    if (!notes->isEmpty())
-        notes->append(QStringLiteral("\r\n"));
-    notes->append(note);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -95,17 +89,14 @@ void frmMain::ShowEntry(int index)
 
 void frmMain::LoadServerProfile(const QString& description)
 {
-    editor.hostname->setText(store.GetValue(description, kHostnameKey, kHostnameDefault));
-    editor.port->setText(store.GetValue(description, kPortKey, kPortDefault));
-    editor.UserName->setText(store.GetValue(description, kUsernameKey, kUsernameDefault));
-    const QString storedPassword = store.GetValue(description, kPasswordKey, kPasswordDefault);
-    const PasswordReading reading = ReadStoredPassword(storedPassword);
-    editor.password->setText(reading.password);
-    loadedStoredPassword = storedPassword;
-    loadedPasswordReadable = !reading.unreadable;
-    writePasswordBox = !reading.unreadable && IsLegacyPasswordForm(storedPassword);
-    editor.startdir->setText(store.GetValue(description, kStartdirKey, kStartdirDefault));
-    switch (ReadTransferMode(store.GetValue(description, kBinarycheckKey, kBinarycheckDefault))) {
+    const ProfileReading reading = profiles.Load(description);
+    const ServerProfile& profile = reading.profile;
+    editor.hostname->setText(profile.hostname);
+    editor.port->setText(profile.port);
+    editor.UserName->setText(profile.username);
+    editor.password->setText(profile.password);
+    editor.startdir->setText(profile.startdir);
+    switch (profile.transferMode) {
     case TransferMode::Binary:
         editor.BinaryMode->setChecked(true);
         break;
@@ -116,106 +107,49 @@ void frmMain::LoadServerProfile(const QString& description)
         editor.AutoMode->setChecked(true);
         break;
     }
-    dataConnection = ReadDataConnectionMode(store.GetValue(description, kDataConnectionKey, kDataConnectionDefault));
-    encryption = ReadEncryptionMode(store.GetValue(description, kEncryptionKey, kEncryptionDefault));
-    trustedCertificate = store.GetValue(description, kTrustedCertificateKey, kTrustedCertificateDefault);
-    trustEdited = false;
-    loadedDescription = description;
+    dataConnection = profile.dataConnection;
+    encryption = profile.encryption;
+    trustedCertificate = profile.trustedCertificate;
+    // After the password box is filled, which by itself would mark it edited.
+    loaded = reading.origin;
     loadMessage.clear();
-    if (reading.unreadable && IsKeyringReference(storedPassword))
-        loadMessage = KeyringUnreadableMessage(description, reading.keyring);
-    else if (reading.unreadable)
-        loadMessage = UnreadablePasswordMessage(description, reading.refusal);
+    if (reading.password.unreadable && IsKeyringReference(loaded.storedPassword))
+        loadMessage = KeyringUnreadableMessage(description, reading.password.keyring);
+    else if (reading.password.unreadable)
+        loadMessage = UnreadablePasswordMessage(description, reading.password.refusal);
     if (!loadMessage.isEmpty())
         ShowMessage(loadMessage);
 }
 
-ProfileSaveResult frmMain::SaveServerProfile(const QString& description, PasswordKeyRefusal* refusal,
-                                             QString* keyringNote)
+ServerProfile frmMain::EditorProfile(const QString& description) const
 {
-    QString storedPassword = loadedStoredPassword;
-    bool notProtected = false;
-    // An unedited password moves only to the keyring; where the keyring does not take it, it stays as
-    // stored, which still reads.
-    const bool move
-        = !writePasswordBox && loadedPasswordReadable && StoredPasswordWantsMove(description, loadedStoredPassword);
-    if (writePasswordBox || move) {
-        const PasswordStoring storing = StorePassword(description, editor.password->text());
-        // A renamed profile whose entry could not move keeps the entry it has.
-        const bool keepsEntry = move && IsKeyringReference(loadedStoredPassword);
-        if (!storing.keyringFailure.Ok() && !keepsEntry)
-            AddNote(keyringNote, KeptInFileNote(description, storing.keyringFailure));
-        if (storing.notProtected && !move) {
-            // A password that cannot be protected is never written; the one stored before is kept.
-            notProtected = true;
-            if (refusal)
-                *refusal = storing.refusal;
-        } else if (!move || storing.InKeyring()) {
-            storedPassword = storing.stored;
-        }
-    }
-    TransferMode mode = TransferMode::Auto;
+    ServerProfile profile;
+    profile.description = description;
+    profile.hostname = editor.hostname->text();
+    profile.port = editor.port->text();
+    profile.username = editor.UserName->text();
+    profile.password = editor.password->text();
+    profile.startdir = editor.startdir->text();
     if (editor.BinaryMode->isChecked())
-        mode = TransferMode::Binary;
+        profile.transferMode = TransferMode::Binary;
     else if (editor.ASCIIMode->isChecked())
-        mode = TransferMode::ASCII;
-
-    SettingsChanges changes;
-    changes.Save(kServerNamesSection, description, kServerNamesValue)
-        .Save(description, kHostnameKey, editor.hostname->text())
-        .Save(description, kPortKey, editor.port->text())
-        .Save(description, kUsernameKey, editor.UserName->text())
-        .Save(description, kPasswordKey, storedPassword)
-        .Save(description, kStartdirKey, editor.startdir->text())
-        .Save(description, kBinarycheckKey, TransferModeCode(mode))
-        .Save(description, kDataConnectionKey, DataConnectionModeCode(dataConnection))
-        .Save(description, kEncryptionKey, EncryptionModeCode(encryption));
-    if (trustEdited || description != loadedDescription) {
-        if (trustedCertificate.isEmpty())
-            changes.DeleteKey(description, kTrustedCertificateKey);
-        else
-            changes.Save(description, kTrustedCertificateKey, trustedCertificate);
-    }
-    if (!store.Apply(changes)) {
-        // Nothing refers to the entry just made.
-        if (storedPassword != loadedStoredPassword && IsKeyringReference(storedPassword))
-            DeleteKeyringPassword(KeyringReferenceKey(storedPassword));
-        return ProfileSaveResult::NotWritten;
-    }
-    trustEdited = false;
-    loadedDescription = description;
-    const QString replaced = loadedStoredPassword;
-    if (!notProtected) {
-        loadedStoredPassword = storedPassword;
-        loadedPasswordReadable = true;
-        writePasswordBox = false;
-    }
-    if (replaced != loadedStoredPassword) {
-        const KeyringResult forgotten = ForgetUnusedKeyringEntry(store, replaced);
-        if (!forgotten.Ok())
-            AddNote(keyringNote, KeyringEntryLeftNote(description, KeyringReferenceKey(replaced), forgotten));
-    }
-    return notProtected ? ProfileSaveResult::PasswordNotProtected : ProfileSaveResult::Saved;
+        profile.transferMode = TransferMode::ASCII;
+    else
+        profile.transferMode = TransferMode::Auto;
+    profile.dataConnection = dataConnection;
+    profile.encryption = encryption;
+    profile.trustedCertificate = trustedCertificate;
+    return profile;
 }
 
-bool frmMain::RemoveServerProfile(const QString& description, QString* keyringNote)
+ProfileSaving frmMain::SaveServerProfile(const QString& description)
 {
-    const QString storedPassword = store.GetValue(description, kPasswordKey, kPasswordDefault);
-    SettingsChanges changes;
-    changes.DeleteKey(kServerNamesSection, description);
-    // A store written by hand may list a profile under the name of one of the store's own sections;
-    // removing that entry must not take the program's options or the profile list with it.
-    const bool ownSection = description != kSetupSection && description != kServerNamesSection;
-    if (ownSection)
-        changes.DeleteSection(description);
-    if (!store.Apply(changes))
-        return false;
-    if (ownSection) {
-        const KeyringResult forgotten = ForgetUnusedKeyringEntry(store, storedPassword);
-        if (!forgotten.Ok())
-            AddNote(keyringNote, KeyringEntryLeftNote(description, KeyringReferenceKey(storedPassword), forgotten));
-    }
-    return true;
+    return profiles.Save(EditorProfile(description), &loaded);
+}
+
+ProfileRemoval frmMain::RemoveServerProfile(const QString& description)
+{
+    return profiles.Remove(description);
 }
 
 void frmMain::SetEditorEnabled(bool on)
@@ -226,6 +160,8 @@ void frmMain::SetEditorEnabled(bool on)
              editor.port, editor.startdir, editor.BinaryMode, editor.ASCIIMode, editor.AutoMode, Label1, Label2, Label3,
              Label4, Label6, ConnectionButton})
         widget->setEnabled(on);
+    // The editor is off exactly while no profile exists: then the hint says how to begin.
+    FirstProfileHint->setVisible(!on);
 }
 
 void frmMain::ClearEditorFields()
@@ -238,8 +174,8 @@ void frmMain::ClearEditorFields()
     dataConnection = ReadDataConnectionMode(kDataConnectionDefault);
     encryption = ReadEncryptionMode(kEncryptionDefault);
     trustedCertificate = kTrustedCertificateDefault;
-    trustEdited = false;
-    loadedDescription.clear();
+    loaded.trustEdited = false;
+    loaded.description.clear();
 }
 
 QString frmMain::AskText(const QString& prompt, const QString& title, const QString& defaultText)
@@ -282,12 +218,12 @@ void frmMain::OnAddClick()
         editor.port->setText(QStringLiteral("21"));
         // A new profile starts without a password or a trusted certificate, whatever a section left under
         // its name held.
-        writePasswordBox = true;
+        loaded.writePassword = true;
         dataConnection = kNewProfileDataConnection;
         encryption = kNewProfileEncryption;
         trustedCertificate.clear();
-        trustEdited = true;
-        if (SaveServerProfile(text) == ProfileSaveResult::NotWritten) {
+        loaded.trustEdited = true;
+        if (SaveServerProfile(text).result == ProfileSaveResult::NotWritten) {
             // The list shows what the store holds: the entry goes again and the one selected before comes
             // back.
             RemoveCurrentEntry();
@@ -319,15 +255,13 @@ void frmMain::OnSaveClick()
         editor.port->setText(QStringLiteral("21"));
         editor.port->setFocus();
     } else {
-        PasswordKeyRefusal refusal;
-        QString keyringNote;
-        switch (SaveServerProfile(description, &refusal, &keyringNote)) {
+        const ProfileSaving saving = SaveServerProfile(description);
+        switch (saving.result) {
         case ProfileSaveResult::Saved:
-            ShowMessage(keyringNote.isEmpty() ? EntrySavedMessage(description)
-                                              : EntrySavedMessage(description) + QStringLiteral("\r\n") + keyringNote);
+            ShowMessage(OneMessage(QStringList{EntrySavedMessage(description)} + saving.notes));
             break;
         case ProfileSaveResult::PasswordNotProtected:
-            ShowMessage(PasswordNotProtectedMessage(description, refusal));
+            ShowMessage(PasswordNotProtectedMessage(description, saving.refusal));
             break;
         case ProfileSaveResult::NotWritten:
             ShowMessage(EntryNotSavedMessage(description, store.FilePath()));
@@ -351,10 +285,13 @@ void frmMain::OnDeleteClick()
     const int answer = question.exec();
     if (ProgramExitRequested())
         return;
-    QString keyringNote;
     if (answer != QMessageBox::Yes) {
         ShowMessage(kEntryNotDeleted);
-    } else if (!RemoveServerProfile(description, &keyringNote)) {
+        RepaintImage1();
+        return;
+    }
+    const ProfileRemoval removal = RemoveServerProfile(description);
+    if (!removal.removed) {
         ShowMessage(EntryNotDeletedMessage(description, store.FilePath()));
     } else {
         RemoveCurrentEntry();
@@ -366,8 +303,8 @@ void frmMain::OnDeleteClick()
             SetEditorEnabled(false);
         }
         // Told with what loading the next entry had to say, which would replace it otherwise.
-        if (!keyringNote.isEmpty())
-            ShowMessage(loadMessage.isEmpty() ? keyringNote : keyringNote + QStringLiteral("\r\n") + loadMessage);
+        if (!removal.notes.isEmpty())
+            ShowMessage(OneMessage(loadMessage.isEmpty() ? removal.notes : removal.notes + QStringList{loadMessage}));
     }
     RepaintImage1();
 }
@@ -396,40 +333,29 @@ void frmMain::OnRenameClick()
     RepaintImage1();
 }
 
-// The editor, unsaved changes included, goes under the new description. The new entry is on disk before
-// the old one goes, so a program ended in between keeps the profile (listed under both names at worst),
-// and a rename that cannot be written changes nothing. The editor already holds what is stored now, so
-// the new entry is selected without loading it.
+// The editor, unsaved changes included, goes under the new description (see ProfileStore::Rename). The
+// editor already holds what is stored now, so the new entry is selected without loading it.
 void frmMain::RenameEntry(const QString& oldDescription, const QString& newDescription)
 {
-    PasswordKeyRefusal refusal;
-    QString keyringNote;
-    const ProfileSaveResult saved = SaveServerProfile(newDescription, &refusal, &keyringNote);
-    if (saved == ProfileSaveResult::NotWritten) {
+    const ProfileRenaming renaming = profiles.Rename(oldDescription, EditorProfile(newDescription), &loaded);
+    if (renaming.saved == ProfileSaveResult::NotWritten) {
         ShowMessage(EntryNotRenamedMessage(oldDescription, store.FilePath()));
         return;
     }
-    const bool sameEntry = newDescription == oldDescription;
-    QString oldEntryNote;
-    const bool oldRemoved = sameEntry || RemoveServerProfile(oldDescription, &oldEntryNote);
-    if (!sameEntry) {
-        if (oldRemoved)
+    if (newDescription != oldDescription) {
+        if (renaming.oldRemoved)
             RemoveCurrentEntry();
         ShowEntry(InsertSorted(newDescription));
     }
     editor.hostname->setFocus();
-    // One message window shows one text, so everything to tell goes into it together.
     QStringList messages;
-    if (!oldRemoved)
+    if (!renaming.oldRemoved)
         messages.append(OldEntryNotRemovedMessage(newDescription, oldDescription, store.FilePath()));
-    else if (saved == ProfileSaveResult::PasswordNotProtected)
-        messages.append(PasswordNotProtectedMessage(newDescription, refusal));
-    for (const QString& note : {keyringNote, oldEntryNote}) {
-        if (!note.isEmpty())
-            messages.append(note);
-    }
+    else if (renaming.saved == ProfileSaveResult::PasswordNotProtected)
+        messages.append(PasswordNotProtectedMessage(newDescription, renaming.refusal));
+    messages += renaming.notes;
     if (!messages.isEmpty())
-        ShowMessage(messages.join(QStringLiteral("\r\n")));
+        ShowMessage(OneMessage(messages));
 }
 
 void frmMain::OnUserNameLostFocus()

@@ -1,11 +1,14 @@
 #include "windows/ftp_error.h"
 
+#include "engine/declined_session_text.h"
 #include "ftp/session_sockets.h"
+#include "windows/escape_key.h"
 #include "windows/form_controls.h"
 #include "windows/form_font.h"
 #include "windows/form_geometry.h"
 #include "windows/form_window_setup.h"
 #include "windows/ftp_log.h"
+#include "windows/program_icon.h"
 #include "windows/session_main_window.h"
 #include "windows/stretched_picture.h"
 
@@ -52,6 +55,9 @@ void FTPError::BuildControls()
     label1 = PlaceControl(new QPlainTextEdit(QStringLiteral("Text1"), this), "label1", {1200, 480, 3615, 2055});
     label1->setFont(DefaultFormFont(true));
     label1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Shown, not edited: the keyboard goes to the buttons alone.
+    label1->setReadOnly(true);
+    label1->setFocusPolicy(Qt::NoFocus);
 
     Image1 = PlaceControl(new QLabel(this), "Image1", {120, 480, 975, 2055}, QStringLiteral("What's Wrong...?"));
     Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -62,6 +68,10 @@ void FTPError::BuildControls()
 
     connect(cmdOK, &QPushButton::clicked, this, &FTPError::OnOKClick);
     connect(ViewLog, &QPushButton::clicked, this, &FTPError::OnViewLogClick);
+    cmdOK->setAutoDefault(true);
+    ViewLog->setAutoDefault(true);
+    cmdOK->setFocus();
+    OnEscape(this, [this] { cmdOK->click(); });
 }
 
 void FTPError::Load()
@@ -75,6 +85,16 @@ void FTPError::Load()
 void FTPError::SetMessage(const QString& message)
 {
     label1->setPlainText(message);
+    // Declining the confirmation is no error: the message window's picture says so.
+    if (message == DeclinedSessionText()) {
+        Image1->setScaledContents(false);
+        Image1->setAlignment(Qt::AlignCenter);
+        Image1->setPixmap(ProgramIcon().pixmap(32, 32));
+        Image1->setToolTip(QString());
+    } else {
+        SetStretchedPicture(Image1, QStringLiteral(":/dropvane/error-picture.png"));
+        Image1->setToolTip(QStringLiteral("What's Wrong...?"));
+    }
 }
 
 void FTPError::Unload()
@@ -87,16 +107,15 @@ void FTPError::Unload()
 
 void FTPError::closeEvent(QCloseEvent* event)
 {
-    if (unloading_)
-        event->accept();
-    else
-        event->ignore();
+    // There is no close box, but the window manager can still ask (Alt+F4): that is the user's OK.
+    if (!unloading_)
+        OnOKClick();
+    event->accept();
 }
 
 void FTPError::OnOKClick()
 {
-    if (QWidget* mainWindow = SessionMainWindow()) {
-        mainWindow->setEnabled(true);
+    if (QWidget* mainWindow = EnableMainWindowUnlessSessionRuns()) {
         mainWindow->activateWindow();
         mainWindow->setFocus();
     }

@@ -1,6 +1,7 @@
 #include "windows/ftp_status.h"
 
 #include "ftp/ftp_sockets.h"
+#include "ftp/session_sockets.h"
 #include "ftp/session_state.h"
 #include "platform/process_state.h"
 #include "platform/unwind.h"
@@ -101,6 +102,7 @@ void FTPStatus::BuildControls()
     Close = MakeButton(this, "Close", QStringLiteral("Close"), {2160, 1800, 1815, 375},
                        QStringLiteral("Close This Dialog Box"));
     Close->setEnabled(false);
+    Close->setAutoDefault(true);
     ViewLog = MakeButton(this, "ViewLog", QStringLiteral("View Log"), {4200, 1800, 1815, 375},
                          QStringLiteral("View The Log File For This Transfer Session"));
 
@@ -264,8 +266,10 @@ void FTPStatus::SetCloseEnabled(bool enabled)
 {
     CatchUp();
     Close->setEnabled(enabled);
-    // Close comes on when the session is over: the line stays as the last frame left it.
+    // Close comes on when the session is over: the line stays as the last frame left it, and Enter
+    // closes the window.
     if (enabled) {
+        Close->setFocus();
         overallRunning_ = false;
         overallRefresh_.stop();
     }
@@ -345,16 +349,14 @@ void FTPStatus::FinishAbort(const QString& message)
     Unload();
     FTPError& errorWindow = ShowErrorWindow();
     errorWindow.SetMessage(message);
-    Socket1().Disconnect();
-    Socket2().Disconnect();
+    DisconnectSessionSockets();
     PlaceWindow(&errorWindow);
     MarkSessionAbandoned();
 }
 
 void FTPStatus::OnCloseClick()
 {
-    if (QWidget* mainWindow = SessionMainWindow())
-        mainWindow->setEnabled(true);
+    EnableMainWindowUnlessSessionRuns();
     Socket1().Disconnect();
     Socket2().Disconnect();
     Unload();

@@ -49,6 +49,8 @@ inline constexpr ControlTwips kStartdir{120, 1635, 3855, 315};
 inline constexpr ControlTwips kFrame3{120, 2025, 3855, 675};
 // Below Frame3, right-aligned with the port and the directory.
 inline constexpr ControlTwips kConnectionButton{2040, 2760, 1935, 345};
+// Below Frame3, left of the Connection Settings button: two lines of the first run's hint.
+inline constexpr ControlTwips kFirstProfileHint{120, 2730, 1860, 405};
 // In Frame3.
 inline constexpr ControlTwips kBinaryMode{240, 300, 1095, 285};
 inline constexpr ControlTwips kASCIIMode{1440, 300, 1095, 285};

@@ -6,6 +6,7 @@
 #include "settings/settings_changes.h"
 #include "settings/settings_store.h"
 #include "windows/dropvane_message.h"
+#include "windows/escape_key.h"
 #include "windows/form_controls.h"
 #include "windows/form_frame_style.h"
 #include "windows/form_geometry.h"
@@ -50,6 +51,8 @@ OptionForm::OptionForm()
     MakeFixedDialogWindow(this, TwipsSize(5070, kClientHeight));
     UseFormFrameStyle(this);
     BuildControls();
+    // As the close box: nothing is stored.
+    OnEscape(this, [this] { close(); });
 }
 
 void OptionForm::BuildControls()

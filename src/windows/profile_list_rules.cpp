@@ -2,16 +2,6 @@
 
 #include "settings/setting_keys.h"
 
-QStringList DescriptionsFromServerNames(const QList<QPair<QString, QString>>& serverNames)
-{
-    QStringList descriptions;
-    for (const auto& [key, value] : serverNames) {
-        if (key != kDummyKey)
-            descriptions.append(key);
-    }
-    return descriptions;
-}
-
 bool IsReservedDescription(const QString& text)
 {
     return text == kSetupSection || text == kServerNamesSection || text == kDummyKey;

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
+#include "settings/server_names.h"
+
 #include <QString>
 #include <QStringList>
 
-// How the description list is filled, ordered and searched.
-
-// The descriptions listed in "ServerNames": every key but the placeholder "dummy" (compared exactly).
-QStringList DescriptionsFromServerNames(const QList<QPair<QString, QString>>& serverNames);
+// How the description list is ordered and searched. It is filled from DescriptionsFromServerNames
+// (settings/server_names.h).
 
 // Descriptions that name the store's own sections or its placeholder key: a profile of such a name would
 // share a section with the options, or never be listed again. Compared exactly, as the store does.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/keyring_notes.h"
 #include "settings/keyring_password.h"
 #include "settings/password_key_file.h"
 
@@ -36,11 +37,6 @@ QString PasswordNotProtectedMessage(const QString& description);
 // The same, and what puts the key right when it was refused.
 QString PasswordNotProtectedMessage(const QString& description, const PasswordKeyRefusal& refusal);
 
-// What the keyring said, as the reason in the messages below.
-QString KeyringReason(const KeyringResult& result);
-// The stored keyring reference could not be read; the reference is kept.
+// The stored keyring reference could not be read; the reference is kept. The keyring's reason and the
+// profile store's keyring notes are in settings/keyring_notes.h.
 QString KeyringUnreadableMessage(const QString& description, const KeyringResult& result);
-// A keyring service answered but did not take the password, so it went to (or stayed in) the file.
-QString KeptInFileNote(const QString& description, const KeyringResult& failure);
-// A keyring entry that nothing refers to any more could not be deleted.
-QString KeyringEntryLeftNote(const QString& description, const QString& key, const KeyringResult& failure);

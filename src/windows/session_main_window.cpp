@@ -1,5 +1,7 @@
 #include "windows/session_main_window.h"
 
+#include "engine/session_gate.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -26,4 +28,13 @@ void SetMainWindowStateNormal()
 {
     if (QWidget* mainWindow = SessionMainWindow())
         mainWindow->setWindowState(mainWindow->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+}
+
+QWidget* EnableMainWindowUnlessSessionRuns()
+{
+    QWidget* mainWindow = SessionMainWindow();
+    if (!mainWindow || SessionRunning())
+        return nullptr;
+    mainWindow->setEnabled(true);
+    return mainWindow;
 }

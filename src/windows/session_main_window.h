@@ -9,3 +9,6 @@ QWidget* SessionMainWindow();
 void RepaintDropPicture();
 // Sets the main window's state to normal: restores it when it is minimised (or maximised).
 void SetMainWindowStateNormal();
+// Gives the main window back (enables it) when no session runs, and returns it then; nullptr while a
+// session runs, when only the session's own end or its Abort gives it back, or when there is none.
+QWidget* EnableMainWindowUnlessSessionRuns();

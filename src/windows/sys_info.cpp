@@ -2,6 +2,7 @@
 
 #include "platform/system_queries.h"
 #include "widgets/colour_value.h"
+#include "windows/escape_key.h"
 #include "windows/form_controls.h"
 #include "windows/form_frame_style.h"
 #include "windows/form_geometry.h"
@@ -60,6 +61,7 @@ SysInfo::SysInfo()
     resize(TwipsSize(5430, 6075));
     BuildControls();
     MakeTransientForMainWindow(this);
+    OnEscape(this, [this] { close(); });
 }
 
 void SysInfo::BuildControls()

@@ -235,6 +235,9 @@ TEST_F(ProgramHandoverTest, AnotherUsersStartRunsItsOwnProgram)
     // The build folder may be closed to other users; a copy in the user's home is not.
     const QString program = other.Home() + QStringLiteral("/dropvane");
     ASSERT_TRUE(QFile::copy(QStringLiteral(DROPVANE_PROGRAM), program));
+    // A file that user can see: a start refuses names it cannot reach.
+    const QString foreignFile = other.Home() + QLatin1Char('/') + kFileName;
+    ASSERT_TRUE(QFile::copy(file, foreignFile));
     QTemporaryDir temporary;
     ASSERT_TRUE(temporary.isValid());
     ::chmod(QFile::encodeName(temporary.path()).constData(), 01777);
@@ -266,7 +269,7 @@ TEST_F(ProgramHandoverTest, AnotherUsersStartRunsItsOwnProgram)
         done = true;
     });
     QTimer::singleShot(0, [&] {
-        foreign.Start(program, {file});
+        foreign.Start(program, {foreignFile});
         watch.start(20);
     });
     ExitWhen([&] { return done; });

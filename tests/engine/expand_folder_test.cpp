@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,4 +262,42 @@ TEST(ExpandFolder, ATreeTwoHundredLevelsDeepIsWalkedToTheBottom)
     EXPECT_EQ(Expanded(d), expected);
     EXPECT_EQ(SessionState.QueuedFolderCount, kLevels);
     EXPECT_EQ(SessionState.QueuedFileCount, 1);
+}
+
+// Names whose bytes are not UTF-8, made as the file system holds them. A file is listed and counted
+// with U+FFFD in place of the bytes, so its turn gives it its note; a folder cannot be walked by any
+// path and is noted at once, and so is a file whose decoded name names another entry, whose bytes would
+// otherwise go in its place.
+TEST(ExpandFolder, NamesThatAreNotUtf8AreCountedOrNotedNeverLeftOutSilently)
+{
+    TempTree tree;
+    const QString d = tree.AddFolder(QStringLiteral("D"));
+    const QString plain = tree.AddFile(QStringLiteral("D/plain.bin"), "p");
+    const QString lookalike = tree.AddFile(QStringLiteral("D/x\ufffd.bin"), "the other file");
+    const std::filesystem::path raw(QFile::encodeName(d).toStdString());
+    std::ofstream(raw / "caf\xe9.bin") << "bytes";
+    std::ofstream(raw / "x\xe9.bin") << "bytes";
+    ASSERT_TRUE(std::filesystem::create_directory(raw / "fold\xe9r"));
+    std::ofstream(raw / "fold\xe9r" / "inside.bin") << "bytes";
+    // The temporary tree's own clean-up passes over names that are not UTF-8.
+    const auto removeRawNames = qScopeGuard([&] {
+        std::error_code ignored;
+        std::filesystem::remove_all(raw, ignored);
+    });
+
+    SessionState.QueuedFolderCount = 0;
+    SessionState.QueuedFileCount = 0;
+    SessionState.SessionLog.clear();
+    const QStringList listed = Expanded(d);
+    EXPECT_EQ(QSet<QString>(listed.cbegin(), listed.cend()),
+              (QSet<QString>{d, plain, lookalike, d + QStringLiteral("/caf\ufffd.bin")}));
+    EXPECT_EQ(listed.size(), 4);
+    EXPECT_EQ(SessionState.QueuedFileCount, 3);
+    EXPECT_EQ(SessionState.QueuedFolderCount, 0);
+    const QString ending = QStringLiteral(" Name Is Not Valid UTF-8 - Not Uploaded\r\n");
+    for (const QString& noted : {d + QStringLiteral("/fold\ufffdr"), lookalike}) {
+        SCOPED_TRACE(noted.toStdString());
+        EXPECT_EQ(SessionState.SessionLog.count(QStringLiteral("\r\n\r\n*** Note: ") + noted + ending), 1);
+    }
+    EXPECT_EQ(SessionState.SessionLog.count(QStringLiteral("*** Note: ")), 2);
 }

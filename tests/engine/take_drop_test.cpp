@@ -5,6 +5,7 @@
 #include "widget_session_windows.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +93,29 @@ TEST(TakeDrop, TakesLongAndUnusualPathsWhole)
     const UploadList expanded = TakeDrop({tree.Path(QStringLiteral("deep"))});
     EXPECT_EQ(expanded.Paths().last(), deepFile);
     EXPECT_EQ(expanded.EntryCount(), 8); // deep, its six levels, the file
+}
+
+// Whatever brought a path, "." and ".." and doubled slashes go by the text alone: a link keeps its own
+// name (a link to a file is sent under it), and "link/.." is the folder that holds the link.
+TEST(TakeDrop, CleansEachPathByItsTextWithoutResolvingLinks)
+{
+    TempTree tree;
+    const QString real = tree.AddFile(QStringLiteral("real/x.bin"), "x");
+    const QString docs = tree.AddFolder(QStringLiteral("Docs"));
+    const QString inner = tree.AddFile(QStringLiteral("Docs/inner.txt"), "i");
+    const QString link = tree.AddSymlink(QStringLiteral("link.bin"), real);
+    const QString away = tree.AddFolder(QStringLiteral("away/deeper"));
+    const QString folderLink = tree.AddSymlink(QStringLiteral("into"), away);
+    const QString dotted = tree.Root() + QStringLiteral("/./real/../real//x.bin");
+    const QString climbing
+        = tree.Root() + QStringLiteral("/Docs/../../") + QFileInfo(tree.Root()).fileName() + QStringLiteral("/Docs/");
+    const QString throughLink = folderLink + QStringLiteral("/../link.bin");
+
+    const UploadList list = TakeDrop({dotted, climbing, tree.Root() + QStringLiteral("//link.bin"), throughLink});
+    EXPECT_EQ(list.Paths(), (QStringList{real, docs, inner, link, link}));
+    EXPECT_EQ(Contents(list.Entry(4)), "x");
+    EXPECT_EQ(SessionState.QueuedFileCount, 4);
+    EXPECT_EQ(SessionState.QueuedFolderCount, 1);
 }
 
 // Trimming "report.txt " would send the neighbouring file.

@@ -116,6 +116,13 @@ const PlanCase kPlanCases[] = {
      {"1 file and 0 folders, in the order they go. Nothing has been sent yet.", "",
       "File: /tmp/one\u240aFile: passwd\u2409.txt", "    stored as /pub/tmp/one\u240aFile: passwd\u2409.txt", "",
       kHeadOfFolders, "/pub/tmp"}},
+    // A folder whose name holds a line break is made nowhere: no command can name it.
+    {"ALineBreakFolderIsMadeNowhere",
+     "/pub",
+     {{"/tmp/a\r\nb", true}, {"/tmp/a\r\nb/x.txt", false}},
+     {"1 file and 1 folder, in the order they go. Nothing has been sent yet.", "", "Folder: /tmp/a\u240d\u240ab",
+      "    remote folder /pub/tmp/a\u240d\u240ab", "File: /tmp/a\u240d\u240ab/x.txt",
+      "    stored as /pub/tmp/a\u240d\u240ab/x.txt", "", kHeadOfFolders, "/pub/tmp"}},
     {"SeparatorsAndOtherControlsReplaced",
      "/",
      {{"/tmp/a\u2028b\u2029c\u0085d\x7f.txt", false}},

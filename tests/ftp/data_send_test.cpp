@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 constexpr qint64 kBlock = 4096;
@@ -16,7 +17,8 @@ constexpr qint64 kBlock = 4096;
 // plain socket that reads only when told.
 struct DataConnection
 {
-    SocketControl data;
+    std::unique_ptr<SocketControl> owned = std::make_unique<SocketControl>();
+    SocketControl& data = *owned;
     std::unique_ptr<RawDataPeer> peer;
 
     ::testing::AssertionResult Open()
@@ -51,12 +53,25 @@ TEST(DataSend, EveryBlockArrivesWholeThroughASlowReader)
 {
     DataConnection connection;
     ASSERT_TRUE(connection.Open());
-    connection.peer->StartReading(200);
 
+    // The peer starts reading only once a tick has come while a send waited, so that on a loaded
+    // machine the reader cannot drain the buffers before the sender ever has to wait. Without such a
+    // tick it starts after a while all the same, and the check below fails.
     int ticksWhileSending = 0;
+    bool reading = false;
+    const auto startReading = [&] {
+        if (!std::exchange(reading, true))
+            connection.peer->StartReading(0);
+    };
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileSending += connection.data.Busy(); });
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!connection.data.Busy())
+            return;
+        ++ticksWhileSending;
+        startReading();
+    });
     ticker.start(1);
+    QTimer::singleShot(5000, &ticker, startReading);
 
     constexpr qint64 kBlocks = 8192; // 32 MiB: more than the system buffers between the two ends
     QCryptographicHash sentHash(QCryptographicHash::Sha256);
@@ -67,7 +82,8 @@ TEST(DataSend, EveryBlockArrivesWholeThroughASlowReader)
         ASSERT_EQ(length, kBlock);
         sentHash.addData(block);
     }
-    connection.data.Disconnect();
+    startReading();
+    connection.data.Finish();
     const QByteArray received = connection.peer->Join();
     ASSERT_EQ(received.size(), kBlocks * kBlock);
     EXPECT_EQ(QCryptographicHash::hash(received, QCryptographicHash::Sha256), sentHash.result());
@@ -190,6 +206,49 @@ TEST(DataSend, SendAvailableReportsExactlyWhatTheSystemTookAndWaitsOnlyWhenItTak
         ASSERT_GE(taken, 1) << data.LastError().toStdString();
         offset += taken;
     }
-    data.Disconnect();
+    data.Finish();
     EXPECT_EQ(connection.peer->Join(), stream);
+}
+
+// Only Finish ends a data connection's stream cleanly, after everything sent; every other way of
+// closing it resets it, even with the bytes still in the system's buffers, so a server never takes a
+// cut-off file for a complete one. A control connection's Disconnect still ends it cleanly.
+TEST(DataSend, OnlyFinishEndsADataConnectionCleanlyEveryOtherCloseResetsIt)
+{
+    using End = RawDataPeer::StreamEnd;
+    const struct
+    {
+        const char* name;
+        bool dataConnection;
+        std::function<void(DataConnection&)> close;
+        End expected;
+    } cases[] = {
+        {"Finish", true, [](DataConnection& c) { c.data.Finish(); }, End::Closed},
+        {"Abandon", true, [](DataConnection& c) { c.data.Abandon(); }, End::Reset},
+        {"Disconnect", true, [](DataConnection& c) { c.data.Disconnect(); }, End::Reset},
+        {"the abort sequence", true, [](DataConnection& c) { c.data.WriteAbortSequence(); }, End::Reset},
+        {"the socket destroyed", true, [](DataConnection& c) { c.owned.reset(); }, End::Reset},
+        {"a control connection's Disconnect", false, [](DataConnection& c) { c.data.Disconnect(); }, End::Closed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataConnection connection;
+        ASSERT_TRUE(connection.Open());
+        connection.data.SetCleanEndOnlyByFinish(c.dataConnection);
+        connection.data.SetTimeout(5000);
+        // Nobody reads yet: what was sent waits in the system's buffers when the connection is closed.
+        QByteArray sent;
+        for (qint64 number = 0; number < 64; ++number) {
+            const QByteArray block = BlockNumber(number);
+            qint64 length = block.size();
+            ASSERT_EQ(connection.data.Send(block, length), kBlock) << connection.data.LastError().toStdString();
+            sent += block;
+        }
+        c.close(connection);
+        const End end = connection.peer->ReadToEnd(10000);
+        EXPECT_EQ(end, c.expected) << StreamEndName(end);
+        if (c.expected == End::Closed) {
+            EXPECT_EQ(connection.peer->Join(), sent);
+        }
+    }
 }

@@ -27,6 +27,11 @@ public:
         trustedCertificate = fingerprint;
         return true;
     }
+    bool StoreNoEncryption() override
+    {
+        encryption = EncryptionMode::None;
+        return true;
+    }
 
     QString hostnameText = QStringLiteral("127.0.0.1");
     QString portText = QStringLiteral("21");

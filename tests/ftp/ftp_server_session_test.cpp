@@ -73,7 +73,7 @@ TEST(FtpServerSession, StoresAFileOverAnAcceptedDataConnection)
         ASSERT_NE(Socket2().Send(bytes.mid(sent), length), -1);
         sent += length;
     }
-    Socket2().Disconnect();
+    Socket2().Finish();
     QString text;
     EXPECT_EQ(ReadReply(text), 226);
 

@@ -62,8 +62,8 @@ TEST_F(LogInTest, AServerThatAnswersUserWith230GetsNoPass)
     ExpectInStep();
 }
 
-// The lines arrive in one piece: the first two make one reply (the second line begins with the same
-// code), the login reads the rest while more is waiting.
+// The lines arrive in one piece and make one reply, read to its closing line: its first and inner
+// lines are logged, the closing line is not.
 TEST_F(LogInTest, AMultiLine230WelcomeAlreadyWaitingIsReadToItsEnd)
 {
     FtpServerFixture server(
@@ -74,7 +74,8 @@ TEST_F(LogInTest, AMultiLine230WelcomeAlreadyWaitingIsReadToItsEnd)
     EXPECT_EQ(SessionState.SessionLog,
               kGreeting
                   + QStringLiteral("\r\nUSER tester\r\n331 Username ok, send password."
-                                   "\r\n230-Welcome to the test server.\r\n230-Be nice."));
+                                   "\r\n230-Welcome to the test server.\r\n230-Uploads go below /pub."
+                                   "\r\n230-Be nice."));
     ExpectInStep();
 }
 
@@ -127,6 +128,28 @@ TEST_F(LogInTest, ARefusedLoginEndsTheSessionWithItsMessage)
         EXPECT_EQ(ErrorMessage(), QStringLiteral("Invalid Username or Password!"));
         EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));
         EXPECT_FALSE(SessionState.SessionLog.contains(c.password));
+        EXPECT_FALSE(Socket1().Active());
+    }
+}
+
+// A 421 is the server turning the login away and closing: the user is told what it said, not that the
+// password is wrong.
+TEST_F(LogInTest, A421ToUserOrPassEndsTheSessionWithWhatTheServerSaid)
+{
+    for (const char* command : {"USER", "PASS"}) {
+        SCOPED_TRACE(command);
+        FtpServerFixture server(
+            FtpServerOptions()
+                .Reply(QString::fromLatin1(command), QStringLiteral("421 Too many connections from your address."))
+                .CloseAfter(QString::fromLatin1(command)));
+        ASSERT_TRUE(StartServer(server));
+        ASSERT_TRUE(Connect(server.PortText()));
+        windows.errorMessage.clear();
+        EXPECT_THROW(LogIn(server.User(), server.Password()), SessionUnwind);
+        EXPECT_EQ(ErrorMessage(),
+                  QStringLiteral("The server refused the login and closed the connection:\r\n\r\n"
+                                 "Too many connections from your address."));
+        EXPECT_TRUE(server.Commands().last().startsWith(QString::fromLatin1(command))) << "nothing after it";
         EXPECT_FALSE(Socket1().Active());
     }
 }

@@ -84,3 +84,10 @@ bool RecordingSessionWindows::TrustCertificate(const CertificateFacts& facts)
     askedToTrust << facts;
     return trustAnswer;
 }
+
+UnencryptedAnswer RecordingSessionWindows::AskToSendUnencrypted()
+{
+    Steps << QStringLiteral("AskToSendUnencrypted");
+    ++askedToSendUnencrypted;
+    return unencryptedAnswer;
+}

@@ -30,10 +30,14 @@ public:
     void NotifySessionEnded(const QString& text) override { endNotices << text; }
     // Noted with the facts it was shown, and answered with trustAnswer.
     bool TrustCertificate(const CertificateFacts& facts) override;
+    // Noted, and answered with unencryptedAnswer.
+    UnencryptedAnswer AskToSendUnencrypted() override;
 
     bool confirmAnswer = true;
     bool trustAnswer = false;
     QList<CertificateFacts> askedToTrust;
+    UnencryptedAnswer unencryptedAnswer;
+    int askedToSendUnencrypted = 0;
     QStringList Steps;
     QString errorMessage;
     QStringList endNotices; // the texts of the ends the desktop would be told of, kept out of Steps

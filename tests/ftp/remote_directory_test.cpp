@@ -108,10 +108,23 @@ TEST_F(RemoteDirectoryTest, AProbeIsTrueForTheReply250Only)
     EXPECT_TRUE(SessionState.LogDialogue);
 }
 
-TEST_F(RemoteDirectoryTest, AProbeThatCannotBeSentCountsAsFoundAndLeavesTheLogQuiet)
+// However the probe ends, the dialogue is logged again afterwards.
+TEST_F(RemoteDirectoryTest, AProbeThatCannotBeSentCountsAsFoundAndLeavesTheLogOn)
 {
     EXPECT_TRUE(RemoteDirectoryExists(QStringLiteral("/pub")));
-    EXPECT_FALSE(SessionState.LogDialogue);
+    EXPECT_TRUE(SessionState.LogDialogue);
+}
+
+TEST_F(RemoteDirectoryTest, AProbeOfAFolderWhoseNameHoldsALineFeedIsNotSentAndTheNextCommandIsLogged)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(Begin(server, {QStringLiteral("pub")}));
+    EXPECT_TRUE(RemoteDirectoryExists(QStringLiteral("/pub/a\nb")));
+    EXPECT_TRUE(SessionState.LogDialogue);
+    MakeRemoteDirectory(QStringLiteral("/pub/c"));
+    EXPECT_EQ(CommandsSinceBegin(server), QStringList{"MKD /pub/c"});
+    EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nMKD /pub/c\r\n257 /pub/c directory created.")))
+        << SessionState.SessionLog.toStdString();
 }
 
 TEST_F(RemoteDirectoryTest, TheStartDirectoryIsEnteredWithCwd)

@@ -1,6 +1,7 @@
 #include "ftp/reply_reader.h"
 
 #include <QList>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,10 +53,23 @@ QList<ReplySample> Samples()
          "220-Welcome\r\n to the server\r\n220 Ready.\r\n",
          {{220, "Ready.\r\n"}},
          {"220-Welcome\r\n", " to the server\r\n"}},
-        {"hyphen style ends at its second line",
+        {"hyphenated inner lines are read to the closing line",
          "230-Hello\r\n230-More\r\n230 Done.\r\n",
-         {{230, "230-More\r\n"}, {230, "Done.\r\n"}},
-         {"230-Hello\r\n", "230 Done.\r\n"}},
+         {{230, "Done.\r\n"}},
+         {"230-Hello\r\n", "230-More\r\n"}},
+        {"a transfer's closing reply in three lines, then the next reply",
+         "226-Warning: client is in ASCII mode\r\n226-File successfully transferred\r\n"
+         "226 0.001 seconds (measured here)\r\n250 OK\r\n",
+         {{226, "0.001 seconds (measured here)\r\n"}, {250, "OK\r\n"}},
+         {"226-Warning: client is in ASCII mode\r\n", "226-File successfully transferred\r\n", "250 OK\r\n"}},
+        {"inner lines that begin with anything",
+         "250-First\r\n250\t\r\n2500 no\r\n550 other code\r\n\r\n-\r\n250 Last.\r\n",
+         {{250, "Last.\r\n"}},
+         {"250-First\r\n", "250\t\r\n", "2500 no\r\n", "550 other code\r\n", "\r\n", "-\r\n"}},
+        {"the code alone closes",
+         "211-Status\r\n inner\r\n211\r\n200 Next.\r\n",
+         {{211, "211\r\n"}, {200, "Next.\r\n"}},
+         {"211-Status\r\n", " inner\r\n", "200 Next.\r\n"}},
         {"two replies",
          "331 Password required.\r\n230 Logged in.\r\n",
          {{331, "Password required.\r\n"}, {230, "Logged in.\r\n"}},
@@ -126,33 +140,108 @@ TEST(ReplyReader, StopsAfterOneReplyAndKeepsTheRest)
     EXPECT_FALSE(reader.HasBufferedInput());
 }
 
-TEST(ReplyReader, BoundsALongLineAndStaysInStep)
+// Feeds the bytes in pieces of the given size and reads until a reply or the bound: what came, and
+// whether the reply was too long.
+struct BoundedRead
 {
-    const QByteArray longLine = "200 " + QByteArray(100 * 1024, 'x') + "\r\n";
-    for (qsizetype piece : {qsizetype(1000), qsizetype(4096), longLine.size() + 10}) {
-        SCOPED_TRACE(piece);
-        QByteArray bytes = longLine + "250 Next.\r\n";
-        QList<qsizetype> cuts;
-        for (qsizetype at = piece; at < bytes.size(); at += piece)
-            cuts << at;
-        const ReadResult result = ReadAll(bytes, cuts);
-        ASSERT_EQ(result.replies.size(), 2);
-        EXPECT_EQ(result.replies[0].code, 200);
-        EXPECT_EQ(result.replies[0].text, QString(ReplyReader::kMaxLineBytes - 4, QLatin1Char('x')) + "\r\n");
-        EXPECT_EQ(result.replies[1].code, 250);
-        EXPECT_EQ(result.replies[1].text, QStringLiteral("Next.\r\n"));
+    QList<FtpReply> replies;
+    QStringList logged;
+    bool tooLong = false;
+};
+
+BoundedRead ReadBounded(const QByteArray& bytes, qsizetype piece)
+{
+    ReplyReader reader;
+    BoundedRead result;
+    for (qsizetype at = 0; at < bytes.size() && !result.tooLong; at += piece) {
+        reader.Feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        while (true) {
+            ReplyProgress progress = reader.Next();
+            result.logged << progress.linesToLog;
+            result.tooLong = result.tooLong || progress.tooLong;
+            if (!progress.reply)
+                break;
+            result.replies << *progress.reply;
+        }
+    }
+    return result;
+}
+
+QByteArray InnerLines(int count)
+{
+    QByteArray bytes;
+    for (int k = 0; k < count; ++k)
+        bytes += "220-line " + QByteArray::number(k) + "\r\n";
+    return bytes;
+}
+
+TEST(ReplyReader, AReplyUpToItsBoundsIsReadWhole)
+{
+    const qsizetype lastLineBytes = ReplyReader::kMaxReplyBytes - 6;
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        qsizetype logged;
+    } cases[] = {
+        {"1000 lines", InnerLines(ReplyReader::kMaxReplyLines - 1) + "220 Ready.\r\n", ReplyReader::kMaxReplyLines - 1},
+        {"64 KiB in one line", "200 " + QByteArray(lastLineBytes, 'y') + "\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qsizetype piece : {qsizetype(1), qsizetype(4096), c.bytes.size()}) {
+            SCOPED_TRACE(piece);
+            const BoundedRead result = ReadBounded(c.bytes, piece);
+            EXPECT_FALSE(result.tooLong);
+            ASSERT_EQ(result.replies.size(), 1);
+            EXPECT_EQ(result.logged.size(), c.logged);
+        }
     }
 }
 
-TEST(ReplyReader, ReadsALineAtTheBoundAndLongerThan255Whole)
+// Past a bound the reply is too long and nothing of it is read on; of its lines only the first ones
+// reach the log.
+TEST(ReplyReader, AReplyPastItsBoundsIsTooLongAndOnlyItsFirstLinesAreLogged)
 {
-    for (qsizetype length : {qsizetype(300), ReplyReader::kMaxLineBytes}) {
-        SCOPED_TRACE(length);
-        const QByteArray content = "200 " + QByteArray(length - 4, 'y');
-        const ReadResult result = ReadAll(content + "\r\n", {length});
-        ASSERT_EQ(result.replies.size(), 1);
-        EXPECT_EQ(result.replies[0].text.size(), length - 4 + 2);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        qsizetype logged;
+    } cases[] = {
+        {"1001 lines", InnerLines(ReplyReader::kMaxReplyLines) + "220 Ready.\r\n", ReplyReader::kLoggedAtOnceLines},
+        {"2000 inner lines", InnerLines(2000), ReplyReader::kLoggedAtOnceLines},
+        {"more than 64 KiB in 700 lines", QByteArray("220-" + QByteArray(94, 'z') + "\r\n").repeated(700),
+         ReplyReader::kLoggedAtOnceLines},
+        {"a line of 1 MiB without a line end", "200 " + QByteArray(1024 * 1024, 'x'), 0},
+        {"a line one byte over 64 KiB", "200 " + QByteArray(ReplyReader::kMaxReplyBytes - 5, 'x') + "\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qsizetype piece : {qsizetype(7), qsizetype(4096), c.bytes.size()}) {
+            SCOPED_TRACE(piece);
+            const BoundedRead result = ReadBounded(c.bytes + "250 After.\r\n", piece);
+            EXPECT_TRUE(result.tooLong);
+            EXPECT_TRUE(result.replies.isEmpty());
+            EXPECT_EQ(result.logged.size(), c.logged);
+        }
     }
+}
+
+TEST(ReplyReader, ARejectedReplyStaysRejectedUntilCleared)
+{
+    ReplyReader reader;
+    reader.Feed(InnerLines(ReplyReader::kMaxReplyLines + 1));
+    EXPECT_TRUE(reader.Next().tooLong);
+    reader.Feed("250 Late.\r\n");
+    EXPECT_TRUE(reader.Next().tooLong);
+    EXPECT_FALSE(reader.EndOfInput());
+    reader.Clear();
+    reader.Feed("250 Fresh.\r\n");
+    const ReplyProgress progress = reader.Next();
+    EXPECT_FALSE(progress.tooLong);
+    ASSERT_TRUE(progress.reply);
+    EXPECT_EQ(progress.reply->code, 250);
 }
 
 TEST(ReplyReader, ClearForgetsAHalfReadReply)

@@ -97,11 +97,11 @@ TEST(ReplyReaderFinalLine, AMultiLineReplyIsReadToTheLineWithItsCodeAndABlank)
             ReplyReader reader;
             QStringList lines;
             reader.Feed(QByteArrayView(c.bytes).first(cut));
-            ReplyProgress progress = reader.Next(ReplyReader::MultiLineEnd::FinalLine);
+            ReplyProgress progress = reader.Next();
             lines << progress.linesToLog;
             reader.Feed(QByteArrayView(c.bytes).sliced(cut));
             if (!progress.reply) {
-                progress = reader.Next(ReplyReader::MultiLineEnd::FinalLine);
+                progress = reader.Next();
                 lines << progress.linesToLog;
             }
             ASSERT_TRUE(progress.reply.has_value());
@@ -119,17 +119,16 @@ TEST(ReplyReaderFinalLine, AMultiLineReplyIsReadToTheLineWithItsCodeAndABlank)
     }
 }
 
-// Every other reply keeps the old rule: a hyphen-style reply ends at its second line.
-TEST(ReplyReaderFinalLine, TheDefaultReadingStillEndsAHyphenStyleReplyAtItsSecondLine)
+// Hyphen-style feature lines are inner lines of the one reply, so its features are all heard.
+TEST(ReplyReaderFinalLine, AHyphenStyleFeatureReplyIsOneReply)
 {
     ReplyReader reader;
     reader.Feed("211-Features:\r\n211-SIZE\r\n211 End\r\n");
-    const ReplyProgress first = reader.Next();
-    ASSERT_TRUE(first.reply.has_value());
-    EXPECT_EQ(first.reply->text, QStringLiteral("211-SIZE\r\n"));
-    const ReplyProgress second = reader.Next();
-    ASSERT_TRUE(second.reply.has_value());
-    EXPECT_EQ(second.reply->text, QStringLiteral("End\r\n"));
+    const ReplyProgress reply = reader.Next();
+    ASSERT_TRUE(reply.reply.has_value());
+    EXPECT_EQ(reply.reply->text, QStringLiteral("End\r\n"));
+    EXPECT_EQ(ParseFeatureLines(211, reply.linesToLog).names, QStringList{QStringLiteral("SIZE")});
+    EXPECT_FALSE(reader.HasBufferedInput());
 }
 
 TEST(SizeReply, TheTextOfA213ReplyGivesItsByteCountOrMinusOne)

@@ -115,18 +115,78 @@ TEST_F(TlsSessionTest, AVouchedCertificateForAnotherHostNameIsPutToTheUser)
     EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS"}));
 }
 
-TEST_F(TlsSessionTest, WhenOfferedGoesOnPlainWithANoteAgainstAServerWithoutTls)
+struct UnencryptedCase
+{
+    const char* name;
+    UnencryptedAnswer answer;
+};
+
+void PrintTo(const UnencryptedCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TlsUnencryptedQuestionTest : public TlsSessionTest, public ::testing::WithParamInterface<UnencryptedCase>
+{
+};
+
+// "When offered" and nothing trusted: the user is asked before USER, and only sending goes on.
+TEST_P(TlsUnencryptedQuestionTest, TheAnswerDecidesWhetherTheLoginGoesOutPlain)
+{
+    const UnencryptedAnswer answer = GetParam().answer;
+    FtpServerFixture server;
+    editor.encryption = EncryptionMode::WhenOffered;
+    windows.unencryptedAnswer = answer;
+    if (answer.send) {
+        ASSERT_TRUE(StartConnectAndLogIn(server));
+        EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS", "USER tester", "PASS secret"}));
+        EXPECT_FALSE(Socket1().Encrypted());
+        EXPECT_FALSE(DataConnectionsProtected());
+        EXPECT_TRUE(SessionState.SessionLog.contains(
+            QStringLiteral("\r\nThe server does not offer TLS: the session goes on unencrypted, as chosen.")));
+        EXPECT_EQ(ErrorMessage(), QString());
+    } else {
+        EXPECT_EQ(RefusedLogIn(server), QStringList({"AUTH TLS"}));
+        EXPECT_EQ(ErrorMessage(), UnencryptedCancelledMessage());
+        EXPECT_EQ(ErrorMessage(),
+                  QStringLiteral("The server does not offer an encrypted connection (TLS), so the session was "
+                                 "cancelled. Nothing was sent: not the user name, not the password."));
+    }
+    EXPECT_EQ(windows.askedToSendUnencrypted, 1);
+    EXPECT_EQ(editor.encryption,
+              answer.send && answer.doNotAskAgain ? EncryptionMode::None : EncryptionMode::WhenOffered);
+    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TlsUnencryptedQuestionTest,
+                         ::testing::Values(UnencryptedCase{"Send", {true, false}},
+                                           UnencryptedCase{"SendAndDoNotAskAgain", {true, true}},
+                                           UnencryptedCase{"Cancel", {false, false}},
+                                           // The checkbox counts only with sending.
+                                           UnencryptedCase{"CancelWithTheBoxTicked", {false, true}}),
+                         [](const ::testing::TestParamInfo<UnencryptedCase>& info) { return info.param.name; });
+
+// The profile has spoken TLS with this server before: a server that now refuses it ends the session
+// before USER, without a question.
+TEST_F(TlsSessionTest, ATrustedFingerprintRequiresTlsAgainstAServerWithoutTls)
 {
     FtpServerFixture server;
     editor.encryption = EncryptionMode::WhenOffered;
-    ASSERT_TRUE(StartConnectAndLogIn(server));
+    editor.trustedCertificate = certificate.Fingerprint();
+    windows.unencryptedAnswer = {true, false};
+    EXPECT_EQ(RefusedLogIn(server), QStringList({"AUTH TLS"}));
+    EXPECT_EQ(ErrorMessage(), TlsRequiredMessage());
+    EXPECT_EQ(windows.askedToSendUnencrypted, 0);
+}
 
-    EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS", "USER tester", "PASS secret"}));
-    EXPECT_FALSE(Socket1().Encrypted());
-    EXPECT_FALSE(DataConnectionsProtected());
-    EXPECT_TRUE(SessionState.SessionLog.contains(
-        QStringLiteral("The server does not offer TLS: the session goes on unencrypted.")));
-    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+// None stays what it says, fingerprint or not: nothing of TLS is sent.
+TEST_F(TlsSessionTest, NoneWithATrustedFingerprintSendsNothingOfTls)
+{
+    FtpServerFixture server;
+    editor.trustedCertificate = certificate.Fingerprint();
+    ASSERT_TRUE(StartConnectAndLogIn(server));
+    EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
+    EXPECT_EQ(windows.askedToSendUnencrypted, 0);
 }
 
 TEST_F(TlsSessionTest, RequireTlsEndsTheSessionBeforeUserAgainstAServerWithoutTls)
@@ -213,6 +273,7 @@ struct RefusedProtectionCase
 {
     const char* name;
     EncryptionMode encryption;
+    bool trusted; // the profile holds the certificate's fingerprint when the session starts
     bool goesOn;
 };
 
@@ -220,14 +281,18 @@ class TlsRefusedProtectionTest : public TlsSessionTest, public ::testing::WithPa
 {
 };
 
-// A server that encrypts the control connection but refuses PROT P: files would go unencrypted.
+// A server that encrypts the control connection but refuses PROT P: files would go unencrypted. That is
+// allowed only where the session did not start out requiring TLS: a certificate trusted during the
+// session's own negotiation does not change it.
 TEST_P(TlsRefusedProtectionTest, GoesOnPlainWithANoteOnlyWhenTlsIsNotRequired)
 {
     FtpServerFixture server(FtpServerOptions()
                                 .OfferTls(certificate.PemFile())
                                 .Reply(QStringLiteral("PROT"), QStringLiteral("536 Protection level not supported.")));
     editor.encryption = GetParam().encryption;
-    editor.trustedCertificate = certificate.Fingerprint();
+    if (GetParam().trusted)
+        editor.trustedCertificate = certificate.Fingerprint();
+    windows.trustAnswer = true;
     if (GetParam().goesOn) {
         ASSERT_TRUE(StartConnectAndLogIn(server));
         EXPECT_FALSE(DataConnectionsProtected());
@@ -236,11 +301,14 @@ TEST_P(TlsRefusedProtectionTest, GoesOnPlainWithANoteOnlyWhenTlsIsNotRequired)
         EXPECT_EQ(ErrorMessage(), QString());
     } else {
         RefusedLogIn(server);
+        EXPECT_EQ(ErrorMessage(), DataProtectionRequiredMessage());
         EXPECT_EQ(ErrorMessage(),
                   QStringLiteral("The server does not encrypt data connections (PROT P was refused), "
                                  "and this profile requires encryption."));
     }
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
+    EXPECT_EQ(windows.askedToTrust.size(), GetParam().trusted ? 0 : 1);
+    EXPECT_EQ(windows.askedToSendUnencrypted, 0);
 }
 
 void PrintTo(const RefusedProtectionCase& refusal, std::ostream* out)
@@ -249,8 +317,11 @@ void PrintTo(const RefusedProtectionCase& refusal, std::ostream* out)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TlsRefusedProtectionTest,
-                         ::testing::Values(RefusedProtectionCase{"WhenOffered", EncryptionMode::WhenOffered, true},
-                                           RefusedProtectionCase{"Required", EncryptionMode::Required, false}),
+                         ::testing::Values(RefusedProtectionCase{"WhenOfferedTrustedInThisSession",
+                                                                 EncryptionMode::WhenOffered, false, true},
+                                           RefusedProtectionCase{"WhenOfferedWithATrustedFingerprint",
+                                                                 EncryptionMode::WhenOffered, true, false},
+                                           RefusedProtectionCase{"Required", EncryptionMode::Required, true, false}),
                          [](const ::testing::TestParamInfo<RefusedProtectionCase>& info) { return info.param.name; });
 
 // The server refuses plain data connections: a stored copy shows the data went encrypted.
@@ -312,7 +383,7 @@ TEST_F(TlsSessionTest, ADataConnectionThatTheProgramConnectsIsEncryptedTheSameWa
         qint64 length = block.size();
         ASSERT_EQ(data.Send(block, length), block.size()) << data.LastError().toStdString();
     }
-    data.Disconnect();
+    data.Finish();
     EXPECT_EQ(ReadReply(text), 226) << text.toStdString();
     EXPECT_EQ(Stored(server.Root(), QStringLiteral("passive.bin")), bytes);
 }

@@ -216,16 +216,36 @@ TEST_F(UploadFileTest, AFileThatGrowsWhileItIsSentGoesAsItsSizeSaid)
 }
 
 // A line break in a name would end the STOR line early and let the rest of the name run as a command.
-TEST_F(UploadFileTest, ANameWithALineBreakIsNotSentAndSlipsNoCommandIn)
+// The file is passed over before TYPE and PORT, with a note whose path shows the break as its symbol,
+// so the log's line stays whole.
+TEST_F(UploadFileTest, ANameWithALineBreakIsSkippedBeforeAnyCommandWithItsNote)
 {
     FtpServerFixture server;
     ASSERT_TRUE(ConnectAndLogIn(server));
-    const QString name = QStringLiteral("evil\r\nDELE keep.txt");
-    const QString local = tree.AddFile(name, PatternBytes(100));
-    EXPECT_FALSE(UploadFile(local, "/" + name));
-    EXPECT_EQ(CommandsAfterLogin(server), QStringList({"TYPE I", "PORT"}));
-    EXPECT_FALSE(Socket2().Active());
+    const struct
+    {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("evil\r\nDELE keep.txt"), QStringLiteral("evil\u240d\u240aDELE keep.txt")},
+        {QStringLiteral("two\nlines.txt"), QStringLiteral("two\u240alines.txt")},
+        {QStringLiteral("carriage\rreturn.bin"), QStringLiteral("carriage\u240dreturn.bin")},
+    };
+    // Each file leaves the queued total as it is passed over.
+    SessionState.QueuedByteTotal = 300;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.shown.toStdString());
+        const QString local = tree.AddFile(row.name, PatternBytes(100));
+        SessionState.SessionLog.clear();
+        EXPECT_FALSE(UploadFile(local, "/" + row.name, 100));
+        EXPECT_EQ(SessionState.SessionLog,
+                  FileNote(tree.Path(row.shown), QStringLiteral(" Name Holds A Line Break - Not Uploaded")));
+        EXPECT_TRUE(CommandsAfterLogin(server).isEmpty());
+        EXPECT_FALSE(Socket2().Active());
+    }
     EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
+    EXPECT_EQ(SessionState.UploadedFileCount, 0);
+    EXPECT_EQ(SessionState.QueuedByteTotal, 0);
     EXPECT_EQ(Exchange(QStringLiteral("NOOP")), 200);
 }
 

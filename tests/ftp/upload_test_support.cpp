@@ -3,6 +3,7 @@
 #include "control_socket_setup.h"
 #include "ftp/control_channel.h"
 #include "ftp/ftp_sockets.h"
+#include "ftp/session_sockets.h"
 #include "ftp/session_state.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <csignal>
 
 ::testing::AssertionResult ConnectAndLogIn(FtpServerFixture& server, int timeoutMs)
 {
@@ -62,6 +64,34 @@ void PressAbort()
     Socket1().Disconnect();
     Socket2().Disconnect();
     MarkSessionAbandoned();
+}
+
+void TakeWayOutPartWay(RecordingStatusView& view, WayOut way, bool& taken)
+{
+    taken = false;
+    view.onBarValue = [way, &taken](qint64 value) {
+        if (taken || value <= 4096 || way == WayOut::None)
+            return;
+        taken = true;
+        switch (way) {
+        case WayOut::None:
+        case WayOut::ServerStopsReading:
+            break;
+        case WayOut::Abort:
+            PressAbort();
+            break;
+        case WayOut::Exit:
+            MarkProgramExit();
+            break;
+        case WayOut::TerminationRequest:
+            ::raise(SIGTERM);
+            break;
+        case WayOut::ErrorWindowShutDown:
+            ShutDownSessionSockets();
+            MarkSessionAbandoned();
+            break;
+        }
+    };
 }
 
 BetweenBlocksProbe::BetweenBlocksProbe(const RecordingStatusView& view)

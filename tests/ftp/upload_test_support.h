@@ -62,6 +62,21 @@ protected:
 // abort sequence to both sockets, closes them and marks the session abandoned. It runs as a handler.
 void PressAbort();
 
+// The ways an upload's case can end it part-way through the file.
+enum class WayOut
+{
+    None, // the file is sent whole
+    ServerStopsReading, // nothing from the program's side: the send times out and the session is torn down
+    Abort, // the status window's Abort
+    Exit, // the main window closed: the program's exit unwinds the session
+    TerminationRequest, // SIGTERM, which ends the program through its exit (once termination requests are handled)
+    ErrorWindowShutDown, // the error window of another teardown shuts the sockets down
+};
+
+// Has the view take the way out once some of the file has gone, in the session's own flow as the status
+// window's handlers run between blocks; taken turns true then (never for WayOut::None).
+void TakeWayOutPartWay(RecordingStatusView& view, WayOut way, bool& taken);
+
 // Watches, from a timer that fires on every pass of event processing, the passes that the upload runs
 // between blocks (those outside any blocking wait), noting the bar value of each.
 class BetweenBlocksProbe

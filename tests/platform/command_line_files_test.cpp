@@ -16,7 +16,9 @@ TEST(CommandLineFiles, NamesAreMadeAbsoluteAgainstTheStartingFolderAndTakenWhole
          {"dropvane", "/srv/a b.txt", "Grüße an Zoë.txt", "sub/x"},
          {"/srv/a b.txt", here + "/Grüße an Zoë.txt", here + "/sub/x"}},
         {"blanks at either end stay", {"dropvane", " lead", "trail "}, {here + "/ lead", here + "/trail "}},
-        {"dot segments are not cleaned", {"dropvane", "../x", "./y"}, {here + "/../x", here + "/./y"}},
+        {"dot segments are cleaned by the text",
+         {"dropvane", "../x", "./y", "/srv//a/."},
+         {"/home/ann/x", here + "/y", "/srv/a"}},
         {"an empty argument names nothing", {"dropvane", "", "z"}, {here + "/z"}},
         {"a first -- is passed over", {"dropvane", "--", "-name", "--"}, {here + "/-name", here + "/--"}},
     };

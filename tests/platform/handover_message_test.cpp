@@ -1,6 +1,7 @@
 #include "platform/handover_message.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +41,39 @@ TEST(HandoverMessage, PathsComeBackWholeAndInOrderFromEveryPrefixOnlyWhenAllIsTh
         ASSERT_EQ(DecodeHandover(message, decoded), HandoverDecode::Complete);
         EXPECT_EQ(decoded, paths);
     }
+}
+
+// However the message is cut into pieces, the reader gives what one piece gives. The largest message fed
+// a byte at a time is read as fast as in one piece would allow: each byte is looked at once, instead
+// of the whole of what came so far being read again at every piece.
+TEST(HandoverMessage, TheReaderTakesAMessageInPiecesOfAnySizeReadingEachByteOnce)
+{
+    const QStringList paths{QStringLiteral("/tmp/ Grüße an Zoë  .txt"), QString(), QStringLiteral("/tmp/日本語")};
+    const QByteArray message = EncodeHandover(paths);
+    for (qsizetype piece = 1; piece <= message.size(); ++piece) {
+        SCOPED_TRACE(piece);
+        HandoverReader reader;
+        HandoverDecode decoded = HandoverDecode::Incomplete;
+        for (qsizetype at = 0; at < message.size(); at += piece) {
+            ASSERT_EQ(decoded, HandoverDecode::Incomplete);
+            decoded = reader.Feed(QByteArrayView(message).sliced(at, std::min(piece, message.size() - at)));
+        }
+        ASSERT_EQ(decoded, HandoverDecode::Complete);
+        EXPECT_EQ(reader.Paths(), paths);
+        // Nothing may follow the message.
+        EXPECT_EQ(reader.Feed("x"), HandoverDecode::Refused);
+    }
+
+    const QString longPath = QStringLiteral("/") + QString(kHandoverMaxMessageBytes / kHandoverMaxPaths - 6, u'a');
+    const QStringList largest(kHandoverMaxPaths, longPath);
+    const QByteArray big = EncodeHandover(largest);
+    ASSERT_FALSE(big.isEmpty());
+    ASSERT_GT(big.size(), kHandoverMaxMessageBytes - kHandoverMaxPaths);
+    HandoverReader reader;
+    for (qsizetype at = 0; at + 1 < big.size(); ++at)
+        ASSERT_EQ(reader.Feed(QByteArrayView(big).sliced(at, 1)), HandoverDecode::Incomplete) << at;
+    ASSERT_EQ(reader.Feed(QByteArrayView(big).sliced(big.size() - 1, 1)), HandoverDecode::Complete);
+    EXPECT_EQ(reader.Paths(), largest);
 }
 
 TEST(HandoverMessage, TheWriterMatchesTheFormatByteForByte)

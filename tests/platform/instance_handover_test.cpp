@@ -14,10 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr int kWaitMs = 10000;
@@ -142,6 +144,91 @@ TEST(InstanceHandover, WhatIsNotOneWholeMessageIsRefusedWithoutAnAnswer)
         EXPECT_TRUE(end.closed);
     }
     EXPECT_EQ(taken, 0);
+}
+
+// A client that is connected and may write in pieces, or not at all.
+class HeldClient
+{
+public:
+    explicit HeldClient(const QString& socketPath)
+    {
+        QObject::connect(&client, &QLocalSocket::readyRead, [this] { end.answer += client.readAll(); });
+        QObject::connect(&client, &QLocalSocket::disconnected, [this] { end.closed = true; });
+        client.connectToServer(socketPath);
+        connected = QTest::qWaitFor([this] { return client.state() == QLocalSocket::ConnectedState; }, kWaitMs);
+    }
+    void Write(const QByteArray& bytes)
+    {
+        client.write(bytes);
+        client.flush();
+    }
+    // True once the running program has closed the connection; the bound only keeps a test from hanging.
+    bool WaitUntilClosed()
+    {
+        return QTest::qWaitFor([this] { return end.closed; }, kWaitMs / 2);
+    }
+
+    QLocalSocket client;
+    ClientEnd end;
+    bool connected = false;
+};
+
+TEST(InstanceHandover, AConnectionThatSendsNothingIsDroppedAndOneThatKeepsSendingIsTaken)
+{
+    const QString socketPath = SocketIn(TempXdg::ForTest().RuntimeDir());
+    constexpr int kIdleMs = 300;
+    QList<QStringList> taken;
+    InstanceHandover handover(
+        socketPath, [&](const QStringList& files) { taken.append(files); }, kIdleMs);
+    ASSERT_EQ(handover.Start({}), InstanceHandover::Outcome::Listening);
+
+    HeldClient silent(socketPath);
+    ASSERT_TRUE(silent.connected);
+    EXPECT_TRUE(silent.WaitUntilClosed());
+    EXPECT_EQ(silent.end.answer, QByteArray());
+
+    // Piece after piece, each within the idle time, for longer than it in all.
+    const QStringList files{QStringLiteral("/tmp/slowly sent.txt")};
+    const QByteArray message = EncodeHandover(files);
+    HeldClient slow(socketPath);
+    ASSERT_TRUE(slow.connected);
+    for (qsizetype at = 0; at < message.size(); at += 4) {
+        slow.Write(message.mid(at, 4));
+        QTest::qWait(kIdleMs / 6);
+    }
+    EXPECT_TRUE(slow.WaitUntilClosed());
+    EXPECT_EQ(slow.end.answer, QByteArray("K"));
+    EXPECT_EQ(taken, QList<QStringList>{files});
+}
+
+TEST(InstanceHandover, AtMostEightConnectionsAreHeldAtOnceAndTheNextIsClosed)
+{
+    const QString socketPath = SocketIn(TempXdg::ForTest().RuntimeDir());
+    int taken = 0;
+    InstanceHandover handover(
+        socketPath, [&](const QStringList&) { ++taken; }, 60000);
+    ASSERT_EQ(handover.Start({}), InstanceHandover::Outcome::Listening);
+    std::vector<std::unique_ptr<HeldClient>> held;
+    for (int k = 0; k < InstanceHandover::kMaxConnections; ++k) {
+        held.push_back(std::make_unique<HeldClient>(socketPath));
+        ASSERT_TRUE(held.back()->connected);
+    }
+
+    HeldClient ninth(socketPath);
+    EXPECT_TRUE(ninth.WaitUntilClosed());
+    EXPECT_EQ(ninth.end.answer, QByteArray());
+    for (const auto& client : held)
+        EXPECT_FALSE(client->end.closed);
+
+    // Those held are served, and once they are gone a new connection is taken again.
+    for (const auto& client : held) {
+        client->Write(EncodeHandover({QStringLiteral("/tmp/a")}));
+        EXPECT_TRUE(client->WaitUntilClosed());
+        EXPECT_EQ(client->end.answer, QByteArray("K"));
+    }
+    held.clear();
+    EXPECT_EQ(SendFrom(socketPath, EncodeHandover({})).answer, QByteArray("K"));
+    EXPECT_EQ(taken, InstanceHandover::kMaxConnections + 1);
 }
 
 TEST(InstanceHandover, AStaleSocketFileIsRemovedAndTakenOver)

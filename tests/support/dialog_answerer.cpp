@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QPushButton>
@@ -57,6 +58,10 @@ SeenDialog Describe(QWidget* dialog)
         shown.iconKind = IconKind(box->icon());
         shown.buttons = ButtonTexts(box->buttons());
         shown.detailedText = box->detailedText();
+        if (const QCheckBox* check = box->checkBox()) {
+            shown.checkBoxText = WithoutMnemonic(check->text());
+            shown.checkBoxTicked = check->isChecked();
+        }
     } else if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
         shown.text = input->labelText();
         shown.defaultText = input->textValue();
@@ -124,7 +129,8 @@ DialogAnswerer::DialogAnswerer()
 DialogAnswerer::~DialogAnswerer()
 {
     timer.stop();
-    if (!planned.isEmpty())
+    // A case that skipped after planning asked nothing; only a case that ran owes its answers.
+    if (!planned.isEmpty() && !::testing::Test::IsSkipped())
         ADD_FAILURE() << planned.size() << " planned dialog answer(s) never used";
 }
 
@@ -136,6 +142,11 @@ void DialogAnswerer::Press(QMessageBox::StandardButton button)
 void DialogAnswerer::ShowDetailsAndPress(QMessageBox::StandardButton button)
 {
     planned.append({AnswerKind::ShowDetailsAndPress, button, {}});
+}
+
+void DialogAnswerer::TickAndPress(QMessageBox::StandardButton button)
+{
+    planned.append({AnswerKind::TickAndPress, button, {}});
 }
 
 void DialogAnswerer::Type(const QString& text)
@@ -172,10 +183,20 @@ void DialogAnswerer::AnswerDialog(QWidget* dialog)
     if (answer.kind == AnswerKind::ShowDetailsAndPress && box)
         OpenAndCloseDetails(*box, shown);
     seen.append(shown);
+    if (answer.kind == AnswerKind::TickAndPress && box) {
+        if (QCheckBox* check = box->checkBox()) {
+            check->click();
+        } else {
+            ADD_FAILURE() << "message box \"" << shown.title.toStdString() << "\" has no checkbox";
+            Reject(dialog);
+            return;
+        }
+    }
 
     switch (answer.kind) {
     case AnswerKind::Press:
     case AnswerKind::ShowDetailsAndPress:
+    case AnswerKind::TickAndPress:
         if (!box) {
             ADD_FAILURE() << "expected a message box, got \"" << shown.title.toStdString() << "\"";
             Reject(dialog);

@@ -27,6 +27,10 @@ struct SeenDialog
     QStringList buttons;
     // A message box's details, as given to it; empty when it has none.
     QString detailedText;
+    // A message box's checkbox text without its mnemonic marks, and whether it was ticked when shown;
+    // empty and false when it has none.
+    QString checkBoxText;
+    bool checkBoxTicked = false;
     // Only when the details were opened before the answer (ShowDetailsAndPress): the details button's
     // text before, while and after they were shown, and the text the shown details area held.
     QStringList detailsButtonTexts;
@@ -53,6 +57,8 @@ public:
     // The next modal dialog is a message box with details: press its details button, note what shows,
     // press it again, then press this button.
     void ShowDetailsAndPress(QMessageBox::StandardButton button);
+    // The next modal dialog is a message box with a checkbox: tick it, then press this button.
+    void TickAndPress(QMessageBox::StandardButton button);
     // The next modal dialog is an input box: type the text and press OK.
     void Type(const QString& text);
     // The next modal dialog: press Cancel, or close it as the Escape key does.
@@ -67,6 +73,7 @@ private:
     {
         Press,
         ShowDetailsAndPress,
+        TickAndPress,
         Type,
         Cancel
     };

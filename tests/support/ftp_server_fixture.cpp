@@ -92,6 +92,14 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--close-before-closing-reply");
     if (options.trickle)
         arguments << QStringLiteral("--trickle");
+    for (auto it = options.drips.cbegin(); it != options.drips.cend(); ++it)
+        arguments << QStringLiteral("--drip")
+                  << it.key() + QLatin1Char('=') + QString::number(it.value().intervalSeconds) + QLatin1Char(':')
+                + QString::fromLatin1(it.value().bytes.toHex());
+    for (auto it = options.floods.cbegin(); it != options.floods.cend(); ++it)
+        arguments << QStringLiteral("--flood") << it.key() + QLatin1Char('=') + QString::fromLatin1(it.value().toHex());
+    if (options.hyphenInnerLines)
+        arguments << QStringLiteral("--hyphen-inner-lines");
     if (options.storeShortBytes > 0)
         arguments << QStringLiteral("--store-short") << QString::number(options.storeShortBytes);
     if (!options.passiveAddress.isEmpty())

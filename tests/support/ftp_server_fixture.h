@@ -55,6 +55,19 @@ struct FtpServerOptions
     bool closeBeforeClosingReply = false;
     // Every reply goes out one byte at a time.
     bool trickle = false;
+    // Command (or "GREETING", or "CLOSING" for the end of a completed transfer) -> bytes sent as its
+    // answer and again at every interval, forever.
+    struct Drip
+    {
+        double intervalSeconds = 1;
+        QByteArray bytes;
+    };
+    QMap<QString, Drip> drips;
+    // Command (or "GREETING") -> bytes sent as its answer, repeated without end at full speed.
+    QMap<QString, QByteArray> floods;
+    // The greeting, the welcome, a transfer's end and CWD's reply come as multi-line replies whose
+    // inner lines begin with the code and "-".
+    bool hyphenInnerLines = false;
     // Once a transfer is complete, the stored file is cut by this many bytes (0: kept whole).
     qint64 storeShortBytes = 0;
     // The address PASV replies name instead of the server's own (empty: its own).
@@ -179,6 +192,21 @@ struct FtpServerOptions
     FtpServerOptions& Trickle()
     {
         trickle = true;
+        return *this;
+    }
+    FtpServerOptions& DripReply(const QString& command, double intervalSeconds, const QByteArray& bytes)
+    {
+        drips.insert(command, Drip{intervalSeconds, bytes});
+        return *this;
+    }
+    FtpServerOptions& FloodReply(const QString& command, const QByteArray& bytes)
+    {
+        floods.insert(command, bytes);
+        return *this;
+    }
+    FtpServerOptions& HyphenInnerLines()
+    {
+        hyphenInnerLines = true;
         return *this;
     }
     FtpServerOptions& StoreShort(qint64 bytes)

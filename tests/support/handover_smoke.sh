@@ -68,9 +68,12 @@ second_start "Grüße an Zoë.txt"
 second_start "$file"
 second_start
 # More files than one hand-over carries: refused by the second start itself, with status 1.
+mkdir "$tmp/many"
+# shellcheck disable=SC2046
+(cd "$tmp/many" && touch $(seq 16385))
 status=0
 # shellcheck disable=SC2046
-timeout 10 "$exe" $(seq 16385) >"$tmp/second.log" 2>&1 || status=$?
+(cd "$tmp/many" && exec timeout 10 "$exe" $(seq 16385)) >"$tmp/second.log" 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "a start with too many files ended with status $status"
 grep -q "too many files" "$tmp/second.log" || fail "a start with too many files did not say why"
 kill -0 "$first" || fail "the first program ended after a hand-over"

@@ -82,6 +82,8 @@ bool NotificationServiceFixture::Start()
                           address, QStringLiteral("--record"), dir.filePath(QStringLiteral("notifications.jsonl"))};
     if (service == Service::RunningWithMarkup)
         arguments << QStringLiteral("--markup");
+    if (service == Service::Hanging)
+        arguments << QStringLiteral("--hang");
     standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     standIn.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!standIn.waitForStarted(kStartMs) || !ReadFirstLine(standIn, line) || line != "READY") {

@@ -17,6 +17,7 @@ public:
         Running, // the stand-in owns org.freedesktop.Notifications
         RunningWithMarkup, // ...and says it reads markup in the body
         Absent, // the bus runs, nobody owns the name
+        Hanging, // the stand-in owns the name and never answers
     };
 
     explicit NotificationServiceFixture(Service service = Service::Running);

@@ -1,6 +1,7 @@
 #include "support/raw_data_peer.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
@@ -37,7 +38,27 @@ void RawDataPeer::StartReading(int pauseMs)
         ssize_t count = 0;
         while ((count = ::read(descriptor, buffer.data(), buffer.size())) > 0)
             received.append(buffer.data(), count);
+        end = count == 0 ? StreamEnd::Closed : StreamEnd::Reset;
     });
+}
+
+RawDataPeer::StreamEnd RawDataPeer::ReadToEnd(int timeoutMs)
+{
+    end = ReadUntilEnd(timeoutMs, &received);
+    return end;
+}
+
+const char* StreamEndName(RawDataPeer::StreamEnd end)
+{
+    switch (end) {
+    case RawDataPeer::StreamEnd::StillOpen:
+        return "still open";
+    case RawDataPeer::StreamEnd::Closed:
+        return "closed (FIN)";
+    case RawDataPeer::StreamEnd::Reset:
+        return "reset (RST)";
+    }
+    return "?";
 }
 
 QByteArray RawDataPeer::Join()
@@ -49,6 +70,11 @@ QByteArray RawDataPeer::Join()
 
 bool RawDataPeer::DrainUntilClosed(int timeoutMs)
 {
+    return ReadUntilEnd(timeoutMs, nullptr) != StreamEnd::StillOpen;
+}
+
+RawDataPeer::StreamEnd RawDataPeer::ReadUntilEnd(int timeoutMs, QByteArray* kept)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<char> buffer(64 * 1024);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -56,10 +82,16 @@ bool RawDataPeer::DrainUntilClosed(int timeoutMs)
         if (::poll(&ready, 1, 50) <= 0)
             continue;
         const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
-        if (count <= 0)
-            return true;
+        if (count > 0) {
+            if (kept)
+                kept->append(buffer.data(), count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        return count == 0 ? StreamEnd::Closed : StreamEnd::Reset;
     }
-    return false;
+    return StreamEnd::StillOpen;
 }
 
 void RawDataPeer::Reset()

@@ -1,39 +1,72 @@
 #include "support/throwaway_user.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringList>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-const QString kAccountComment = QStringLiteral("Dropvane second-user test user");
 constexpr int kToolMs = 30000;
 
-bool RunTool(const QString& program, const QStringList& arguments, QString& error)
+QString RandomText(int length, const QString& alphabet)
+{
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += alphabet.at(QRandomGenerator::global()->bounded(static_cast<int>(alphabet.size())));
+    return text;
+}
+
+// Runs a system tool, with the input on its standard input; false with what it said when it did not
+// succeed.
+bool RunTool(const QString& program, const QStringList& arguments, QString& error, const QByteArray& input = {})
 {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start(program, arguments);
+    if (!tool.waitForStarted(kToolMs)) {
+        error = program + QStringLiteral(": ") + tool.errorString();
+        return false;
+    }
+    if (!input.isEmpty())
+        tool.write(input);
+    tool.closeWriteChannel();
     if (!tool.waitForFinished(kToolMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        error = program + QStringLiteral(" failed: ") + tool.errorString() + QLatin1Char(' ')
-            + QString::fromUtf8(tool.readAll());
+        error = program + QStringLiteral(" failed: ") + QString::fromUtf8(tool.readAll());
         return false;
     }
     return true;
 }
+
+void RemoveStaleAccounts(const QString& comment)
+{
+    QStringList stale;
+    setpwent();
+    while (const passwd* entry = getpwent()) {
+        if (QString::fromLocal8Bit(entry->pw_gecos) == comment
+            && !QFileInfo::exists(QString::fromLocal8Bit(entry->pw_dir)))
+            stale << QString::fromLocal8Bit(entry->pw_name);
+    }
+    endpwent();
+    QString ignored;
+    for (const QString& name : stale)
+        RunTool(QStringLiteral("userdel"), {QStringLiteral("--force"), name}, ignored);
+}
 } // namespace
 
-ThrowawayUser::ThrowawayUser() = default;
+ThrowawayUser::ThrowawayUser(const QString& namePrefix, const QString& comment)
+    : namePrefix(namePrefix)
+    , comment(comment)
+{
+}
 
 ThrowawayUser::~ThrowawayUser()
 {
-    if (!created)
-        return;
-    QString ignored;
-    RunTool(QStringLiteral("userdel"), {QStringLiteral("--force"), name}, ignored);
+    Remove();
 }
 
 QString ThrowawayUser::Unavailable()
@@ -52,13 +85,12 @@ bool ThrowawayUser::Create()
         errorText = QStringLiteral("no temporary folder for the user's home");
         return false;
     }
-    name = QStringLiteral("dvuser");
-    for (int i = 0; i < 8; ++i)
-        name += QLatin1Char("0123456789abcdef"[QRandomGenerator::global()->bounded(16)]);
+    RemoveStaleAccounts(comment);
+    name = namePrefix + RandomText(8, QStringLiteral("0123456789abcdef"));
     if (!RunTool(QStringLiteral("useradd"),
                  {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
                   dir.path(), QStringLiteral("--shell"), QStringLiteral("/bin/sh"), QStringLiteral("--no-user-group"),
-                  QStringLiteral("--comment"), kAccountComment, name},
+                  QStringLiteral("--comment"), comment, name},
                  errorText))
         return false;
     created = true;
@@ -75,6 +107,22 @@ bool ThrowawayUser::Create()
         return false;
     }
     return true;
+}
+
+bool ThrowawayUser::SetRandomPassword()
+{
+    password = RandomText(20, QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789"));
+    return RunTool(QStringLiteral("chpasswd"), {}, errorText, (name + QLatin1Char(':') + password + '\n').toUtf8());
+}
+
+void ThrowawayUser::Remove()
+{
+    if (!created)
+        return;
+    created = false;
+    // Forced: a process of the user, a server's session, may still be ending.
+    QString ignored;
+    RunTool(QStringLiteral("userdel"), {QStringLiteral("--force"), name}, ignored);
 }
 
 void ThrowawayUser::RunAs(QProcess& process) const

@@ -5,13 +5,17 @@
 #include <QTemporaryDir>
 #include <sys/types.h>
 
-// A second local user for tests that show what one user's processes cannot reach of another's: a
-// system account with a random name, no password and a fresh home folder that it owns, removed again
-// (userdel --force) with the object. Needs root and useradd.
+// A local system account for tests: a second user whose processes cannot reach another's, or the user
+// a real FTP server logs in. It has a random name, a fresh home folder that it owns, and a random
+// password when asked for one; it is removed again (userdel --force) by Remove() or the destructor, its
+// home folder with the object. Needs root and useradd.
 class ThrowawayUser
 {
 public:
-    ThrowawayUser();
+    // Names begin with the prefix. The comment marks the accounts of one kind, so that those a killed
+    // run left behind (their home folder gone) are removed before the next one is made.
+    explicit ThrowawayUser(const QString& namePrefix = QStringLiteral("dvuser"),
+                           const QString& comment = QStringLiteral("Dropvane second-user test user"));
     ~ThrowawayUser();
     ThrowawayUser(const ThrowawayUser&) = delete;
     ThrowawayUser& operator=(const ThrowawayUser&) = delete;
@@ -21,9 +25,15 @@ public:
 
     // False, with ErrorText(), when the account could not be made.
     bool Create();
+    // Gives the account a random password, for a server that logs system users in; false, with
+    // ErrorText(), when it could not be set.
+    bool SetRandomPassword();
+    // Removes the account; its home folder stays until the object goes.
+    void Remove();
     QString ErrorText() const { return errorText; }
 
     QString Name() const { return name; }
+    QString Password() const { return password; }
     uid_t Uid() const { return userId; }
     gid_t Gid() const { return groupId; }
     // A folder that the user owns and that everyone can pass through (for programs it runs).
@@ -34,7 +44,10 @@ public:
 
 private:
     QTemporaryDir dir;
+    QString namePrefix;
+    QString comment;
     QString name;
+    QString password;
     QString errorText;
     uid_t userId = 0;
     gid_t groupId = 0;

@@ -102,15 +102,36 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
     EXPECT_DOUBLE_EQ(LeadingNumber(QStringLiteral("2.75s")), 2.75);
 }
 
-TEST(GroupedDigits, GroupsInThreesWithTheLocaleSeparatorAndShowsNothingForZero)
+TEST(GroupedDigits, GroupsInThreesWithTheLocaleSeparatorInEveryLocaleAndShowsNothingForZero)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(GroupedDigits(1234567), QStringLiteral("1,234,567"));
-    EXPECT_EQ(GroupedDigits(999), QStringLiteral("999"));
-    EXPECT_EQ(GroupedDigits(0), QString());
-    EXPECT_EQ(GroupedDigits(5368709120LL), QStringLiteral("5,368,709,120"));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(GroupedDigits(1234567), QStringLiteral("1.234.567"));
+    const QLocale before;
+    const QString noBreakSpace(QChar(0x00A0));
+    const struct
+    {
+        const char* locale;
+        qint64 value;
+        QString text;
+    } cases[] = {
+        {"en_US", 1234567, QStringLiteral("1,234,567")},
+        {"en_US", 999, QStringLiteral("999")},
+        {"en_US", 0, QString()},
+        {"en_US", 5368709120LL, QStringLiteral("5,368,709,120")},
+        {"en_US", 9223372036854775807LL, QStringLiteral("9,223,372,036,854,775,807")},
+        {"de_DE", 1234567, QStringLiteral("1.234.567")},
+        {"en_IN", 1234567, QStringLiteral("1,234,567")},
+        {"en_IN", 123456789, QStringLiteral("123,456,789")},
+        {"es_ES", 1234, QStringLiteral("1.234")},
+        {"es_ES", 12345, QStringLiteral("12.345")},
+        {"pl_PL", 1234, QStringLiteral("1") + noBreakSpace + QStringLiteral("234")},
+        {"pl_PL", 1234567,
+         QStringLiteral("1") + noBreakSpace + QStringLiteral("234") + noBreakSpace + QStringLiteral("567")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.value));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(GroupedDigits(c.value), c.text);
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(ProgressText, BytesNowAndTheMinimisedCaptionAsTheUploadShowsThem)

@@ -52,6 +52,7 @@ public:
         trusted = fingerprint;
         return true;
     }
+    bool StoreNoEncryption() override { return false; }
 
     QString portText;
     QString trusted;

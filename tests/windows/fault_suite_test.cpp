@@ -4,6 +4,7 @@
 // whole: no fault leaves anything behind that spoils the next session.
 
 #include "ftp/ftp_sockets.h"
+#include "ftp/reply_reader.h"
 #include "session_drop_driver.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
@@ -34,6 +35,8 @@ const QString kNotConnected
                      "make sure you have a good network connection!");
 const QString kClosed = QStringLiteral("The server closed the connection.");
 const QString kSilent = QStringLiteral("The server stopped responding.");
+const QString kTooLong = QStringLiteral("The server sent a reply that is too long.");
+const QString kAborted = QStringLiteral("The file transfer was aborted.");
 const QString kTransferError = QStringLiteral("An Error Occured During The File Transfer");
 const QString kNothingStored = QStringLiteral("No files were transferred!");
 const QString kMaskedPort = QStringLiteral("PORT <port>");
@@ -52,6 +55,8 @@ enum class UserStep
 {
     None,
     AbortWhenTheSendStalls,
+    AbortWhileConnecting, // as soon as the connection waits for the greeting
+    AbortAfterPass, // once the server has PASS and the reply is awaited
 };
 
 struct FaultCase
@@ -72,6 +77,10 @@ struct FaultCase
     // The profile's data connection is Auto (a profile stored without the setting reads so): after the
     // failed active attempt the server also received ABOR, EPSV and the STOR again, in passive mode.
     bool retriedInPassiveMode = false;
+    // The connection time-out of this case (0: kTimeoutSeconds).
+    int timeoutSeconds = 0;
+    // The program's memory must stay bounded while the server sends as fast as it can.
+    bool memoryBounded = false;
 };
 
 void PrintTo(const FaultCase& row, std::ostream* out)
@@ -113,6 +122,36 @@ QStringList Masked(QStringList commands)
 FtpServerOptions Options()
 {
     return FtpServerOptions();
+}
+
+QString ManyLines(const QString& code, int count, const QString& last)
+{
+    QStringList lines;
+    for (int k = 0; k < count; ++k)
+        lines << code + QStringLiteral("-Line %1 of a reply that goes on.").arg(k);
+    lines << code + QLatin1Char(' ') + last;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The program's resident memory now (field "VmRSS") or at its peak since the last reset ("VmHWM"), in
+// KiB; -1 when it cannot be read.
+qint64 MemoryKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void ResetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
 }
 
 const FaultCase kFaultCases[] = {
@@ -228,7 +267,7 @@ const FaultCase kFaultCases[] = {
     {"AReplyLineOf1MiBWithoutALineEnd",
      [] { return Options().LongLine(QStringLiteral("USER"), 1024 * 1024); },
      4000,
-     {kSilent},
+     {kTooLong},
      "",
      "USER",
      Arrived::Nothing},
@@ -242,6 +281,79 @@ const FaultCase kFaultCases[] = {
      "",
      "USER",
      Arrived::Nothing},
+    {"ContinuationLinesAfterPassEverySecond",
+     [] { return Options().DripReply(QStringLiteral("PASS"), 1.0, "230-Still logging you in.\r\n"); },
+     4000,
+     {kSilent},
+     "",
+     "PASS",
+     Arrived::Nothing,
+     UserStep::None,
+     false,
+     3},
+    {"AClosingReplyOfContinuationLinesWithoutEnd",
+     [] { return Options().DripReply(QStringLiteral("CLOSING"), 0.3, "226-Still counting.\r\n"); },
+     10000,
+     {kSilent},
+     "",
+     "STOR",
+     Arrived::Whole},
+    {"AGreetingLineThatNeverEnds",
+     [] { return Options().DripReply(QStringLiteral("GREETING"), 0.2, "220 Welc"); },
+     4000,
+     {kSilent},
+     "",
+     "",
+     Arrived::Nothing},
+    {"GreetingLinesWithoutEndAtFullSpeed",
+     [] { return Options().FloodReply(QStringLiteral("GREETING"), "220-Welcome, and welcome again.\r\n"); },
+     4000,
+     {kTooLong},
+     "",
+     "",
+     Arrived::Nothing,
+     UserStep::None,
+     false,
+     0,
+     true},
+    {"TwoThousandContinuationLines",
+     [] {
+         return Options().Reply(QStringLiteral("USER"),
+                                ManyLines(QStringLiteral("331"), 2000, QStringLiteral("Password required.")));
+     },
+     4000,
+     {kTooLong},
+     "",
+     "USER",
+     Arrived::Nothing},
+    {"Reply421ToPass",
+     [] {
+         return Options()
+             .Reply(QStringLiteral("PASS"), QStringLiteral("421 Too many connections (8) from this IP."))
+             .CloseAfter(QStringLiteral("PASS"));
+     },
+     4000,
+     {QStringLiteral("The server refused the login and closed the connection:\r\n\r\n"
+                     "Too many connections (8) from this IP.")},
+     "",
+     "PASS",
+     Arrived::Nothing},
+    {"TheUserAbortsWhileConnecting",
+     [] { return Options().DelayGreeting(30); },
+     4000,
+     {kAborted},
+     "",
+     "",
+     Arrived::Nothing,
+     UserStep::AbortWhileConnecting},
+    {"TheUserAbortsWhileLoggingIn",
+     [] { return Options().SilentOn(QStringLiteral("PASS")); },
+     4000,
+     {kAborted},
+     "",
+     "PASS",
+     Arrived::Nothing,
+     UserStep::AbortAfterPass},
     {"BinaryJunkForAReply",
      [] { return Options().RawReply(QStringLiteral("USER"), QByteArray::fromHex("8fff0102e2809c1b5b324a7f0d0a")); },
      4000,
@@ -294,7 +406,8 @@ class FaultSuiteTest : public DropSessionTest, public ::testing::WithParamInterf
 TEST_P(FaultSuiteTest, TheUserSeesWhatHappenedNothingIsLostAndTheNextDropUploadsWhole)
 {
     const FaultCase& row = GetParam();
-    SettingsStore().SaveValue(kSetupSection, kConnectTimeoutKey, QString::number(kTimeoutSeconds));
+    const int timeoutSeconds = row.timeoutSeconds > 0 ? row.timeoutSeconds : kTimeoutSeconds;
+    SettingsStore().SaveValue(kSetupSection, kConnectTimeoutKey, QString::number(timeoutSeconds));
     FtpServerFixture faulty(row.server());
     FtpServerFixture working;
     ASSERT_TRUE(Started(faulty));
@@ -310,6 +423,23 @@ TEST_P(FaultSuiteTest, TheUserSeesWhatHappenedNothingIsLostAndTheNextDropUploads
     std::unique_ptr<AbortWhenTheSendStalls> abort;
     if (row.user == UserStep::AbortWhenTheSendStalls)
         abort = std::make_unique<AbortWhenTheSendStalls>();
+    // Connect and login can be aborted as well: the button is there from the session's start.
+    QTimer abortEarly;
+    abortEarly.setInterval(20);
+    QObject::connect(&abortEarly, &QTimer::timeout, [&] {
+        FTPStatus* statusWindow = LoadedStatusWindow();
+        if (!statusWindow || !Socket1().Busy())
+            return;
+        if (row.user == UserStep::AbortAfterPass && !faulty.Commands().contains(QStringLiteral("PASS secret")))
+            return;
+        abortEarly.stop();
+        QTest::mouseClick(statusWindow->Abort, Qt::LeftButton);
+    });
+    if (row.user == UserStep::AbortWhileConnecting || row.user == UserStep::AbortAfterPass)
+        abortEarly.start();
+    if (row.memoryBounded)
+        ResetPeakMemory();
+    const qint64 memoryBeforeKiB = MemoryKiB("VmRSS:");
 
     const std::vector<AfterSession> seen = RunDrops({{file}, {after}}, [&](int k) {
         if (k != 0)
@@ -335,7 +465,13 @@ TEST_P(FaultSuiteTest, TheUserSeesWhatHappenedNothingIsLostAndTheNextDropUploads
         EXPECT_FALSE(fault.statusWindowLoaded);
     }
     // Every fault is over within a few time-outs, never a hang.
-    EXPECT_LT(fault.sessionMs, 5000 * kTimeoutSeconds);
+    EXPECT_LT(fault.sessionMs, 5000 * timeoutSeconds);
+    if (row.memoryBounded) {
+        ASSERT_GT(memoryBeforeKiB, 0);
+        EXPECT_LT(MemoryKiB("VmHWM:") - memoryBeforeKiB, 64 * 1024) << "KiB more at the peak than before";
+    }
+    // Of a reply too long, the log keeps only its first lines.
+    EXPECT_LT(fault.log.count(QStringLiteral("\r\n")), ReplyReader::kLoggedAtOnceLines + 40);
     if (*row.logNote) {
         const QString note = QString::fromLatin1(row.logNote).replace(QStringLiteral("<file>"), file);
         EXPECT_TRUE(fault.log.contains(QStringLiteral("\r\n") + note + QStringLiteral("\r\n")))

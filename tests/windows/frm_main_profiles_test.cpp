@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -485,4 +486,51 @@ TEST_F(FrmMainTest, RenameRefusals)
         EXPECT_EQ(w.editor.server_list->currentText(), QStringLiteral("Alpha"));
         EXPECT_EQ(w.editor.hostname->text(), QStringLiteral("unsaved.example"));
     }
+}
+
+// A first run says how to begin, in the editor's frame, clear of every control there; the line goes once
+// a profile exists and comes back when the last one is deleted.
+TEST_F(FrmMainTest, TheFirstRunsHintShowsWhileNoProfileExists)
+{
+    frmMain& w = Start();
+    const QLabel* hint = w.FirstProfileHint;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisibleTo(&w));
+    EXPECT_EQ(hint->text(), QStringLiteral("Press Add to make your first server profile."));
+    EXPECT_EQ(hint->parentWidget(), w.Frame2);
+    EXPECT_TRUE(w.Frame2->rect().contains(hint->geometry()));
+    for (const QWidget* control : w.Frame2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != hint && control->isVisibleTo(&w)) {
+            EXPECT_FALSE(control->geometry().intersects(hint->geometry())) << control->objectName().toStdString();
+        }
+    }
+    // Read in full, not cut, and in the text's own colour although the editor around it is disabled.
+    const QRect needed = hint->fontMetrics().boundingRect(hint->contentsRect(), Qt::TextWordWrap, hint->text());
+    EXPECT_LE(needed.height(), hint->contentsRect().height());
+    EXPECT_LE(needed.width(), hint->contentsRect().width());
+    EXPECT_EQ(hint->palette().color(QPalette::Disabled, QPalette::WindowText),
+              hint->palette().color(QPalette::Active, QPalette::WindowText));
+
+    {
+        DialogAnswerer answers;
+        answers.Type(QStringLiteral("Home"));
+        Click(w.add_button);
+    }
+    EXPECT_EQ(ListedDescriptions(), QStringList{QStringLiteral("Home")});
+    EXPECT_FALSE(hint->isVisibleTo(&w));
+
+    {
+        DialogAnswerer answers;
+        answers.Press(QMessageBox::Yes);
+        Click(w.delete_button);
+    }
+    EXPECT_EQ(ListedDescriptions(), QStringList());
+    EXPECT_TRUE(hint->isVisibleTo(&w));
+}
+
+TEST_F(FrmMainTest, TheFirstRunsHintIsNotShownWhenAProfileIsStored)
+{
+    StoreProfile(kAlpha);
+    frmMain& w = Start();
+    EXPECT_FALSE(w.FirstProfileHint->isVisibleTo(&w));
 }

@@ -166,11 +166,13 @@ TEST(FTPErrorWindow, LoadsWithItsControlsAndNoControlBox)
     EXPECT_FALSE(window.Image1->pixmap().isNull());
     EXPECT_TRUE(window.Image1->hasScaledContents());
 
-    // Only cmdOK closes it.
-    EXPECT_FALSE(window.close());
+    // No close box, but a close request that reaches it anyway (Alt+F4) does what cmdOK does.
+    mainWindow->setEnabled(false);
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(mainWindow->isEnabled());
+    EXPECT_EQ(LoadedErrorWindow(), nullptr);
     FlushPostedEvents();
-    EXPECT_EQ(LoadedErrorWindow(), &window);
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPError")), 0);
 }
 
 TEST(FTPErrorWindow, ShowingItAgainKeepsTheOpenWindowAndItsMessage)

@@ -2,6 +2,7 @@
 // real drop loop and session against a real server, with a stand-in notification service on a session
 // bus of the test's own.
 
+#include "platform/desktop_notification.h"
 #include "session_drop_driver.h"
 #include "support/dialog_answerer.h"
 #include "support/ftp_server_fixture.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -76,6 +78,8 @@ const NoticeCase kNoticeCases[] = {
     {"MainWindowActive", Service::Running, 2, Ending::Stored, true, nullptr},
     {"MainWindowActiveWhenItEndsEarly", Service::Running, 2, Ending::PermissionDenied, true, nullptr},
     {"NoServiceOnTheBus", Service::Absent, 2, Ending::Stored, false, nullptr},
+    // The session ends as ever, and the service that never answers is given up on.
+    {"HungService", Service::Hanging, 2, Ending::Stored, false, nullptr},
 };
 
 } // namespace
@@ -129,6 +133,8 @@ TEST_P(SessionEndNoticeTest, TheDesktopIsToldHowTheSessionEndedWhenTheUserIsNotA
     } else if (row.ending == Ending::Declined) {
         EXPECT_EQ(seen[0].errorMessage, QStringLiteral("You chose not to transfer any files."));
     }
+    // The notification goes out without waiting for the service: its answer comes later.
+    EXPECT_TRUE(QTest::qWaitFor([] { return DesktopNotificationsInFlight() == 0; }, 20000));
     const QList<QJsonObject> notifications = service.Notifications();
     if (!row.summary) {
         EXPECT_TRUE(notifications.isEmpty());

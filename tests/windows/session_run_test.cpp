@@ -3,6 +3,7 @@
 // byte, and the summary the status window shows.
 
 #include "ftp/ftp_sockets.h"
+#include "platform/command_line_files.h"
 #include "session_drop_driver.h"
 #include "support/dialog_answerer.h"
 #include "support/ftp_server_fixture.h"
@@ -23,10 +24,14 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <dirent.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -77,6 +82,16 @@ public:
         if (!Exists(folder))
             Walk(folder);
         commands << typeCommand << kMaskedPort << QStringLiteral("STOR ") + base + localFile;
+    }
+
+    // A file passed over at its turn with a note: only its folder's probe goes out, and the walk when
+    // the probe misses.
+    void Skipped(const QString& localFile)
+    {
+        const QString folder = base + localFile.section(QLatin1Char('/'), 0, -2);
+        commands << QStringLiteral("CWD ") + folder;
+        if (!Exists(folder))
+            Walk(folder);
     }
 
     QStringList Commands() const { return commands + QStringList{QStringLiteral("QUIT")}; }
@@ -426,6 +441,134 @@ TEST_F(SessionRunTest, NamesWithAccentsAndOtherLettersArriveByteForByteInUtf8)
     EXPECT_EQ(stores, expectedStores);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].status, QStringLiteral("5 Files Were Uploaded."));
+}
+
+bool HoldsDotLevel(const QString& command)
+{
+    const QStringList levels = command.section(QLatin1Char(' '), 1).split(QLatin1Char('/'));
+    return levels.contains(QStringLiteral(".")) || levels.contains(QStringLiteral(".."));
+}
+
+// A name as the file system holds it, bytes that need not be UTF-8: a file with these bytes.
+void WriteRawFile(const QByteArray& path, const QByteArray& bytes)
+{
+    std::ofstream out(std::filesystem::path(path.toStdString()), std::ios::binary);
+    out.write(bytes.constData(), bytes.size());
+}
+
+// A file named on the command line through ".." and doubled slashes is stored where its cleaned path
+// says, below the start directory: the path climbs above the root and back, and no MKD or STOR holds a
+// "." or ".." level.
+TEST_F(SessionRunTest, APathWithDotLevelsIsStoredWhereItsCleanedPathSays)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(Started(server));
+    ASSERT_TRUE(QDir(server.Root()).mkpath(QStringLiteral("pub")));
+    FillEditor(server, QStringLiteral("/pub"));
+    const QString file = tree.AddFile(QStringLiteral("x.bin"), PatternBytes(3000, 7));
+    const QString sub = tree.AddFolder(QStringLiteral("sub"));
+    QString climbing = tree.Root();
+    for (qsizetype k = 0; k <= std::max<qsizetype>(2, tree.Root().count(QLatin1Char('/'))); ++k)
+        climbing += QStringLiteral("/..");
+    const QStringList arguments{QStringLiteral("dropvane"), climbing + tree.Root() + QStringLiteral("/x.bin"),
+                                QStringLiteral(".././/sub/../x.bin")};
+    const QStringList files = CommandLineFiles(arguments, sub);
+    ASSERT_EQ(files, (QStringList{file, file}));
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Yes);
+
+    // Dropped as the command line names them: the drop cleans them too.
+    const std::vector<AfterSession> seen = RunDrops({files, arguments.mid(1).first(1)});
+
+    ExpectedDialogue expected(kLogin, QStringLiteral("/pub"), {QStringLiteral("/pub")});
+    expected.File(file, QStringLiteral("TYPE I"));
+    expected.File(file, QStringLiteral("TYPE I"));
+    ExpectedDialogue again(kLogin, QStringLiteral("/pub"),
+                           {QStringLiteral("/pub"), QStringLiteral("/pub") + tree.Root()});
+    again.File(file, QStringLiteral("TYPE I"));
+    const QStringList commands = server.Commands();
+    EXPECT_EQ(Masked(commands), expected.Commands() + again.Commands());
+    for (const QString& command : commands) {
+        SCOPED_TRACE(command.toStdString());
+        EXPECT_FALSE(HoldsDotLevel(command));
+    }
+    EXPECT_EQ(FileBytes(server.Root() + QStringLiteral("/pub") + file), FileBytes(file));
+    EXPECT_EQ(RawNames(server.Root()), QList<QByteArray>{"pub"});
+    // The plan in the confirmation's details shows the cleaned paths.
+    for (const SeenDialog& dialog : answerer.Seen()) {
+        EXPECT_TRUE(dialog.detailedText.contains(QStringLiteral("File: ") + file));
+        EXPECT_TRUE(dialog.detailedText.contains(QStringLiteral("stored as /pub") + file));
+        EXPECT_FALSE(dialog.detailedText.contains(QLatin1String("/."))) << dialog.detailedText.toStdString();
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].status, QStringLiteral("2 Files Were Uploaded."));
+    EXPECT_EQ(seen[1].status, QStringLiteral("1 File Was Uploaded."));
+}
+
+// Every file of a dropped folder is accounted for. A file whose name is not UTF-8 is counted in the
+// confirmation and gets its note at its turn; one whose name holds a line break is passed over before
+// TYPE and PORT with its note. A folder whose name holds a line break is made nowhere and its files
+// each get their note; a folder whose name is not UTF-8 cannot be walked and gets its note. The notes
+// show each path on one line.
+TEST_F(SessionRunTest, EveryFileOfADroppedFolderIsStoredOrNoted)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(Started(server));
+    ASSERT_TRUE(QDir(server.Root()).mkpath(QStringLiteral("pub")));
+    FillEditor(server, QStringLiteral("/pub"));
+    const QString drop = tree.AddFolder(QStringLiteral("Drop"));
+    const QString good = tree.AddFile(QStringLiteral("Drop/good.bin"), PatternBytes(2000, 1));
+    const QString twoLines = tree.AddFile(QStringLiteral("Drop/two\nlines.bin"), PatternBytes(100, 2));
+    tree.AddFile(QStringLiteral("Drop/Sub\r\nFolder/inner.bin"), PatternBytes(100, 3));
+    const QByteArray dropBytes = QFile::encodeName(drop);
+    // The temporary tree's own clean-up passes over names that are not UTF-8.
+    const auto removeRawNames = qScopeGuard([&] {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(dropBytes.toStdString()), ignored);
+    });
+    WriteRawFile(dropBytes + "/caf\xe9.bin", PatternBytes(100, 4));
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::path((dropBytes + "/fold\xe9r").toStdString())));
+    WriteRawFile(dropBytes + "/fold\xe9r/hidden away.bin", PatternBytes(100, 5));
+    const QString notUtf8 = drop + QStringLiteral("/caf\ufffd.bin");
+    const QString notUtf8Folder = drop + QStringLiteral("/fold\ufffdr");
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({{drop}});
+
+    ASSERT_EQ(answerer.Seen().size(), 1);
+    EXPECT_EQ(answerer.Seen().first().text.section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Upload 4 Files, 2 Directories"));
+    ExpectedDialogue expected(kLogin, QStringLiteral("/pub"), {QStringLiteral("/pub")});
+    expected.Folder(drop);
+    for (const QByteArray& raw : RawNames(drop)) {
+        if (raw == "good.bin")
+            expected.File(good, QStringLiteral("TYPE I"));
+        else if (raw == "caf\xe9.bin")
+            expected.Skipped(notUtf8);
+        else if (raw == "two\nlines.bin")
+            expected.Skipped(twoLines);
+    }
+    EXPECT_EQ(Masked(server.Commands()), expected.Commands());
+    EXPECT_EQ(FileBytes(server.Root() + QStringLiteral("/pub") + good), FileBytes(good));
+
+    const QString& log = seen.at(0).log;
+    const QString lineBreak = QStringLiteral(" Name Holds A Line Break - Not Uploaded\r\n");
+    const QString notValid = QStringLiteral(" Name Is Not Valid UTF-8 - Not Uploaded\r\n");
+    for (const QString& note : {drop + QStringLiteral("/two\u240alines.bin") + lineBreak,
+                                drop + QStringLiteral("/Sub\u240d\u240aFolder") + lineBreak,
+                                drop + QStringLiteral("/Sub\u240d\u240aFolder/inner.bin") + lineBreak,
+                                notUtf8 + notValid, notUtf8Folder + notValid}) {
+        SCOPED_TRACE(note.toStdString());
+        EXPECT_EQ(log.count(QStringLiteral("\r\n\r\n*** Note: ") + note), 1);
+    }
+    EXPECT_FALSE(log.contains(QLatin1String("Command not sent")));
+    // Every line break of the log is a CR LF that the program wrote: none came from a name.
+    EXPECT_EQ(log.count(QLatin1Char('\n')), log.count(QStringLiteral("\r\n")));
+    EXPECT_EQ(log.count(QLatin1Char('\r')), log.count(QStringLiteral("\r\n")));
+    EXPECT_EQ(seen[0].status, QStringLiteral("1 File Was Uploaded."));
+    EXPECT_EQ(seen[0].bytesNow, BytesTotal("2,000"));
 }
 
 // Large enough that the system's buffers on both ends fill long before the end. Sparse, with marks at

@@ -20,8 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
-#include <malloc.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -91,6 +91,25 @@ struct Measure
     int activeWaits = 0;
     int threads = 0;
 };
+
+// Descriptors and threads counted together: a lookup thread that ends between the two counts would
+// leave its descriptor counted without its thread, so both are counted again until no thread came or
+// went meanwhile.
+Measure Take(const void* frame)
+{
+    Measure measure;
+    int threadsBefore = 0;
+    do {
+        threadsBefore = Threads();
+        measure.fds = OpenFileDescriptors();
+        measure.threads = Threads();
+    } while (measure.threads != threadsBefore);
+    measure.rssKiB = ResidentKiB();
+    measure.heapKiB = HeapInUseKiB();
+    measure.frame = frame;
+    measure.activeWaits = ActiveWaitCount();
+    return measure;
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer holds freed memory in quarantine (256 MiB by default) before reusing it, so
@@ -162,17 +181,14 @@ TEST_F(SessionSoakTest, ManySessionsEndingEachWayLeaveNoDescriptorsMemoryOrCallD
 
     std::vector<Measure> atStart;
     Measure atEnd;
-    atSessionStart = [&] {
-        atStart.push_back(
-            {OpenFileDescriptors(), ResidentKiB(), HeapInUseKiB(), __builtin_frame_address(0), ActiveWaitCount(), Threads()});
-    };
+    atSessionStart = [&] { atStart.push_back(Take(__builtin_frame_address(0))); };
     prepare(0);
     const std::vector<AfterSession> seen = RunDrops(drops, [&](int k) {
         if (k + 1 < sessions) {
             prepare(k + 1);
             return;
         }
-        atEnd = {OpenFileDescriptors(), ResidentKiB(), HeapInUseKiB(), nullptr, ActiveWaitCount(), Threads()};
+        atEnd = Take(nullptr);
     });
 
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(sessions));

@@ -132,7 +132,7 @@ TEST_F(SessionStartTest, WhileItConnectsTheStatusWindowShowsTheCountdownAndTheMa
         bool taken = false;
         QString status;
         bool statusShown = false;
-        bool abortEnabled = true, closeEnabled = true, viewLogEnabled = true;
+        bool abortEnabled = false, closeEnabled = true, viewLogEnabled = true;
         qint64 barMin = -1, barValue = -1;
         bool mainMinimized = false, mainEnabled = true, mainBusyPointer = false;
     } during;
@@ -159,7 +159,7 @@ TEST_F(SessionStartTest, WhileItConnectsTheStatusWindowShowsTheCountdownAndTheMa
     ASSERT_TRUE(during.taken);
     EXPECT_EQ(during.status, QStringLiteral("Connecting - Timeout in 29 seconds"));
     EXPECT_TRUE(during.statusShown);
-    EXPECT_FALSE(during.abortEnabled);
+    EXPECT_TRUE(during.abortEnabled);
     EXPECT_FALSE(during.closeEnabled);
     EXPECT_FALSE(during.viewLogEnabled);
     EXPECT_EQ(during.barMin, 0);
@@ -217,6 +217,8 @@ TEST_F(SessionStartTest, ARefusedLoginLeavesTheMainWindowDisabledUntilOK)
     EXPECT_FALSE(seen[0].mainWindowMinimized);
     EXPECT_FALSE(enabledBeforeOK);
     EXPECT_TRUE(enabledAfterOK);
+    // The connect countdown ends with the session: an idle program is not woken every second.
+    EXPECT_EQ(seen[0].socket1TimerInterval, 0);
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS wrong"}));
     EXPECT_TRUE(seen[0].log.endsWith(QStringLiteral("\r\n530 Authentication failed.") + kClosingLines));
 }
@@ -253,6 +255,7 @@ TEST_F(SessionStartTest, AnEmptyHostAsksNothingABlankOneFailsTheConnectAndAnIPv6
     EXPECT_EQ(seen[2].log,
               QStringLiteral("\r\nConnecting To ::1...\r\nCould Not Connect To FTP Server!") + kClosingLines);
     EXPECT_FALSE(seen[2].mainWindowBusyPointer);
+    EXPECT_EQ(seen[2].socket1TimerInterval, 0);
 
     ASSERT_EQ(answerer.Seen().size(), 2);
     EXPECT_TRUE(answerer.Seen()[0].text.contains(QStringLiteral("\nHost:    \n")));

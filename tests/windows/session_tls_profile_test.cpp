@@ -5,6 +5,7 @@
 
 #include "connection_settings_driver.h"
 #include "ftp/data_connection.h"
+#include "ftp/tls_negotiation.h"
 #include "ftp/upload_texts.h"
 #include "session_drop_driver.h"
 #include "settings/setting_keys.h"
@@ -88,6 +89,17 @@ protected:
     {
         EXPECT_EQ(FileBytes(server.Root() + first), FileBytes(first));
         EXPECT_EQ(FileBytes(server.Root() + second), FileBytes(second));
+    }
+
+    // The sessions of the drops while the settings file cannot be written; none when that cannot be
+    // arranged here.
+    std::vector<AfterSession> RunDropsWhileSettingsUnwritable(const QList<QStringList>& drops)
+    {
+        const UnwritableFolder readOnly(QFileInfo(SettingsStore().FilePath()).path());
+        EXPECT_TRUE(readOnly.Holds());
+        if (!readOnly.Holds())
+            return {};
+        return RunDrops(drops);
     }
 
     template <typename Server> void TrustOnceThenAskNothing(Server& server, const QStringList& encryptedLogin);
@@ -245,12 +257,7 @@ TEST_F(SessionTlsProfileTest, ATrustThatCouldNotBeStoredIsStoredBySave)
     answerer.Press(QMessageBox::Yes);
     answerer.Press(QMessageBox::Ok);
     answerer.Press(QMessageBox::Yes);
-    std::vector<AfterSession> seen;
-    {
-        const UnwritableFolder readOnly(QFileInfo(SettingsStore().FilePath()).path());
-        ASSERT_TRUE(readOnly.Holds());
-        seen = RunDrops({{first}, {second}});
-    }
+    const std::vector<AfterSession> seen = RunDropsWhileSettingsUnwritable({{first}, {second}});
 
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(answerer.Seen().size(), 3);
@@ -266,6 +273,184 @@ TEST_F(SessionTlsProfileTest, ATrustThatCouldNotBeStoredIsStoredBySave)
     QTest::mouseClick(window->save_button, Qt::LeftButton);
     EXPECT_EQ(Stored(kTrustedCertificateKey), certificate.Fingerprint());
 }
+
+struct QuestionRow
+{
+    const char* name;
+    bool send;
+    bool tick; // "Do not ask again for this profile"
+    const char* storedAfter; // the profile's stored encryption after the first session
+};
+
+void PrintTo(const QuestionRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SessionUnencryptedQuestionTest : public SessionTlsProfileTest, public ::testing::WithParamInterface<QuestionRow>
+{
+};
+
+// A saved "when offered" profile without a trusted certificate, a server without TLS: the question comes
+// before USER, as the real window a user answers. After "Do not ask again" the settings file holds None
+// and the next session sends nothing of TLS and asks nothing.
+TEST_P(SessionUnencryptedQuestionTest, TheAnswerDecidesTheSessionAndTheCheckboxSetsTheProfileToNone)
+{
+    const QuestionRow& row = GetParam();
+    FtpServerFixture server;
+    ASSERT_TRUE(Started(server));
+    StoreProfileAndRestart(server, QStringLiteral("active"), QStringLiteral("when offered"));
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    const QMessageBox::StandardButton button = row.send ? QMessageBox::Ok : QMessageBox::Cancel;
+    if (row.tick)
+        answerer.TickAndPress(button);
+    else if (row.send)
+        answerer.Press(button);
+    else
+        answerer.Cancel();
+    const bool again = row.send && row.tick;
+    if (again)
+        answerer.Press(QMessageBox::Yes);
+    QList<QStringList> drops{{first, second}};
+    if (again)
+        drops.append({second});
+
+    const std::vector<AfterSession> seen
+        = RunDrops(drops, [&](int) { EXPECT_EQ(Stored(kEncryptionKey), QString::fromLatin1(row.storedAfter)); });
+
+    ASSERT_EQ(seen.size(), static_cast<size_t>(drops.size()));
+    ASSERT_EQ(answerer.Seen().size(), again ? 3 : 2);
+    const SeenDialog& question = answerer.Seen().at(1);
+    EXPECT_EQ(question.title, QStringLiteral("Unencrypted Connection"));
+    EXPECT_EQ(question.text,
+              QStringLiteral("This server does not offer an encrypted connection. Your user name, "
+                             "password and files would be sent unencrypted. Send them unencrypted?"));
+    EXPECT_EQ(question.buttons, QStringList({"Send Unencrypted", "Cancel Session"}));
+    EXPECT_EQ(question.checkBoxText, QStringLiteral("Do not ask again for this profile"));
+    EXPECT_FALSE(question.checkBoxTicked);
+    EXPECT_EQ(question.iconKind, QStringLiteral("warning"));
+    if (again) {
+        EXPECT_EQ(answerer.Seen().at(2).title, answerer.Seen().at(0).title);
+    }
+
+    const QStringList transfers{"TYPE I", "PORT", "STOR " + first, "TYPE I", "PORT", "STOR " + second, "QUIT"};
+    QStringList expected{"AUTH TLS"};
+    if (row.send)
+        expected << "USER tester"
+                 << "PASS secret" << transfers;
+    if (again)
+        expected << QStringList({"USER tester", "PASS secret", "TYPE I", "PORT", "STOR " + second, "QUIT"});
+    EXPECT_EQ(Dialogue(server.Commands()), expected);
+    if (row.send) {
+        EXPECT_EQ(seen[0].errorMessage, QString());
+        EXPECT_EQ(seen[0].status, QStringLiteral("2 Files Were Uploaded."));
+        ExpectArrived(server);
+    } else {
+        EXPECT_EQ(seen[0].errorMessage, AsShown(UnencryptedCancelledMessage()));
+        EXPECT_FALSE(QFileInfo::exists(server.Root() + first));
+    }
+    if (again) {
+        EXPECT_EQ(seen[1].errorMessage, QString());
+        EXPECT_EQ(seen[1].status, QStringLiteral("1 File Was Uploaded."));
+        EXPECT_EQ(window->Encryption(), EncryptionMode::None);
+    }
+    for (const AfterSession& session : seen)
+        EXPECT_FALSE(session.log.contains(server.Password()));
+    EXPECT_EQ(Stored(kEncryptionKey), QString::fromLatin1(row.storedAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SessionUnencryptedQuestionTest,
+                         ::testing::Values(QuestionRow{"SendUnencrypted", true, false, "when offered"},
+                                           QuestionRow{"SendUnencryptedAndDoNotAskAgain", true, true, "none"},
+                                           QuestionRow{"CancelSession", false, false, "when offered"},
+                                           QuestionRow{"CancelSessionWithTheBoxTicked", false, true, "when offered"}),
+                         [](const ::testing::TestParamInfo<QuestionRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// "Do not ask again" while the settings file cannot be written: the session goes on with a note, the
+// profile's working copy says None (the next session asks nothing and sends nothing of TLS), and Save,
+// once the file can be written, stores it with the rest of the profile.
+TEST_F(SessionTlsProfileTest, ANoneThatCouldNotBeStoredIsStoredBySave)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(Started(server));
+    StoreProfileAndRestart(server, QStringLiteral("active"), QStringLiteral("when offered"));
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.TickAndPress(QMessageBox::Ok);
+    answerer.Press(QMessageBox::Yes);
+    const std::vector<AfterSession> seen = RunDropsWhileSettingsUnwritable({{first}, {second}});
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(answerer.Seen().size(), 3);
+    EXPECT_TRUE(seen[0].log.contains(QStringLiteral("\r\nEncryption None could not be stored with the profile.")))
+        << seen[0].log.toStdString();
+    for (const AfterSession& session : seen)
+        EXPECT_EQ(session.errorMessage, QString());
+    ExpectArrived(server);
+    EXPECT_EQ(Dialogue(server.Commands()),
+              QStringList({"AUTH TLS", "USER tester", "PASS secret", "TYPE I", "PORT", "STOR " + first, "QUIT",
+                           "USER tester", "PASS secret", "TYPE I", "PORT", "STOR " + second, "QUIT"}));
+    EXPECT_EQ(Stored(kEncryptionKey), QStringLiteral("when offered"));
+    EXPECT_EQ(window->Encryption(), EncryptionMode::None);
+
+    QTest::mouseClick(window->save_button, Qt::LeftButton);
+    EXPECT_EQ(Stored(kEncryptionKey), QStringLiteral("none"));
+}
+
+struct TrustedRefusalRow
+{
+    const char* name;
+    bool serverHasTls; // and refuses PROT P
+};
+
+void PrintTo(const TrustedRefusalRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SessionTrustedRefusalTest : public SessionTlsProfileTest, public ::testing::WithParamInterface<TrustedRefusalRow>
+{
+};
+
+// A saved "when offered" profile that holds its server's fingerprint: a server that refuses AUTH TLS
+// never sees USER or PASS, and one that refuses PROT P never sees a file. Nothing is asked.
+TEST_P(SessionTrustedRefusalTest, AProfileThatHoldsAFingerprintEndsTheSessionWithoutAQuestion)
+{
+    const TrustedRefusalRow& row = GetParam();
+    FtpServerOptions options;
+    if (row.serverHasTls) {
+        options.OfferTls(certificate.PemFile())
+            .Reply(QStringLiteral("PROT"), QStringLiteral("536 Protection level not supported."));
+    }
+    FtpServerFixture server(options);
+    ASSERT_TRUE(Started(server));
+    StoreProfileAndRestart(server, QStringLiteral("passive"), QStringLiteral("when offered"),
+                           certificate.Fingerprint());
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({{first, second}});
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(answerer.Seen().size(), 1);
+    EXPECT_EQ(seen[0].errorMessage, AsShown(row.serverHasTls ? DataProtectionRequiredMessage() : TlsRequiredMessage()));
+    const QStringList login = row.serverHasTls ? kEncryptedLogin : QStringList({"AUTH TLS"});
+    EXPECT_EQ(Dialogue(server.Commands()), login);
+    EXPECT_FALSE(QFileInfo::exists(server.Root() + first));
+    EXPECT_FALSE(QFileInfo::exists(server.Root() + second));
+    EXPECT_EQ(Stored(kEncryptionKey), QStringLiteral("when offered"));
+    EXPECT_EQ(Stored(kTrustedCertificateKey), certificate.Fingerprint());
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SessionTrustedRefusalTest,
+                         ::testing::Values(TrustedRefusalRow{"AuthTlsRefused", false},
+                                           TrustedRefusalRow{"ProtPRefused", true}),
+                         [](const ::testing::TestParamInfo<TrustedRefusalRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct VerifiedRow
 {

@@ -165,15 +165,20 @@ void PrintTo(const VsftpdRow& row, std::ostream* out)
 
 class SessionVerifyVsftpdTest : public SessionVerifyTest, public ::testing::WithParamInterface<VsftpdRow>
 {
+protected:
+    // Before the fixture plans the confirmation's answer, which a skipped case would leave unused.
+    void SetUp() override
+    {
+        if (const QString why = VsftpdFixture::Unavailable(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        SessionVerifyTest::SetUp();
+    }
 };
 
 // vsftpd lists SIZE in its FEAT reply, and UTF8 only when it is told that its file names are UTF-8;
 // it answers SIZE in binary type.
 TEST_P(SessionVerifyVsftpdTest, AVerifiedSessionChecksTheBinaryFileAndCountsBoth)
 {
-    const QString why = VsftpdFixture::Unavailable();
-    if (!why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
     SetVerification(true);
     VsftpdFixture server;
     server.extraConfiguration = GetParam().configuration;

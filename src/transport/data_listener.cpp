@@ -1,0 +1,119 @@
+#include "transport/data_listener.h"
+
+#include "platform/wait.h"
+#include "transport/dotted_address.h"
+#include "transport/socket_result.h"
+#include "transport/stream_connection.h"
+
+#include <QSslSocket>
+#include <QTcpServer>
+#include <utility>
+
+namespace {
+// More data connections than this waiting at once are left to the system's backlog.
+constexpr int kMaxPendingDataConnections = 8;
+
+class TlsReadyServer : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor))
+            addPendingConnection(socket);
+        else
+            delete socket;
+    }
+};
+} // namespace
+
+int DataListener::Listen(const QHostAddress& local, quint16 port)
+{
+    QObject* source = &stream.Owner();
+    listener = new TlsReadyServer(source);
+    listener->setMaxPendingConnections(kMaxPendingDataConnections);
+    QObject::connect(listener, &QTcpServer::newConnection, source, [source] { WakeWaits(source); });
+    if (!listener->listen(local, port)) {
+        const QString reason = listener->errorString();
+        Close();
+        stream.SetLastError(reason);
+        return kSocketFailed;
+    }
+    return kSocketOk;
+}
+
+void DataListener::Close()
+{
+    QTcpServer* server = std::exchange(listener, nullptr);
+    if (!server)
+        return;
+    server->disconnect(&stream.Owner());
+    server->close();
+    server->deleteLater();
+    WakeWaits(&stream.Owner());
+}
+
+bool DataListener::Listening() const
+{
+    return listener && listener->isListening();
+}
+
+quint16 DataListener::Port() const
+{
+    return Listening() ? listener->serverPort() : 0;
+}
+
+void DataListener::Accept(const std::function<QHostAddress()>& expectedPeer,
+                          const std::function<void(QTcpSocket*)>& adopt)
+{
+    if (!Listening()) {
+        stream.SetLastError(QStringLiteral("The socket is not listening."));
+        return;
+    }
+    if (stream.RefusedInEventHandler())
+        return;
+    refusedPeers.clear();
+    if (TakeAllowedPendingConnection(expectedPeer, adopt))
+        return;
+    const auto end = stream.Wait([&] { return !listener || TakeAllowedPendingConnection(expectedPeer, adopt); });
+    if (end == StreamConnection::WaitEnd::Done && stream.Socket())
+        return;
+    Close();
+    if (end == StreamConnection::WaitEnd::TimedOut)
+        stream.SetLastError(QStringLiteral("The server did not open the data connection in time."));
+    else if (end == StreamConnection::WaitEnd::Done)
+        stream.SetLastError(QStringLiteral("The listener was closed."));
+    else
+        stream.SetLastError(QStringLiteral("Waiting for the data connection was cancelled."));
+    if (!refusedPeers.isEmpty())
+        stream.SetLastError(
+            stream.LastError()
+            + QStringLiteral(" Data connections from %1 were refused.").arg(refusedPeers.join(QStringLiteral(", "))));
+}
+
+bool DataListener::TakeAllowedPendingConnection(const std::function<QHostAddress()>& expectedPeer,
+                                                const std::function<void(QTcpSocket*)>& adopt)
+{
+    while (listener && listener->hasPendingConnections()) {
+        QTcpSocket* socket = listener->nextPendingConnection();
+        if (!socket)
+            break;
+        const QHostAddress expected = expectedPeer();
+        if (!expected.isNull() && socket->peerAddress().isEqual(expected, QHostAddress::TolerantConversion)) {
+            adopt(socket);
+            Close();
+            return true;
+        }
+        // A connection closed by its far end before it was taken has no address left: there is no one
+        // to name, and nothing could have been sent on it.
+        const QString peer = DottedAddress(socket->peerAddress());
+        if (!socket->peerAddress().isNull() && !refusedPeers.contains(peer))
+            refusedPeers << peer;
+        socket->abort();
+        socket->deleteLater();
+    }
+    return false;
+}

@@ -1,0 +1,308 @@
+#include "transport/stream_connection.h"
+
+#include "platform/unwind.h"
+#include "platform/wait.h"
+#include "transport/dotted_address.h"
+#include "transport/socket_result.h"
+
+#include <QSocketNotifier>
+#include <QSslSocket>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <utility>
+
+namespace {
+// The socket stops taking data from the system once this much is unread, so a peer that floods the
+// control connection is held back by TCP instead of filling memory.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+} // namespace
+
+QSslSocket* StreamConnection::NewSocket() const
+{
+    return new QSslSocket(&owner);
+}
+
+void StreamConnection::Adopt(QTcpSocket* socket)
+{
+    connection = socket;
+    connectionFailed = false;
+    socket->setParent(&owner);
+    socket->setReadBufferSize(kReadBufferBytes);
+    QObject* source = &owner;
+    QObject::connect(socket, &QTcpSocket::readyRead, source, [source] { WakeWaits(source); });
+    QObject::connect(socket, &QTcpSocket::stateChanged, source, [this, source](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState)
+            StopWatchingDescriptor();
+        WakeWaits(source);
+    });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, source, [this, source](QAbstractSocket::SocketError) {
+        connectionFailed = true;
+        StopWatchingDescriptor();
+        WakeWaits(source);
+    });
+}
+
+QTcpSocket* StreamConnection::Release()
+{
+    StopWatchingDescriptor();
+    QTcpSocket* socket = std::exchange(connection, nullptr);
+    if (socket)
+        socket->disconnect(&owner);
+    return socket;
+}
+
+int StreamConnection::ConnectTo(const QString& host, quint16 port, QAbstractSocket::NetworkLayerProtocol protocol)
+{
+    connection->connectToHost(host, port, QIODevice::ReadWrite, protocol);
+    const WaitEnd end = Wait([this] { return !connection || connectionFailed || Connected(); });
+    if (end == WaitEnd::Done && Connected())
+        return kSocketOk;
+
+    const QString reason = connection && connectionFailed ? connection->errorString() : QString();
+    switch (end) {
+    case WaitEnd::TimedOut:
+        lastError = QStringLiteral("The connection attempt timed out.");
+        return kSocketTimedOut;
+    case WaitEnd::Cancelled:
+    case WaitEnd::Unwound:
+        lastError = QStringLiteral("The connection attempt was cancelled.");
+        return kSocketCancelled;
+    case WaitEnd::Done:
+        break;
+    }
+    lastError = reason.isEmpty() ? QStringLiteral("The connection was closed.") : reason;
+    return kSocketFailed;
+}
+
+std::optional<QByteArray> StreamConnection::ReadSomeBy(QDeadlineTimer deadline, qint64 maxBytes)
+{
+    if (RefusedInEventHandler())
+        return std::nullopt;
+    if (!connection) {
+        lastError = QStringLiteral("The socket is not connected.");
+        return std::nullopt;
+    }
+    if (connection->bytesAvailable() == 0) {
+        const WaitEnd end = WaitBy(
+            [this] {
+                return !connection || connection->bytesAvailable() > 0
+                    || connection->state() != QAbstractSocket::ConnectedState;
+            },
+            deadline);
+        switch (end) {
+        case WaitEnd::TimedOut:
+            lastError = QStringLiteral("The server stopped responding.");
+            return std::nullopt;
+        case WaitEnd::Cancelled:
+            lastError = QStringLiteral("The read was cancelled.");
+            return std::nullopt;
+        case WaitEnd::Unwound:
+        case WaitEnd::Done:
+            break;
+        }
+        if (!connection || connection->bytesAvailable() == 0) {
+            lastError = QStringLiteral("The server closed the connection.");
+            return std::nullopt;
+        }
+    }
+    return connection->read(std::max<qint64>(maxBytes, 1));
+}
+
+bool StreamConnection::CanSend()
+{
+    if (RefusedInEventHandler())
+        return false;
+    if (!Connected()) {
+        lastError = QStringLiteral("The socket is not connected.");
+        return false;
+    }
+    return true;
+}
+
+bool StreamConnection::SendAll(const char* bytes, qint64 wanted, qint64& sent)
+{
+    sent = 0;
+    SendStep step = SendSome(bytes, wanted, sent);
+    // One wait for the whole send: each time the system has room again, the next part goes out.
+    const WaitEnd end = step == SendStep::Blocked ? SendWhenWritable(bytes, wanted, sent, step, false) : WaitEnd::Done;
+    StopWatchingWritable();
+    if (end == WaitEnd::Done && step == SendStep::Finished)
+        return true;
+    NoteUnfinishedSend(end);
+    return false;
+}
+
+qint64 StreamConnection::SendAvailable(const char* bytes, qint64 length)
+{
+    qint64 sent = 0;
+    SendStep step = SendSome(bytes, length, sent);
+    const WaitEnd end
+        = step == SendStep::Blocked && sent == 0 ? SendWhenWritable(bytes, length, sent, step, true) : WaitEnd::Done;
+    StopWatchingWritable();
+    // What the system took has left, whatever came after it; a failure shows at the next call.
+    if (end == WaitEnd::Done && sent > 0)
+        return sent;
+    NoteUnfinishedSend(end);
+    return -1;
+}
+
+StreamConnection::WaitEnd StreamConnection::SendWhenWritable(const char* bytes, qint64 wanted, qint64& sent,
+                                                             SendStep& step, bool untilSomeTaken)
+{
+    return Wait([&] {
+        if (!writable) {
+            if (Connected())
+                return false;
+            lastError = QStringLiteral("The connection was closed.");
+            step = SendStep::Failed;
+            return true;
+        }
+        step = SendSome(bytes, wanted, sent);
+        return step != SendStep::Blocked || (untilSomeTaken && sent > 0);
+    });
+}
+
+void StreamConnection::NoteUnfinishedSend(WaitEnd end)
+{
+    if (end == WaitEnd::TimedOut)
+        lastError = QStringLiteral("The send timed out.");
+    else if (end != WaitEnd::Done)
+        lastError = QStringLiteral("The send did not complete.");
+}
+
+// Writes straight to the descriptor: no copy is kept and no event loop has to run for the bytes to
+// leave. Whichever way the connection was made (accepted from the listener, or connected), its bytes
+// take this path.
+StreamConnection::SendStep StreamConnection::SendSome(const char* bytes, qint64 wanted, qint64& sent)
+{
+    while (sent < wanted) {
+        // Looked up every time: the socket closes its descriptor itself when it sees the connection
+        // end, and the number may then belong to something else.
+        const qintptr descriptor = Connected() ? connection->socketDescriptor() : -1;
+        if (descriptor < 0) {
+            lastError = QStringLiteral("The connection was closed.");
+            return SendStep::Failed;
+        }
+        // MSG_NOSIGNAL: a peer that has gone away gives an error here, not a signal that ends the program.
+        const ssize_t count
+            = ::send(static_cast<int>(descriptor), bytes + sent, static_cast<size_t>(wanted - sent), MSG_NOSIGNAL);
+        if (count > 0) {
+            sent += count;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            WatchWritable(static_cast<int>(descriptor));
+            return SendStep::Blocked;
+        }
+        lastError = count < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("The send failed.");
+        return SendStep::Failed;
+    }
+    return SendStep::Finished;
+}
+
+// The system's buffer is full: the wait is woken when it has room again.
+void StreamConnection::WatchWritable(int descriptor)
+{
+    writable = false;
+    if (!writeNotifier || writeNotifier->socket() != descriptor) {
+        StopWatchingDescriptor();
+        writeNotifier = new QSocketNotifier(descriptor, QSocketNotifier::Write, &owner);
+        QObject::connect(writeNotifier, &QSocketNotifier::activated, &owner, [this] {
+            // It keeps firing while there is room; once is enough to try again.
+            writeNotifier->setEnabled(false);
+            writable = true;
+            WakeWaits(&owner);
+        });
+    }
+    writeNotifier->setEnabled(true);
+}
+
+void StreamConnection::StopWatchingWritable()
+{
+    if (writeNotifier)
+        writeNotifier->setEnabled(false);
+    writable = false;
+}
+
+// Before the descriptor is closed, so nothing watches a number that may be given to another file.
+void StreamConnection::StopWatchingDescriptor()
+{
+    delete std::exchange(writeNotifier, nullptr);
+    writable = false;
+}
+
+StreamConnection::WaitEnd StreamConnection::Wait(const std::function<bool()>& done)
+{
+    return WaitBy(done, QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+StreamConnection::WaitEnd StreamConnection::WaitBy(const std::function<bool()>& done, QDeadlineTimer deadline)
+{
+    // A deadline given bounds the wait instead of the time-out; one that has passed still lets the
+    // events that already came be seen.
+    const int waitMs = deadline.isForever()
+        ? std::max(timeoutMs, 0)
+        : static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max()));
+    const quint64 generation = cancelGeneration;
+    struct BusyScope
+    {
+        int& depth;
+        explicit BusyScope(int& depth)
+            : depth(depth)
+        {
+            ++depth;
+        }
+        ~BusyScope() { --depth; }
+    } busy(waitDepth);
+    const WaitOutcome outcome = WaitUntil([&] { return cancelGeneration != generation || done(); }, waitMs, &owner);
+    if (outcome == WaitOutcome::Unwound)
+        return WaitEnd::Unwound;
+    if (cancelGeneration != generation)
+        return WaitEnd::Cancelled;
+    return outcome == WaitOutcome::TimedOut ? WaitEnd::TimedOut : WaitEnd::Done;
+}
+
+void StreamConnection::Cancel()
+{
+    ++cancelGeneration;
+    WakeWaits(&owner);
+}
+
+// A blocking operation inside an event handler would start a second wait inside the one that runs the
+// handler (or in the drop loop's idle step), and a read there could take the bytes the session's own
+// read waits for: it fails at once instead, having done nothing.
+bool StreamConnection::RefusedInEventHandler()
+{
+    if (!InsideEventHandler())
+        return false;
+    lastError = QStringLiteral("A socket operation cannot wait inside an event handler.");
+    return true;
+}
+
+bool StreamConnection::HasUnreadBytes() const
+{
+    return connection && connection->bytesAvailable() > 0;
+}
+
+bool StreamConnection::SystemHasUnreadBytes() const
+{
+    const qintptr descriptor = connection ? connection->socketDescriptor() : -1;
+    int waiting = 0;
+    return descriptor >= 0 && ::ioctl(static_cast<int>(descriptor), FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+QString StreamConnection::LocalAddress() const
+{
+    return connection ? DottedAddress(connection->localAddress()) : QString();
+}
+
+QHostAddress StreamConnection::PeerAddress() const
+{
+    return connection ? connection->peerAddress() : QHostAddress();
+}
