@@ -1,0 +1,371 @@
+#include "windows/session_window_controller.h"
+
+#include "ftp/certificate_facts.h"
+#include "ftp/connect_countdown.h"
+#include "ftp/profile_editor_view.h"
+#include "ftp/session_state.h"
+#include "ftp/status_view.h"
+#include "ftp/upload_texts.h"
+#include "windows/ftp_status.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+StatusView* Status()
+{
+    return LoadedStatusWindow();
+}
+
+CertificateFacts FactsOf(const UntrustedCertificate& certificate)
+{
+    CertificateFacts facts;
+    facts.fingerprint = certificate.fingerprint;
+    facts.subject = certificate.subject;
+    facts.issuer = certificate.issuer;
+    facts.validFrom = certificate.validFrom;
+    facts.validTo = certificate.validTo;
+    facts.errors = certificate.errors;
+    return facts;
+}
+
+} // namespace
+
+SessionWindowController::SessionWindowController()
+{
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &SessionWindowController::Drain);
+}
+
+SessionWindowController::~SessionWindowController() = default;
+
+bool SessionWindowController::HasPending() const
+{
+    const std::lock_guard lock(mutex_);
+    return !queued_.empty() || !keptProgress_.empty();
+}
+
+void SessionWindowController::QueueKeptProgressLocked()
+{
+    for (auto& [connection, progress] : keptProgress_)
+        queued_.push_back([this, kept = std::move(progress)] { ShowProgress(kept); });
+    keptProgress_.clear();
+}
+
+void SessionWindowController::Post(Step step)
+{
+    const std::lock_guard lock(mutex_);
+    QueueKeptProgressLocked();
+    queued_.push_back(std::move(step));
+    ScheduleDrainLocked();
+}
+
+void SessionWindowController::Ask(Step step)
+{
+    if (QThread::currentThread() != thread()) {
+        Post(std::move(step));
+        return;
+    }
+    // A session still running on this thread waits for the answer right here: what it sent before the
+    // question shows first.
+    {
+        const std::lock_guard lock(mutex_);
+        QueueKeptProgressLocked();
+    }
+    Drain();
+    step();
+}
+
+void SessionWindowController::ScheduleDrainLocked()
+{
+    if (drainPosted_)
+        return;
+    drainPosted_ = true;
+    QMetaObject::invokeMethod(this, &SessionWindowController::Drain, Qt::QueuedConnection);
+}
+
+// Applies what is queued, in order, then the kept progress of each connection whose frame has come. A
+// question's modal window runs the event loop inside a step, so a drain can run inside another: each
+// takes its steps one at a time, and the order holds.
+void SessionWindowController::Drain()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        drainPosted_ = false;
+    }
+    while (true) {
+        Step step;
+        {
+            const std::lock_guard lock(mutex_);
+            if (queued_.empty())
+                break;
+            step = std::move(queued_.front());
+            queued_.pop_front();
+        }
+        step();
+    }
+
+    const FrameGate::Clock::time_point now = FrameGate::Clock::now();
+    std::vector<FileProgress> due;
+    std::optional<std::chrono::milliseconds> wait;
+    {
+        const std::lock_guard lock(mutex_);
+        for (auto it = keptProgress_.begin(); it != keptProgress_.end();) {
+            const FrameGate& shown = progressShown_[it->first];
+            if (shown.Due(now)) {
+                due.push_back(std::move(it->second));
+                it = keptProgress_.erase(it);
+                continue;
+            }
+            const std::chrono::milliseconds remaining = shown.Remaining(now);
+            wait = wait ? std::min(*wait, remaining) : remaining;
+            ++it;
+        }
+    }
+    for (const FileProgress& progress : due)
+        ShowProgress(progress);
+    if (wait && !frameTimer_.isActive())
+        frameTimer_.start(*wait);
+}
+
+void SessionWindowController::SessionStarted()
+{
+    Post([this] {
+        sendingName_.clear();
+        windows_.SetMainWindowBusyPointer(true);
+        windows_.MinimiseMainWindow();
+        windows_.ShowStatusWindow();
+        if (StatusView* status = Status()) {
+            status->SetBarMin(0);
+            status->SetBarValue(1);
+            status->SetAbortEnabled(true);
+            status->SetCloseEnabled(false);
+            status->SetViewLogEnabled(false);
+        }
+        windows_.SetMainWindowEnabled(false);
+        windows_.FocusStatusWindow();
+    });
+}
+
+void SessionWindowController::ConnectStarted()
+{
+    Post([this] { windows_.ShowStatusWindow(); });
+}
+
+void SessionWindowController::ConnectCountdown(int secondsLeft)
+{
+    Post([secondsLeft] {
+        if (StatusView* status = Status())
+            status->SetStatus(ConnectCountdownText(secondsLeft));
+    });
+}
+
+void SessionWindowController::LoginEnded()
+{
+    Post([this] { windows_.SetMainWindowBusyPointer(false); });
+}
+
+void SessionWindowController::StatusChanged(const QString& text, StatusPaint paint)
+{
+    Post([text, paint] {
+        StatusView* status = Status();
+        if (!status)
+            return;
+        status->SetStatus(text);
+        if (paint == StatusPaint::AtOnce)
+            status->Repaint();
+    });
+}
+
+void SessionWindowController::LogLine(const QString& text)
+{
+    Post([text] { AppendLogLine(text); });
+}
+
+void SessionWindowController::EntryNoted(const QString& localPath, const QString& noteEnding)
+{
+    Post([localPath, noteEnding] { AppendFileNote(localPath, noteEnding); });
+}
+
+void SessionWindowController::FileStarted(const FileStart& file)
+{
+    Post([this, file] { ShowFileStart(file); });
+}
+
+void SessionWindowController::FileSending()
+{
+    Post([this] {
+        if (StatusView* status = Status()) {
+            status->SetCurrentFile(sendingName_);
+            status->SetStatus(QStringLiteral("Uploading File"));
+            status->Repaint();
+        }
+    });
+}
+
+void SessionWindowController::FileProgressed(const FileProgress& progress)
+{
+    const std::lock_guard lock(mutex_);
+    keptProgress_.insert_or_assign(progress.connection, progress);
+    ScheduleDrainLocked();
+}
+
+void SessionWindowController::FileEnded(const FileEnd& file)
+{
+    Post([this, file] { ShowFileEnd(file); });
+}
+
+void SessionWindowController::ProfileChosen(const ProfileChoice& choice)
+{
+    Post([this, choice] { StoreProfileChoice(choice); });
+}
+
+void SessionWindowController::SessionStopped()
+{
+    Post([] {
+        if (StatusView* status = Status()) {
+            status->SetAbortEnabled(false);
+            status->SetCloseEnabled(true);
+            status->SetViewLogEnabled(true);
+        }
+    });
+}
+
+void SessionWindowController::SessionSummarised(const SessionSummary& summary)
+{
+    Post([this, summary] { ShowSummary(summary); });
+}
+
+void SessionWindowController::SessionTornDown(const SessionTearDown& tearDown)
+{
+    Post([this, tearDown] { ShowTearDown(tearDown); });
+}
+
+void SessionWindowController::ShowProgress(const FileProgress& progress)
+{
+    progressShown_[progress.connection].Mark(FrameGate::Clock::now());
+    StatusView* status = Status();
+    if (!status)
+        return;
+    status->SetOverallProgress(progress.overall);
+    status->SetBarValue(progress.sentBytes);
+    status->RefreshBar();
+    status->SetBytesNow(progress.bytesNowText);
+    status->SetCaption(status->IsMinimized() ? progress.minimisedCaption : progress.caption);
+}
+
+void SessionWindowController::ShowFileStart(const FileStart& file)
+{
+    sendingName_ = file.remoteName;
+    StatusView* status = Status();
+    if (!status)
+        return;
+    status->Repaint();
+    status->SetAbortEnabled(true);
+    status->SetCloseEnabled(false);
+    status->SetViewLogEnabled(false);
+    status->SetBarMin(0);
+    status->SetBarMax(file.bytes + 1);
+    status->SetBarValue(1);
+    status->SetStatus(QStringLiteral("Determining Transfer Mode"));
+    status->Repaint();
+}
+
+void SessionWindowController::ShowFileEnd(const FileEnd& file)
+{
+    if (!file.noteEnding.isEmpty())
+        AppendFileNote(file.localPath, file.noteEnding);
+    if (!file.stored)
+        return;
+    if (StatusView* status = Status()) {
+        status->SetBarValue(status->BarMax());
+        status->RefreshBar();
+    }
+}
+
+void SessionWindowController::ShowSummary(const SessionSummary& summary)
+{
+    if (StatusView* status = Status()) {
+        if (status->IsMinimized())
+            status->SetCaption(summary.minimisedCaption);
+        status->SetStatus(summary.statusText);
+        status->SetCurrentFile(summary.currentFileText);
+        status->SetBytesNow(summary.bytesNowText);
+    }
+    windows_.NotifySessionEnded(summary.desktopText);
+}
+
+void SessionWindowController::ShowTearDown(const SessionTearDown& tearDown)
+{
+    // Before the windows change: whether the user is at the main window is how things stood at the end.
+    if (tearDown.tellDesktop)
+        windows_.NotifySessionEnded(tearDown.message);
+    windows_.UnloadStatusWindow();
+    windows_.SetMainWindowNormal();
+    windows_.ShowErrorWindow();
+    windows_.PlaceErrorWindow();
+    windows_.SetErrorMessage(tearDown.message);
+}
+
+// Handed on to the editor only while it still shows the session's profile, and to nothing else.
+void SessionWindowController::StoreProfileChoice(const ProfileChoice& choice)
+{
+    ProfileEditorView* editor = CurrentProfileEditor();
+    bool stored = false;
+    if (editor && editor->server_list() == choice.profileDescription) {
+        stored = choice.setting == ProfileChoice::Setting::TrustedCertificate
+            ? editor->TrustCertificate(choice.fingerprint)
+            : editor->StoreNoEncryption();
+    }
+    const QString& line = stored ? choice.storedLogLine : choice.notStoredLogLine;
+    if (!line.isEmpty())
+        AppendLogLine(line);
+}
+
+template <typename Answer, typename Question>
+void SessionWindowController::PutQuestion(RequestReply<Answer> reply, Question question)
+{
+    if (reply.Withdrawn())
+        return;
+    // While the question is open its window is the modal one on top: nothing opens over it.
+    auto open = std::make_shared<bool>(true);
+    reply.OnWithdrawn([this, open] {
+        QMetaObject::invokeMethod(
+            this,
+            [open] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (*open && dialog)
+                    dialog->reject();
+            },
+            Qt::QueuedConnection);
+    });
+    const Answer answer = question();
+    *open = false;
+    reply.Give(answer);
+}
+
+void SessionWindowController::RequestTrustCertificate(const UntrustedCertificate& certificate, RequestReply<bool> reply)
+{
+    Ask([this, certificate, reply] {
+        PutQuestion(reply, [this, &certificate] { return windows_.TrustCertificate(FactsOf(certificate)); });
+    });
+}
+
+void SessionWindowController::RequestSendUnencrypted(RequestReply<SendUnencryptedAnswer> reply)
+{
+    Ask([this, reply] {
+        PutQuestion(reply, [this] {
+            const UnencryptedAnswer answer = windows_.AskToSendUnencrypted();
+            return SendUnencryptedAnswer{answer.send, answer.doNotAskAgain};
+        });
+    });
+}
