@@ -375,3 +375,20 @@ TEST(SessionWindowController, AQuestionWithdrawnBeforeItOpensIsNotShown)
     EXPECT_FALSE(controller.HasPending());
     EXPECT_TRUE(answerer.Seen().isEmpty());
 }
+
+// A session that still runs on the user-interface thread asks there and then, after what it sent before.
+TEST(SessionWindowController, AQuestionAskedOnTheUserInterfaceThreadIsAnsweredBeforeItReturns)
+{
+    auto mainWindow = ShowMainWindow();
+    SessionWindowController controller;
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Ok);
+    controller.SessionStarted();
+    controller.StatusChanged(QStringLiteral("Starting Encryption"), StatusPaint::AtNextFrame);
+    CancelToken cancel;
+    EXPECT_TRUE(AskTrustCertificate(controller, SomeCertificate(), cancel));
+    EXPECT_FALSE(controller.HasPending());
+    ASSERT_NE(LoadedStatusWindow(), nullptr);
+    EXPECT_EQ(LoadedStatusWindow()->Status->text(), QStringLiteral("Starting Encryption"));
+    EXPECT_EQ(answerer.Seen().size(), 1);
+}
