@@ -288,7 +288,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "block_path: cannot write %s\n", qPrintable(path));
         return 1;
     }
-    FTPStatus& window = ShowStatusWindow();
+    FTPStatus& window = ShowStatusWindow(nullptr);
 
     std::vector<double> plain;
     std::vector<double> program;

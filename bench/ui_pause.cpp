@@ -25,7 +25,7 @@
 #include "common/bench_process.h"
 #include "common/program_side.h"
 #include "engine/drop_loop.h"
-#include "ftp/session_state.h"
+#include "engine/session.h"
 #include "platform/drop_queue.h"
 #include "platform/unwind.h"
 #include "settings/keyring_notes.h"
@@ -161,7 +161,16 @@ public:
         meter.Start();
         poll.start(1);
         DropQueue::Instance().Push(dropPaths);
-        RunDropLoop();
+        RunDropLoop([this](Session& session, const UploadList& uploadList) {
+            // Counted as the session ended, however it ended.
+            struct NoteAtEnd
+            {
+                const Session& session;
+                qint64& uploaded;
+                ~NoteAtEnd() { uploaded = session.Record().UploadedFileCount; }
+            } note{session, uploadedFileCount};
+            RunSession(session, uploadList);
+        });
         meter.Stop();
     }
 
@@ -191,6 +200,7 @@ public:
     GapMeter meter;
     QElapsedTimer clock;
     bool done = false;
+    qint64 uploadedFileCount = 0;
     bool ok = false;
     QString why;
 
@@ -270,7 +280,7 @@ Outcome UploadToVsftpd(ProgramUnderTest& program, const QString& dropPath)
     };
     session.Run({dropPath});
     const QString done = QStringLiteral("%1 files in %2 s")
-                             .arg(SessionState.UploadedFileCount)
+                             .arg(session.uploadedFileCount)
                              .arg(double(session.clock.elapsed()) / 1000, 0, 'f', 1);
     RemoveTree(server.root + QLatin1Char('/') + dropPath.section(QLatin1Char('/'), 1, 1));
     return Outcome{session.ok, session.why, session.meter.LongestMs(), -1, done};

@@ -10,9 +10,9 @@
 // the screen and shows the window with its frame and title, as the user sees it; elsewhere it shows the
 // client area alone.
 
+#include "engine/session.h"
 #include "engine/upload_plan.h"
 #include "engine/upload_prompt.h"
-#include "ftp/session_state.h"
 #include "ftp/session_windows.h"
 #include "ftp/status_view.h"
 #include "settings/setting_keys.h"
@@ -236,11 +236,12 @@ bool SaveSessionWindows(const QString& folder)
     bool saved = Save(*LoadedStatusWindow(), folder + QStringLiteral("/status-window.png"));
     feed.stop();
 
-    SessionState.SessionLog = QStringLiteral(
+    Session shown;
+    shown.Record().SessionLog = QStringLiteral(
         "\r\nConnecting To ftp.example.org...\r\n220 Welcome\r\nUSER web\r\n331 Password required\r\n"
         "230 Logged in\r\nTYPE A\r\n200 Type set to A\r\nPORT 127,0,0,1,4,6\r\n200 PORT command successful\r\n"
         "STOR /public_html/index.htm\r\n150 Opening data connection");
-    ShowSessionLog();
+    ShowSessionLog(&shown);
     saved = Save(*LoadedLogWindow(), folder + QStringLiteral("/log-window.png")) && saved;
 
     SessionWindows& windows = *CurrentSessionWindows();

@@ -2,8 +2,8 @@
 
 #include "common/bench_ftp.h"
 #include "engine/drop_loop.h"
+#include "engine/session.h"
 #include "ftp/certificate_facts.h"
-#include "ftp/session_state.h"
 #include "platform/drop_queue.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
@@ -172,11 +172,21 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
     watcher.cpuAtStart = ProcessCpuSeconds();
     watcher.Start();
     DropQueue::Instance().Push(dropPaths);
-    RunDropLoop();
+    // What the session counted and logged, as it was when the session ended however it ended.
+    SessionRecord seen;
+    RunDropLoop([&seen](Session& session, const UploadList& uploadList) {
+        struct NoteAtEnd
+        {
+            const Session& session;
+            SessionRecord& seen;
+            ~NoteAtEnd() { seen = session.Record(); }
+        } note{session, seen};
+        RunSession(session, uploadList);
+    });
 
     // A run that is to measure one kind of data connection must not measure another.
-    const bool passiveSeen = SessionState.SessionLog.contains(QLatin1String("\r\nEPSV"))
-        || SessionState.SessionLog.contains(QLatin1String("\r\nPASV"));
+    const bool passiveSeen
+        = seen.SessionLog.contains(QLatin1String("\r\nEPSV")) || seen.SessionLog.contains(QLatin1String("\r\nPASV"));
     if (watcher.ok && passiveSeen != (BenchDataConnection() == DataConnectionMode::Passive)) {
         std::printf("program: ok=0 why=the session did not use the data connection asked for\n");
         return 1;
@@ -187,8 +197,7 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
         return 1;
     }
     std::printf("program: ok=1 wall=%.6f cpu=%.6f files=%lld bytes=%lld\n", watcher.wallSeconds, watcher.cpuSeconds,
-                static_cast<long long>(SessionState.UploadedFileCount),
-                static_cast<long long>(SessionState.UploadedByteTotal));
+                static_cast<long long>(seen.UploadedFileCount), static_cast<long long>(seen.UploadedByteTotal));
     return 0;
 }
 

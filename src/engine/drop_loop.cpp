@@ -1,9 +1,8 @@
 #include "engine/drop_loop.h"
 
+#include "engine/session.h"
 #include "engine/session_gate.h"
 #include "engine/take_drop.h"
-#include "ftp/session_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/session_windows.h"
 #include "ftp/socket_error.h"
 #include "ftp/tear_down_session.h"
@@ -12,19 +11,28 @@
 #include "platform/unwind.h"
 
 #include <exception>
+#include <memory>
 #include <new>
 
 namespace {
 
-void EnterDropLoop()
+// The last session made: kept after it has ended, so that the windows can still show its log, until the
+// next drop replaces it.
+using KeptSession = std::unique_ptr<Session>;
+
+// A fresh session for the drop about to be taken: the windows are handed it before the last one goes.
+Session& StartNewSession(KeptSession& kept)
 {
-    SessionState.LogDialogue = true;
-    SetSessionSocketsBlocking();
+    auto next = std::make_unique<Session>();
+    if (SessionWindows* windows = CurrentSessionWindows())
+        windows->HandOverSession(next.get());
+    kept = std::move(next);
+    return *kept;
 }
 
 // Leaves only by an exception: SessionUnwind for a teardown, an abort or the program's exit, or a
 // failure that no step of the session handled.
-[[noreturn]] void PollForDrops(UploadList& uploadList, const SessionRunner& runSession)
+[[noreturn]] void PollForDrops(KeptSession& kept, const SessionRunner& runSession)
 {
     DropQueue& drops = DropQueue::Instance();
     while (true) {
@@ -33,11 +41,12 @@ void EnterDropLoop()
             const RunningSession running;
             if (SessionWindows* windows = CurrentSessionWindows())
                 windows->CloseErrorWindow();
-            uploadList = TakeDrop(droppedPaths);
+            Session& session = StartNewSession(kept);
+            const UploadList uploadList = TakeDrop(session.Record(), droppedPaths);
             // The user has just dropped onto the main window, and the error window answers there.
             if (uploadList.IsEmpty())
-                TearDownSession(QStringLiteral("No files dragged to transfer!"), EndNotice::None);
-            runSession(uploadList);
+                TearDownSession(session.Client(), QStringLiteral("No files dragged to transfer!"), EndNotice::None);
+            runSession(session, uploadList);
         }
         // An exit marked by the session that just returned would otherwise wait for an event that
         // may never come.
@@ -54,41 +63,47 @@ void EnterDropLoop()
 // A failure that escaped the session's steps ends the session as a teardown does, with a message that
 // says what happened, instead of ending the program. When the session was already being abandoned (an
 // abort, the exit), the interrupted step's failure is dropped: its error window is shown already.
-void EndFailedSession(const QString& message)
+void EndFailedSession(KeptSession& kept, const QString& message)
 {
     if (PendingUnwind() != UnwindRequest::None)
         return;
+    Session& session = kept ? *kept : StartNewSession(kept);
     try {
-        TearDownSession(message);
+        TearDownSession(session.Client(), message);
     } catch (const SessionUnwind&) {
     }
 }
 
 // Runs one pass of the loop and reports how it was left.
-void RunUntilUnwound(UploadList& uploadList, const SessionRunner& runSession)
+void RunUntilUnwound(KeptSession& kept, const SessionRunner& runSession)
 {
     try {
-        EnterDropLoop();
-        PollForDrops(uploadList, runSession);
+        PollForDrops(kept, runSession);
     } catch (const SessionUnwind&) {
     } catch (const SocketError& error) {
-        EndFailedSession(error.Message());
+        EndFailedSession(kept, error.Message());
     } catch (const std::bad_alloc&) {
-        EndFailedSession(QStringLiteral("The session ended because there was not enough memory to go on."));
+        EndFailedSession(kept, QStringLiteral("The session ended because there was not enough memory to go on."));
     } catch (const std::exception& error) {
-        EndFailedSession(QStringLiteral("The session ended because of an unexpected error: %1")
+        EndFailedSession(kept,
+                         QStringLiteral("The session ended because of an unexpected error: %1")
                              .arg(QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        EndFailedSession(QStringLiteral("The session ended because of an unexpected error."));
+        EndFailedSession(kept, QStringLiteral("The session ended because of an unexpected error."));
     }
 }
 
 // The exit leaves nothing of a session behind: its windows close and both connections are shut.
-void EndSessionForExit()
+void EndSessionForExit(KeptSession& kept)
 {
-    if (SessionWindows* windows = CurrentSessionWindows())
+    SessionWindows* windows = CurrentSessionWindows();
+    if (windows)
         windows->EndSessionWindows();
-    DisconnectSessionSockets();
+    if (kept)
+        kept->CloseConnections();
+    if (windows)
+        windows->HandOverSession(nullptr);
+    kept.reset();
 }
 
 } // namespace
@@ -100,10 +115,10 @@ void RunDropLoop()
 
 void RunDropLoop(const SessionRunner& runSession)
 {
-    UploadList uploadList;
+    KeptSession kept;
     while (!ProgramExitRequested()) {
-        RunUntilUnwound(uploadList, runSession);
+        RunUntilUnwound(kept, runSession);
         ClearSessionAbandoned();
     }
-    EndSessionForExit();
+    EndSessionForExit(kept);
 }

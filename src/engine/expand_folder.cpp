@@ -1,8 +1,8 @@
 #include "engine/expand_folder.h"
 
-#include "ftp/session_state.h"
 #include "ftp/upload_texts.h"
 #include "platform/event_processing.h"
+#include "session/session_record.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -115,7 +115,7 @@ bool NamesAnEntry(const QString& path)
 
 } // namespace
 
-void ExpandFolder(const QString& folder)
+void ExpandFolder(SessionRecord& record, const QString& folder)
 {
     QStringList subfolders;
     {
@@ -127,11 +127,11 @@ void ExpandFolder(const QString& folder)
                 if (!listed.validUtf8) {
                     // No path can name it nor anything inside it: its note says why its files are missing.
                     if (IsRealFolder(listed.rawPath))
-                        AppendFileNote(path, NameNotUtf8NoteEnding());
+                        AppendFileNote(record, path, NameNotUtf8NoteEnding());
                 } else if (IsFolderToDescend(QFileInfo(path))) {
-                    SessionState.FolderListing.append(path);
+                    record.FolderListing.append(path);
                     subfolders.append(path);
-                    ++SessionState.QueuedFolderCount;
+                    ++record.QueuedFolderCount;
                 }
             }
             ProcessPendingEvents();
@@ -150,24 +150,24 @@ void ExpandFolder(const QString& folder)
             const QString path = JoinPath(folder, listed.name);
             if (listed.validUtf8) {
                 if (IsFileToSend(QFileInfo(path))) {
-                    ++SessionState.QueuedFileCount;
-                    SessionState.FolderListing.append(path);
+                    ++record.QueuedFileCount;
+                    record.FolderListing.append(path);
                 }
             } else if (IsRegularFile(listed.rawPath)) {
                 // Queued all the same, so that the confirmation counts it and its turn gives it its
                 // note, as for such a file dropped directly. Unless its decoded path names another
                 // entry, whose bytes would then go in its place: it is noted now instead.
                 if (NamesAnEntry(path)) {
-                    AppendFileNote(path, NameNotUtf8NoteEnding());
+                    AppendFileNote(record, path, NameNotUtf8NoteEnding());
                 } else {
-                    ++SessionState.QueuedFileCount;
-                    SessionState.FolderListing.append(path);
+                    ++record.QueuedFileCount;
+                    record.FolderListing.append(path);
                 }
             }
         }
     }
     ProcessPendingEvents();
     for (const QString& subfolder : subfolders)
-        ExpandFolder(subfolder);
+        ExpandFolder(record, subfolder);
     ProcessPendingEvents();
 }

@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// Appends the full path of every subfolder and plain file inside folder to SessionState.FolderListing
-// and counts them into SessionState.QueuedFolderCount and QueuedFileCount. For each folder: its
+struct SessionRecord;
+
+// Appends the full path of every subfolder and plain file inside folder to the record's FolderListing
+// and counts them into its QueuedFolderCount and QueuedFileCount. For each folder: its
 // subfolders first, then its files, then the trees of its subfolders one after the other, every name in
 // the order the file system lists it. The folder itself is not listed; the caller puts it first.
 //
@@ -21,4 +23,4 @@
 //
 // Pending events are processed after every name, so the windows stay live during a long listing; an
 // abort or exit requested meanwhile throws SessionUnwind out of here.
-void ExpandFolder(const QString& folder);
+void ExpandFolder(SessionRecord& record, const QString& folder);

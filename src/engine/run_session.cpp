@@ -2,14 +2,13 @@
 
 #include "engine/declined_session_text.h"
 #include "engine/remote_path.h"
+#include "engine/session.h"
+#include "engine/session_config_source.h"
 #include "engine/start_session.h"
 #include "ftp/connect_countdown.h"
 #include "ftp/control_channel.h"
 #include "ftp/remote_directory.h"
 #include "ftp/server_feature_exchange.h"
-#include "ftp/session_profile.h"
-#include "ftp/session_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/session_windows.h"
 #include "ftp/socket_error.h"
 #include "ftp/status_view.h"
@@ -21,12 +20,6 @@
 
 namespace {
 
-QString HostText()
-{
-    const ProfileEditorView* editor = SessionProfile();
-    return editor ? editor->hostname().trimmed() : QString();
-}
-
 QString UploadedNoticeText(qint64 files, const QString& host)
 {
     if (files == 1)
@@ -34,29 +27,23 @@ QString UploadedNoticeText(qint64 files, const QString& host)
     return QString::number(files) + QStringLiteral(" files uploaded to ") + host;
 }
 
-QString StartDirectoryText()
-{
-    const ProfileEditorView* editor = SessionProfile();
-    return editor ? editor->startdir() : QString();
-}
-
 // The reply is read whatever the send gave and its code is not examined. A server that closes without
 // answering QUIT, or before it came, has still ended the session as asked, so a failed send or read is
 // let go too.
-void SayGoodbye()
+void SayGoodbye(FtpClient& client)
 {
     try {
-        SendCommand(QStringLiteral("QUIT"));
+        SendCommand(client, QStringLiteral("QUIT"));
         QString text;
-        ReadReply(text);
+        ReadReply(client, text);
     } catch (const SocketError&) {
     }
 }
 
-void CloseSession()
+void CloseSession(FtpClient& client)
 {
     SetStatusText(QStringLiteral("Disconnecting From Server"));
-    DisconnectSessionSockets();
+    client.CloseConnections();
     if (StatusView* status = CurrentStatusView()) {
         status->SetAbortEnabled(false);
         status->SetCloseEnabled(true);
@@ -70,30 +57,30 @@ void CloseSession()
 //
 // No command can name a folder whose name holds a line break: it gets its note and nothing is made for
 // it. Its files still come to the upload, which gives each its own note, so every file is accounted for.
-void ProcessEntry(const QString& localPath, qint64 listedBytes, const QString& base)
+void ProcessEntry(FtpClient& client, const QString& localPath, qint64 listedBytes, const QString& base)
 {
     if (IsFolderEntry(localPath)) {
         // A file that became a folder is not sent: its bytes leave the queued total.
-        SessionState.QueuedByteTotal -= listedBytes;
+        client.Record().QueuedByteTotal -= listedBytes;
         const QString folder = RemoteFolderPath(base, localPath);
         if (HoldsLineBreak(folder))
-            AppendFileNote(localPath, LineBreakNoteEnding());
+            AppendFileNote(client.Record(), localPath, LineBreakNoteEnding());
         else
-            EnsureRemotePath(folder);
+            EnsureRemotePath(client, folder);
         return;
     }
     const RemoteFileTarget target = RemoteFileTargetFor(base, localPath);
-    if (!HoldsLineBreak(target.directory) && !RemoteDirectoryExists(target.directory))
-        EnsureRemotePath(target.directory);
-    UploadFile(localPath, target.filePath, listedBytes);
+    if (!HoldsLineBreak(target.directory) && !RemoteDirectoryExists(client, target.directory))
+        EnsureRemotePath(client, target.directory);
+    UploadFile(client, localPath, target.filePath, listedBytes);
 }
 
-void ShowSummary()
+void ShowSummary(const SessionRecord& record)
 {
     StatusView* status = CurrentStatusView();
     if (!status)
         return;
-    const qint64 stored = SessionState.UploadedFileCount;
+    const qint64 stored = record.UploadedFileCount;
     status->SetStatus(QStringLiteral("Disconnecting From Server"));
     if (stored == 1) {
         if (status->IsMinimized())
@@ -105,45 +92,48 @@ void ShowSummary()
         status->SetStatus(QString::number(stored) + QStringLiteral(" Files Were Uploaded."));
     }
     status->SetCurrentFile(QStringLiteral("All Files Complete"));
-    status->SetBytesNow(GroupedDigits(SessionState.UploadedByteTotal) + QStringLiteral(" Bytes Total"));
+    status->SetBytesNow(GroupedDigits(record.UploadedByteTotal) + QStringLiteral(" Bytes Total"));
 }
 
 } // namespace
 
-void RunSession(const UploadList& uploadList)
+void RunSession(Session& session, const UploadList& uploadList)
 {
     // Taken once: nothing the editor or the options show later changes this session.
-    const SessionSnapshot snapshot;
-    const int started = StartSession(SessionState.QueuedFileCount, uploadList);
+    session.TakeConfig(CurrentSessionConfig());
+    FtpClient& client = session.Client();
+    SessionRecord& record = session.Record();
+    const int started = StartSession(session, uploadList);
     if (started == kSessionNotConnected) {
-        AppendLogLine(QStringLiteral("Could Not Connect To FTP Server!"));
-        TearDownSession(QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and make "
+        record.AppendLogLine(QStringLiteral("Could Not Connect To FTP Server!"));
+        TearDownSession(client,
+                        QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and make "
                                        "sure you have a good network connection!"));
         return;
     }
     if (started != kSessionLoggedIn) {
         // The user has just answered the confirmation: nothing to tell them.
-        TearDownSession(DeclinedSessionText(), EndNotice::None);
+        TearDownSession(client, DeclinedSessionText(), EndNotice::None);
         return;
     }
 
     // The connect countdown ends with the login.
-    StopConnectCountdown();
-    ExchangeServerFeatures();
-    ChangeToStartDirectory(StartDirectoryText());
+    StopConnectCountdown(client);
+    ExchangeServerFeatures(client);
+    ChangeToStartDirectory(client);
 
-    const QString base = RemoteBase(StartDirectoryText());
+    const QString base = RemoteBase(session.Config().startDirectory);
     for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k)
-        ProcessEntry(uploadList.Entry(k), uploadList.EntryBytes(k), base);
+        ProcessEntry(client, uploadList.Entry(k), uploadList.EntryBytes(k), base);
 
-    SayGoodbye();
-    CloseSession();
-    if (SessionState.UploadedFileCount == 0) {
-        TearDownSession(QStringLiteral("No files were transferred!"));
+    SayGoodbye(client);
+    CloseSession(client);
+    if (record.UploadedFileCount == 0) {
+        TearDownSession(client, QStringLiteral("No files were transferred!"));
         return;
     }
-    ShowSummary();
+    ShowSummary(record);
     if (SessionWindows* windows = CurrentSessionWindows())
-        windows->NotifySessionEnded(UploadedNoticeText(SessionState.UploadedFileCount, HostText()));
+        windows->NotifySessionEnded(UploadedNoticeText(record.UploadedFileCount, session.Config().host.trimmed()));
     ProcessPendingEvents();
 }

@@ -1,13 +1,10 @@
 #include "engine/start_session.h"
 
+#include "engine/session.h"
 #include "engine/upload_plan.h"
 #include "engine/upload_prompt.h"
 #include "ftp/connect_to_server.h"
-#include "ftp/ftp_sockets.h"
 #include "ftp/log_in.h"
-#include "ftp/session_profile.h"
-#include "ftp/session_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/session_windows.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
@@ -16,25 +13,15 @@
 
 namespace {
 
-struct EditorTexts
+UploadPromptFields PromptFields(const SessionConfig& config)
 {
-    UploadPromptFields prompt;
-    QString password;
-};
-
-EditorTexts ReadEditor()
-{
-    EditorTexts texts;
-    if (const ProfileEditorView* editor = SessionProfile()) {
-        texts.prompt = {editor->server_list(),
-                        editor->hostname(),
-                        editor->port(),
-                        editor->UserName(),
-                        TransferTypeText(editor->BinaryMode(), editor->ASCIIMode(), editor->AutoMode()),
-                        editor->startdir()};
-        texts.password = editor->password();
-    }
-    return texts;
+    const TransferMode mode = config.transferMode;
+    return {config.description,
+            config.host,
+            config.portText,
+            config.userName,
+            TransferTypeText(mode == TransferMode::Binary, mode == TransferMode::ASCII, mode == TransferMode::Auto),
+            config.startDirectory};
 }
 
 void SetBusyPointer(SessionWindows* windows, bool busy)
@@ -67,18 +54,19 @@ void EnterTransferMode(SessionWindows* windows)
 
 } // namespace
 
-int StartSession(qint64 queuedFileCount, const UploadList& uploadList)
+int StartSession(Session& session, const UploadList& uploadList)
 {
-    const EditorTexts editor = ReadEditor();
-    const UploadPromptFields& fields = editor.prompt;
+    FtpClient& client = session.Client();
+    SessionRecord& record = session.Record();
+    const UploadPromptFields fields = PromptFields(session.Config());
     if (fields.hostname.isEmpty()) {
-        TearDownSession(QStringLiteral("Please specify a server! You have not defined a server to upload to."));
+        TearDownSession(client, QStringLiteral("Please specify a server! You have not defined a server to upload to."));
         return kSessionDeclined;
     }
 
     SessionWindows* windows = CurrentSessionWindows();
     const bool confirmed = windows
-        && windows->ConfirmUpload(UploadPrompt(queuedFileCount, SessionState.QueuedFolderCount, fields),
+        && windows->ConfirmUpload(UploadPrompt(record.QueuedFileCount, record.QueuedFolderCount, fields),
                                   UploadPlanText(PlanUpload(uploadList, fields.startdir)));
     // An exit chosen while the box was open ends here, with nothing shown.
     ThrowIfUnwindPending();
@@ -86,29 +74,29 @@ int StartSession(qint64 queuedFileCount, const UploadList& uploadList)
         return kSessionDeclined;
 
     EnterTransferMode(windows);
-    AppendLogLine(QStringLiteral("Connecting To ") + fields.hostname + QStringLiteral("..."));
+    record.AppendLogLine(QStringLiteral("Connecting To ") + fields.hostname + QStringLiteral("..."));
 
-    if (Socket1().Busy()) {
-        DisconnectSessionSockets();
+    if (client.Control().Busy()) {
+        client.CloseConnections();
         if (StatusView* status = CurrentStatusView()) {
             status->SetAbortEnabled(false);
             status->SetCloseEnabled(true);
             status->SetViewLogEnabled(true);
         }
-        AppendLogLine(QStringLiteral("Could Not Connect To FTP Server!"));
+        record.AppendLogLine(QStringLiteral("Could Not Connect To FTP Server!"));
         SetBusyPointer(windows, false);
         return kSessionNotConnected;
     }
 
-    if (!ConnectToServer(TrimBlanks(fields.hostname))) {
+    if (!ConnectToServer(client, TrimBlanks(fields.hostname))) {
         SetBusyPointer(windows, false);
         return kSessionNotConnected;
     }
     SetStatusText(QStringLiteral("Logging In To Server"));
-    const bool loggedIn = LogIn(TrimBlanks(fields.userName), TrimBlanks(editor.password));
+    const bool loggedIn = LogIn(client, TrimBlanks(fields.userName), TrimBlanks(session.Config().password));
     SetBusyPointer(windows, false);
     if (loggedIn)
         return kSessionLoggedIn;
-    Socket1().Disconnect();
+    client.Control().Disconnect();
     return kSessionNotConnected;
 }

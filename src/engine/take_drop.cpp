@@ -1,53 +1,53 @@
 #include "engine/take_drop.h"
 
 #include "engine/expand_folder.h"
-#include "ftp/session_state.h"
 #include "ftp/session_windows.h"
 #include "platform/clean_local_path.h"
+#include "session/session_record.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-void ResetSessionCounters()
+void ResetSessionCounters(SessionRecord& record)
 {
-    SessionState.UploadedFileCount = 0;
-    SessionState.QueuedFileCount = 0;
-    SessionState.UploadedByteTotal = 0;
-    SessionState.QueuedFolderCount = 0;
-    SessionState.QueuedByteTotal = 0;
-    SessionState.ReachedFileCount = 0;
-    SessionState.SentByteTotal = 0;
+    record.UploadedFileCount = 0;
+    record.QueuedFileCount = 0;
+    record.UploadedByteTotal = 0;
+    record.QueuedFolderCount = 0;
+    record.QueuedByteTotal = 0;
+    record.ReachedFileCount = 0;
+    record.SentByteTotal = 0;
 }
 
 // A file's size as the list is built, for the session's overall progress; the upload corrects the
 // total when the file has changed by its turn.
-void AppendEntry(UploadList& uploadList, const QString& path)
+void AppendEntry(SessionRecord& record, UploadList& uploadList, const QString& path)
 {
     const QFileInfo entry(path);
     const qint64 bytes = entry.isFile() ? entry.size() : 0;
     uploadList.Append(path, bytes);
-    SessionState.QueuedByteTotal += bytes;
+    record.QueuedByteTotal += bytes;
 }
 
-void AppendFolderAndItsTree(UploadList& uploadList, const QString& folder)
+void AppendFolderAndItsTree(SessionRecord& record, UploadList& uploadList, const QString& folder)
 {
-    ++SessionState.QueuedFolderCount;
-    SessionState.FolderListing = QStringList{folder};
-    ExpandFolder(folder);
-    for (const QString& entry : std::as_const(SessionState.FolderListing)) {
+    ++record.QueuedFolderCount;
+    record.FolderListing = QStringList{folder};
+    ExpandFolder(record, folder);
+    for (const QString& entry : std::as_const(record.FolderListing)) {
         if (!entry.trimmed().isEmpty())
-            AppendEntry(uploadList, entry);
+            AppendEntry(record, uploadList, entry);
     }
 }
 } // namespace
 
-UploadList TakeDrop(const QStringList& droppedPaths)
+UploadList TakeDrop(SessionRecord& record, const QStringList& droppedPaths)
 {
-    SessionState.SessionLog.clear();
+    record.SessionLog.clear();
     if (SessionWindows* windows = CurrentSessionWindows())
         windows->FocusMainWindow();
-    ResetSessionCounters();
+    ResetSessionCounters(record);
     UploadList uploadList;
     const QString workingFolder = QDir::currentPath();
     for (const QString& droppedPath : droppedPaths) {
@@ -56,10 +56,10 @@ UploadList TakeDrop(const QStringList& droppedPaths)
         const QString path = CleanLocalPath(droppedPath, workingFolder);
         // A dropped link to a folder is the folder the user meant; only links inside it are not followed.
         if (QFileInfo(path).isDir()) {
-            AppendFolderAndItsTree(uploadList, path);
+            AppendFolderAndItsTree(record, uploadList, path);
         } else {
-            AppendEntry(uploadList, path);
-            ++SessionState.QueuedFileCount;
+            AppendEntry(record, uploadList, path);
+            ++record.QueuedFileCount;
         }
     }
     return uploadList;

@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
-// Takes one drop: empties the session log, gives the main window the focus, resets the four session
+struct SessionRecord;
+
+// Takes one drop into the session's record: empties its log, gives the main window the focus, resets the four session
 // counters (not the connect countdown) and builds the upload list from the dropped paths in their
 // order, each dropped folder followed by its expansion.
 //
@@ -13,4 +15,4 @@
 // Otherwise paths are taken whole: no length limit, no characters removed and no blanks trimmed at
 // either end, since a file name may begin or end with a blank and a trimmed path can name another file.
 // An empty path names nothing and is passed over.
-UploadList TakeDrop(const QStringList& droppedPaths);
+UploadList TakeDrop(SessionRecord& record, const QStringList& droppedPaths);

@@ -1,23 +1,23 @@
 #include "ftp/connect_countdown.h"
 
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
+#include "ftp/ftp_client.h"
 #include "ftp/status_view.h"
 
 #include <limits>
 
-void CountDownConnectTimeout()
+void CountDownConnectTimeout(FtpClient& client)
 {
-    if (!Socket1().Busy())
+    if (!client.Control().Busy())
         return;
-    if (SessionState.ConnectSecondsLeft > std::numeric_limits<int>::min())
-        --SessionState.ConnectSecondsLeft;
-    SetStatusText(ConnectCountdownText(SessionState.ConnectSecondsLeft));
+    int& secondsLeft = client.Record().ConnectSecondsLeft;
+    if (secondsLeft > std::numeric_limits<int>::min())
+        --secondsLeft;
+    SetStatusText(ConnectCountdownText(secondsLeft));
 }
 
-void StopConnectCountdown()
+void StopConnectCountdown(FtpClient& client)
 {
-    Socket1().SetTimerInterval(0);
+    client.Control().SetTimerInterval(0);
 }
 
 QString ConnectCountdownText(int seconds)

@@ -1,11 +1,8 @@
 #include "ftp/connect_to_server.h"
 
 #include "ftp/control_channel.h"
-#include "ftp/data_connection_session.h"
-#include "ftp/ftp_sockets.h"
+#include "ftp/ftp_client.h"
 #include "ftp/ipv6_host.h"
-#include "ftp/session_profile.h"
-#include "ftp/session_state.h"
 #include "ftp/session_windows.h"
 #include "ftp/socket_error.h"
 #include "ftp/status_view.h"
@@ -16,26 +13,25 @@ constexpr int kGreetingCode = 220;
 constexpr int kCountdownTickMs = 1000;
 constexpr int kAnyFamily = 0;
 
-void ConfigureControlConnection(SocketControl& socket, const QString& host)
+void ConfigureControlConnection(SocketControl& socket, const QString& port, const QString& host)
 {
-    const ProfileEditorView* editor = SessionProfile();
     socket.SetOptionB(false);
     socket.SetAddressFamily(2);
     socket.SetProtocol(0);
     socket.SetSocketType(1);
     socket.SetLocalPort(0);
-    socket.SetRemotePort(editor ? editor->port() : QString());
+    socket.SetRemotePort(port);
     socket.SetRemoteHost(host);
     socket.SetOptionA(false);
     socket.SetBufferSize(1024);
     socket.SetBlocking(true);
 }
 
-bool ReadGreeting()
+bool ReadGreeting(FtpClient& client)
 {
     try {
         QString text;
-        return ReadReply(text) == kGreetingCode;
+        return ReadReply(client, text) == kGreetingCode;
     } catch (const ReplyBoundsError&) {
         // A greeting begun and never ended, or without end: the session ends saying so.
         throw;
@@ -46,17 +42,17 @@ bool ReadGreeting()
 }
 } // namespace
 
-bool ConnectToServer(const QString& host)
+bool ConnectToServer(FtpClient& client, const QString& host)
 {
     if (SessionWindows* windows = CurrentSessionWindows())
         windows->ShowStatusWindow();
     if (host.isEmpty())
         return false;
     SetStatusText(QStringLiteral("Attempting To Find Server And Port"));
-    ResetDataConnectionSession();
+    client.dataConnections = DataConnectionSessionRecord{};
 
-    SocketControl& socket = Socket1();
-    ConfigureControlConnection(socket, host);
+    SocketControl& socket = client.Control();
+    ConfigureControlConnection(socket, client.Config().portText, host);
     // EPRT and EPSV give an IPv6 connection its data connections. An IPv6 address is connected to as
     // written; a name is tried over IPv4 first, as ever, and over IPv6 only when it has no IPv4 address.
     const bool ipv6Address = IsIPv6AddressText(host);
@@ -64,8 +60,8 @@ bool ConnectToServer(const QString& host)
         socket.SetAddressFamily(kAnyFamily);
         socket.SetRemoteHost(WithoutBrackets(host));
     }
-    const int seconds = CurrentSessionOptions().connectTimeoutSeconds;
-    SessionState.ConnectSecondsLeft = seconds;
+    const int seconds = client.Config().connectTimeoutSeconds;
+    client.Record().ConnectSecondsLeft = seconds;
     socket.SetTimeout(seconds * 1000);
     socket.SetTimerInterval(kCountdownTickMs);
 
@@ -78,7 +74,7 @@ bool ConnectToServer(const QString& host)
         socket.Disconnect();
         return false;
     }
-    if (ReadGreeting())
+    if (ReadGreeting(client))
         return true;
     socket.Disconnect();
     return false;

@@ -1,7 +1,6 @@
 #include "ftp/control_channel.h"
 
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
+#include "ftp/ftp_client.h"
 #include "platform/unwind.h"
 #include "text/keep_printable.h"
 
@@ -46,17 +45,17 @@ QString CommandLogEntry(const QString& command)
     return IsPasswordCommand(command) ? QStringLiteral("PASS ********") : command;
 }
 
-bool SendCommand(const QString& command)
+bool SendCommand(FtpClient& client, const QString& command)
 {
     if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n')) || command.contains(QChar(u'\0'))) {
-        AppendLogLine(QStringLiteral("Command not sent: it holds a line break or a NUL character"));
+        client.Log(QStringLiteral("Command not sent: it holds a line break or a NUL character"));
         return false;
     }
-    if (SessionState.LogDialogue)
-        AppendLogLine(CommandLogEntry(command));
+    if (client.Record().LogDialogue)
+        client.Log(CommandLogEntry(command));
     const QByteArray line = command.toUtf8() + "\r\n";
     qint64 length = line.size();
-    SocketControl& socket = Socket1();
+    SocketControl& socket = client.Control();
     if (socket.Send(line, length) != -1) {
         socket.StartReplyClock();
         return true;
@@ -72,16 +71,16 @@ bool SendCommand(const QString& command)
 namespace {
 const QString kReplyTooLongMessage = QStringLiteral("The server sent a reply that is too long.");
 
-int ReadReplyTo(QString& text, QStringList* lines)
+int ReadReplyTo(FtpClient& client, QString& text, QStringList* lines)
 {
-    SocketControl& socket = Socket1();
+    SocketControl& socket = client.Control();
     ReplyReader& reader = socket.Replies();
     const QDeadlineTimer deadline = socket.TakeReplyDeadline();
     while (true) {
         ReplyProgress progress = reader.Next();
-        if (SessionState.LogDialogue) {
+        if (client.Record().LogDialogue) {
             for (const QString& line : progress.linesToLog)
-                AppendLogLine(ReplyLineLogEntry(line));
+                client.Log(ReplyLineLogEntry(line));
         }
         if (lines)
             *lines << progress.linesToLog;
@@ -118,13 +117,13 @@ int ReadReplyTo(QString& text, QStringList* lines)
 }
 } // namespace
 
-int ReadReply(QString& text)
+int ReadReply(FtpClient& client, QString& text)
 {
-    return ReadReplyTo(text, nullptr);
+    return ReadReplyTo(client, text, nullptr);
 }
 
-int ReadWholeReply(QString& text, QStringList& lines)
+int ReadWholeReply(FtpClient& client, QString& text, QStringList& lines)
 {
     lines.clear();
-    return ReadReplyTo(text, &lines);
+    return ReadReplyTo(client, text, &lines);
 }

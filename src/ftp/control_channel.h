@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-// The only way commands go out and replies come in, on Socket1's control connection. Both keep the
-// session log while SessionState.LogDialogue is true.
+class FtpClient;
+
+// The only way commands go out and replies come in, on the client's control connection. Both keep the
+// session log while its record's LogDialogue is true.
 
 // What a failed read raises; ReadReply passes it on to its caller.
 using ControlChannelError = SocketError;
@@ -26,7 +28,7 @@ public:
 // argument of PASS is never logged.
 // When the server has closed the connection, it raises ControlChannelError as a read would (outside
 // an event handler).
-bool SendCommand(const QString& command);
+bool SendCommand(FtpClient& client, const QString& command);
 
 // What ReadReply raises for a 421 reply: the server is closing the connection. Its message is that of a
 // closed connection; ReplyText() is what the server said (the reply text without its line end).
@@ -53,11 +55,11 @@ private:
 // ReplyBoundsError with "The server sent a reply that is too long." or "The server stopped
 // responding." for a reply that breaks its bounds. Inside an event handler, where nothing may throw,
 // it reads nothing and returns 0 with an empty text.
-int ReadReply(QString& text);
+int ReadReply(FtpClient& client, QString& text);
 
 // ReadReply for a reply whose every line is wanted (FEAT): lines receives its first and inner lines,
 // CR LF included. Logged and raised as ReadReply does.
-int ReadWholeReply(QString& text, QStringList& lines);
+int ReadWholeReply(FtpClient& client, QString& text, QStringList& lines);
 
 // The log entry of one reply line (with its CR LF): with n its length once blanks are trimmed at both
 // ends, the first n - 2 characters through KeepPrintable, so a leading blank costs one character at the

@@ -1,11 +1,8 @@
 #include "ftp/data_connection.h"
 
-#include "ftp/data_connection_session.h"
-#include "ftp/ftp_sockets.h"
+#include "ftp/ftp_client.h"
 #include "ftp/open_data_port.h"
 #include "ftp/passive_data_connection.h"
-#include "ftp/session_profile.h"
-#include "ftp/session_state.h"
 #include "ftp/tear_down_session.h"
 #include "ftp/tls_negotiation.h"
 
@@ -13,12 +10,9 @@ namespace {
 const QString kControlClosedMessage = QStringLiteral("The server closed the connection.");
 } // namespace
 
-DataConnectionKind SessionDataConnectionKind()
+DataConnectionKind SessionDataConnectionKind(FtpClient& client)
 {
-    const ProfileEditorView* editor = SessionProfile();
-    if (!editor)
-        return DataConnectionKind::Active;
-    switch (editor->DataConnection()) {
+    switch (client.Config().dataConnection) {
     case DataConnectionMode::Active:
         return DataConnectionKind::Active;
     case DataConnectionMode::Passive:
@@ -26,72 +20,73 @@ DataConnectionKind SessionDataConnectionKind()
     case DataConnectionMode::Auto:
         break;
     }
-    if (DataConnectionSession().passiveFromNowOn)
+    if (client.dataConnections.passiveFromNowOn)
         return DataConnectionKind::Passive;
-    const QHostAddress local(Socket1().LocalAddress());
-    return ChooseDataConnection(local, Socket1().PeerAddress());
+    const QHostAddress local(client.Control().LocalAddress());
+    return ChooseDataConnection(local, client.Control().PeerAddress());
 }
 
-bool DataConnectionFallsBack()
+bool DataConnectionFallsBack(const FtpClient& client)
 {
-    const ProfileEditorView* editor = SessionProfile();
-    return editor && editor->DataConnection() == DataConnectionMode::Auto;
+    return client.Config().dataConnection == DataConnectionMode::Auto;
 }
 
-void FallBackToPassive()
+void FallBackToPassive(FtpClient& client)
 {
-    DataConnectionSessionRecord& session = DataConnectionSession();
+    DataConnectionSessionRecord& session = client.dataConnections;
     if (session.passiveFromNowOn)
         return;
     session.passiveFromNowOn = true;
-    AppendLogLine(PassiveFallBackNote());
+    client.Log(PassiveFallBackNote());
 }
 
-bool OfferDataConnection(DataConnectionKind kind)
+bool OfferDataConnection(FtpClient& client, DataConnectionKind kind)
 {
-    DataConnectionSession().offered = kind;
-    return kind == DataConnectionKind::Passive ? OpenPassiveDataConnection() : OpenDataPort();
+    client.dataConnections.offered = kind;
+    return kind == DataConnectionKind::Passive ? OpenPassiveDataConnection(client) : OpenDataPort(client);
 }
 
-bool OfferDataConnection()
+bool OfferDataConnection(FtpClient& client)
 {
-    return OfferDataConnection(SessionDataConnectionKind());
+    return OfferDataConnection(client, SessionDataConnectionKind(client));
 }
 
-bool TakeDataConnection(MissingDataConnection missing)
+bool TakeDataConnection(FtpClient& client, MissingDataConnection missing)
 {
-    SocketControl& data = Socket2();
-    if (DataConnectionSession().offered == DataConnectionKind::Passive) {
-        data.SetTimeout(Socket1().Timeout());
+    SocketControl& data = client.Data();
+    SocketControl& control = client.Control();
+    if (client.dataConnections.offered == DataConnectionKind::Passive) {
+        data.SetTimeout(control.Timeout());
         if (data.Active())
-            return StartDataEncryption();
+            return StartDataEncryption(client);
         data.Disconnect();
-        TearDownSession(Socket1().Active() ? QStringLiteral("The server closed the data connection before the "
-                                                            "transfer began.")
-                                           : kControlClosedMessage);
+        TearDownSession(client,
+                        control.Active() ? QStringLiteral("The server closed the data connection before the "
+                                                          "transfer began.")
+                                         : kControlClosedMessage);
         return false;
     }
     // The accept and then every wait of the sends have the connection time-out: a server that stops
     // taking the data for that long has stopped, however slow the line.
-    data.SetTimeout(Socket1().Timeout());
+    data.SetTimeout(control.Timeout());
     data.SetAction(SocketAction::AcceptDataConnection);
     // Someone other than the server reached the port first: the user should know, whether or not the
     // server's own connection came after.
     const QStringList refused = data.RefusedPeers();
     for (const QString& address : refused)
-        AppendLogLine(RefusedDataConnectionLogEntry(address));
+        client.Log(RefusedDataConnectionLogEntry(address));
     if (data.Active())
-        return StartDataEncryption();
+        return StartDataEncryption(client);
     data.Disconnect();
     // A server that closes the control connection also drops its data connection, often before it
     // could be taken: that is what the user should hear of, not a data connection that never came.
-    if (!Socket1().Active()) {
-        TearDownSession(kControlClosedMessage);
+    if (!control.Active()) {
+        TearDownSession(client, kControlClosedMessage);
         return false;
     }
     if (missing == MissingDataConnection::Report)
         return false;
-    TearDownSession(DataConnectionNotOpenedMessage(refused));
+    TearDownSession(client, DataConnectionNotOpenedMessage(refused));
     return false;
 }
 

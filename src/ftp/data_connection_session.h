@@ -15,8 +15,3 @@ struct DataConnectionSessionRecord
     // The kind the last offer made, which the take after the transfer command checks.
     DataConnectionKind offered = DataConnectionKind::Active;
 };
-
-DataConnectionSessionRecord& DataConnectionSession();
-
-// Back to a fresh session's record.
-void ResetDataConnectionSession();

@@ -1,14 +1,15 @@
 #include "ftp/dialogue_log_pause.h"
 
-#include "ftp/session_state.h"
+#include "session/session_record.h"
 
-DialogueLogPause::DialogueLogPause()
-    : logged(SessionState.LogDialogue)
+DialogueLogPause::DialogueLogPause(SessionRecord& record)
+    : record(record)
+    , logged(record.LogDialogue)
 {
-    SessionState.LogDialogue = false;
+    record.LogDialogue = false;
 }
 
 DialogueLogPause::~DialogueLogPause()
 {
-    SessionState.LogDialogue = logged;
+    record.LogDialogue = logged;
 }

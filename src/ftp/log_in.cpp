@@ -2,8 +2,7 @@
 
 #include "ftp/control_channel.h"
 #include "ftp/dialogue_log_pause.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
+#include "ftp/ftp_client.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 #include "ftp/tls_negotiation.h"
@@ -13,10 +12,10 @@ constexpr int kGreetingCode = 220;
 constexpr int kPasswordNeededCode = 331;
 constexpr int kLoggedInCode = 230;
 
-int ReadCode()
+int ReadCode(FtpClient& client)
 {
     QString text;
-    return ReadReply(text);
+    return ReadReply(client, text);
 }
 
 // What the server said, for the error window: its control characters dropped.
@@ -32,56 +31,57 @@ QString ShownReplyText(const QString& text)
 
 // A 421 to USER or PASS is the server turning the login away (too many users, this address banned),
 // not a wrong password: the user is told what it said.
-int ReadLoginReply()
+int ReadLoginReply(FtpClient& client)
 {
     try {
-        return ReadCode();
+        return ReadCode(client);
     } catch (const ServerClosingError& closing) {
-        TearDownSession(QStringLiteral("The server refused the login and closed the connection:\r\n\r\n")
-                        + ShownReplyText(closing.ReplyText()));
+        TearDownSession(client,
+                        QStringLiteral("The server refused the login and closed the connection:\r\n\r\n")
+                            + ShownReplyText(closing.ReplyText()));
         return 0;
     }
 }
 
 // Reads further replies while more data waits and the last code was code; returns the last code.
-int DrainWhileReadable(int code, int drained)
+int DrainWhileReadable(FtpClient& client, int code, int drained)
 {
-    while (Socket1().Readable() && code == drained)
-        code = ReadCode();
+    while (client.Control().Readable() && code == drained)
+        code = ReadCode(client);
     return code;
 }
 } // namespace
 
-bool LogIn(const QString& userName, const QString& password)
+bool LogIn(FtpClient& client, const QString& userName, const QString& password)
 {
     SetStatusText(QStringLiteral("Logging In To Server"));
 
     // Greeting lines that came after the one the connect read (several 220 lines, or the rest of a
     // multi-line greeting) would otherwise be taken as the answer to USER.
     int code = 0;
-    if (Socket1().Readable())
-        code = DrainWhileReadable(ReadCode(), kGreetingCode);
+    if (client.Control().Readable())
+        code = DrainWhileReadable(client, ReadCode(client), kGreetingCode);
 
-    if (!NegotiateTls())
+    if (!NegotiateTls(client))
         return false;
 
-    if (!SendCommand(QStringLiteral("USER ") + userName))
+    if (!SendCommand(client, QStringLiteral("USER ") + userName))
         return false;
-    code = ReadLoginReply();
+    code = ReadLoginReply(client);
 
     if (code == kPasswordNeededCode) {
         {
             // Neither the PASS line nor a note of it goes into the log.
-            const DialogueLogPause quiet;
-            if (!SendCommand(QStringLiteral("PASS ") + password))
+            const DialogueLogPause quiet(client.Record());
+            if (!SendCommand(client, QStringLiteral("PASS ") + password))
                 return false;
         }
-        code = ReadLoginReply();
+        code = ReadLoginReply(client);
     }
 
-    code = DrainWhileReadable(code, kLoggedInCode);
+    code = DrainWhileReadable(client, code, kLoggedInCode);
     if (code == kLoggedInCode)
-        return ProtectDataConnections();
-    TearDownSession(QStringLiteral("Invalid Username or Password!"));
+        return ProtectDataConnections(client);
+    TearDownSession(client, QStringLiteral("Invalid Username or Password!"));
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class FtpClient;
+
 // Logs in on the open control connection: USER, then PASS when the server asks for it (331), and
 // accepts only a final 230. Greeting lines still waiting are read first, and the rest of a multi-line
 // welcome after it. The PASS line is never logged; the replies are.
@@ -14,4 +16,4 @@
 // through teardown with "The server refused the login and closed the connection:", CR LF, CR LF and the
 // reply's text; any other final reply with "Invalid Username or Password!". A read that fails or times
 // out raises SocketError to the caller.
-bool LogIn(const QString& userName, const QString& password);
+bool LogIn(FtpClient& client, const QString& userName, const QString& password);

@@ -1,9 +1,8 @@
 #include "ftp/open_data_port.h"
 
 #include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
+#include "ftp/ftp_client.h"
 #include "ftp/port_argument.h"
-#include "ftp/session_state.h"
 
 #include <QHostAddress>
 
@@ -14,17 +13,17 @@ constexpr int kStreamSocket = 1;
 constexpr int kDataBufferBytes = 4096;
 constexpr int kPortAccepted = 200;
 
-void CloseDataPort()
+void CloseDataPort(SocketControl& data)
 {
-    if (Socket2().Active())
-        Socket2().Disconnect();
+    if (data.Active())
+        data.Disconnect();
 }
 } // namespace
 
-bool OpenDataPort()
+bool OpenDataPort(FtpClient& client)
 {
-    SocketControl& control = Socket1();
-    SocketControl& data = Socket2();
+    SocketControl& control = client.Control();
+    SocketControl& data = client.Data();
     const QString localAddress = control.LocalAddress();
     // An IPv6 control connection announces its port with EPRT; IPv4 keeps PORT.
     const bool extended = QHostAddress(localAddress).protocol() == QAbstractSocket::IPv6Protocol;
@@ -54,19 +53,19 @@ bool OpenDataPort()
     else if (!extended && data.PortArgument().isEmpty())
         failure = QStringLiteral("PORT can announce only an IPv4 address.");
     if (!failure.isEmpty()) {
-        AppendLogLine(QStringLiteral("Could not open a data port: ") + failure);
-        CloseDataPort();
+        client.Log(QStringLiteral("Could not open a data port: ") + failure);
+        CloseDataPort(data);
         return false;
     }
 
     const QString command = extended
         ? QStringLiteral("EPRT ") + ExtendedPortArgumentFor(QHostAddress(localAddress), data.ListeningPort())
         : QStringLiteral("PORT ") + data.PortArgument();
-    if (SendCommand(command)) {
+    if (SendCommand(client, command)) {
         QString text;
-        if (ReadReply(text) == kPortAccepted)
+        if (ReadReply(client, text) == kPortAccepted)
             return true;
     }
-    CloseDataPort();
+    CloseDataPort(data);
     return false;
 }

@@ -1,10 +1,8 @@
 #include "ftp/passive_data_connection.h"
 
 #include "ftp/control_channel.h"
-#include "ftp/data_connection_session.h"
-#include "ftp/ftp_sockets.h"
+#include "ftp/ftp_client.h"
 #include "ftp/passive_reply.h"
-#include "ftp/session_state.h"
 #include "ftp/tear_down_session.h"
 
 #include <optional>
@@ -33,64 +31,64 @@ QHostAddress Plain(const QHostAddress& address)
     return isIPv4 ? QHostAddress(ipv4) : address;
 }
 
-std::optional<quint16> AskExtendedPassive()
+std::optional<quint16> AskExtendedPassive(FtpClient& client)
 {
-    if (!SendCommand(QStringLiteral("EPSV")))
+    if (!SendCommand(client, QStringLiteral("EPSV")))
         return std::nullopt;
     QString text;
-    if (ReadReply(text) != kExtendedPassiveReply)
+    if (ReadReply(client, text) != kExtendedPassiveReply)
         return std::nullopt;
     return ExtendedPassivePort(text);
 }
 
-std::optional<quint16> AskPassive(const QHostAddress& peer)
+std::optional<quint16> AskPassive(FtpClient& client, const QHostAddress& peer)
 {
-    if (!SendCommand(QStringLiteral("PASV")))
+    if (!SendCommand(client, QStringLiteral("PASV")))
         return std::nullopt;
     QString text;
-    if (ReadReply(text) != kPassiveReply)
+    if (ReadReply(client, text) != kPassiveReply)
         return std::nullopt;
     const std::optional<PassiveAddress> reply = PassiveAddressOf(text);
     if (!reply)
         return std::nullopt;
-    DataConnectionSessionRecord& session = DataConnectionSession();
+    DataConnectionSessionRecord& session = client.dataConnections;
     if (!reply->address.isEqual(peer, QHostAddress::TolerantConversion) && !session.foreignPassiveAddressNoted) {
         session.foreignPassiveAddressNoted = true;
-        AppendLogLine(ForeignPassiveAddressNote(reply->address, peer));
+        client.Log(ForeignPassiveAddressNote(reply->address, peer));
     }
     return reply->port;
 }
 
-std::optional<quint16> AskForPort(const QHostAddress& peer)
+std::optional<quint16> AskForPort(FtpClient& client, const QHostAddress& peer)
 {
-    DataConnectionSessionRecord& session = DataConnectionSession();
+    DataConnectionSessionRecord& session = client.dataConnections;
     if (!session.extendedPassiveRefused) {
-        if (const std::optional<quint16> port = AskExtendedPassive())
+        if (const std::optional<quint16> port = AskExtendedPassive(client))
             return port;
         session.extendedPassiveRefused = true;
     }
     // PASV can name only an IPv4 address.
     if (!IsIPv4(peer)) {
-        AppendLogLine(QStringLiteral("Could not open a data connection: the server did not accept EPSV, and PASV "
-                                     "cannot serve an IPv6 connection."));
+        client.Log(QStringLiteral("Could not open a data connection: the server did not accept EPSV, and PASV "
+                                  "cannot serve an IPv6 connection."));
         return std::nullopt;
     }
-    return AskPassive(peer);
+    return AskPassive(client, peer);
 }
 } // namespace
 
-bool OpenPassiveDataConnection()
+bool OpenPassiveDataConnection(FtpClient& client)
 {
-    SocketControl& control = Socket1();
-    SocketControl& data = Socket2();
+    SocketControl& control = client.Control();
+    SocketControl& data = client.Data();
     if (data.Active())
         data.Disconnect();
     const QHostAddress peer = Plain(control.PeerAddress());
     if (peer.isNull() || !control.Active()) {
-        AppendLogLine(QStringLiteral("Could not open a data connection: the control connection is closed."));
+        client.Log(QStringLiteral("Could not open a data connection: the control connection is closed."));
         return false;
     }
-    const std::optional<quint16> port = AskForPort(peer);
+    const std::optional<quint16> port = AskForPort(client, peer);
     if (!port)
         return false;
 
@@ -109,7 +107,7 @@ bool OpenPassiveDataConnection()
         return true;
     const QString reason = data.LastError();
     data.Disconnect();
-    TearDownSession(PassiveConnectFailedMessage(peer, *port, reason));
+    TearDownSession(client, PassiveConnectFailedMessage(peer, *port, reason));
     return false;
 }
 

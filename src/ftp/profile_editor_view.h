@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// The main window's profile editor as the engine and the FTP client read it: the working copy of the
-// selected profile, saved or not. frmMain implements it.
+// The main window's profile editor: the working copy of the selected profile, saved or not. The engine
+// takes a session's config from it; the FTP client hands it what the user decides during a session.
+// frmMain implements it.
 class ProfileEditorView
 {
 public:

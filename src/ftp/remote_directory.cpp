@@ -2,8 +2,7 @@
 
 #include "ftp/control_channel.h"
 #include "ftp/dialogue_log_pause.h"
-#include "ftp/session_profile.h"
-#include "ftp/session_state.h"
+#include "ftp/ftp_client.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 
@@ -13,10 +12,10 @@ namespace {
 constexpr int kDirectoryChangedCode = 250;
 constexpr int kDirectoryCreatedCode = 257;
 
-int ReadCode()
+int ReadCode(FtpClient& client)
 {
     QString text;
-    return ReadReply(text);
+    return ReadReply(client, text);
 }
 } // namespace
 
@@ -38,31 +37,29 @@ QString DirectoryPermissionDeniedMessage()
     return QStringLiteral("Could not create directory.\r\n\r\n*Permission Denied* error from server");
 }
 
-void ChangeToStartDirectory(const QString& directory)
+void ChangeToStartDirectory(FtpClient& client)
 {
+    const QString& startdir = client.Config().startDirectory;
     SetStatusText(QStringLiteral("Changing Remote Directory"));
     RepaintStatusWindow();
-    if (!SendCommand(QStringLiteral("CWD ") + directory))
+    if (!SendCommand(client, QStringLiteral("CWD ") + startdir))
         return;
-    if (ReadCode() == kDirectoryChangedCode)
+    if (ReadCode(client) == kDirectoryChangedCode)
         return;
-    // The messages name the box as the user sees it now.
-    const ProfileEditorView* editor = SessionProfile();
-    const QString startdir = editor ? editor->startdir() : directory;
     if (startdir.trimmed().isEmpty()) {
-        TearDownSession(BlankStartDirectoryMessage());
+        TearDownSession(client, BlankStartDirectoryMessage());
         return;
     }
-    TearDownSession(StartDirectoryRefusedMessage(startdir));
+    TearDownSession(client, StartDirectoryRefusedMessage(startdir));
 }
 
-bool RemoteDirectoryExists(const QString& path)
+bool RemoteDirectoryExists(FtpClient& client, const QString& path)
 {
     SetStatusText(QStringLiteral("Checking For Remote Directory"));
-    const DialogueLogPause quiet;
-    if (!SendCommand(QStringLiteral("CWD ") + path))
+    const DialogueLogPause quiet(client.Record());
+    if (!SendCommand(client, QStringLiteral("CWD ") + path))
         return true;
-    return ReadCode() == kDirectoryChangedCode;
+    return ReadCode(client) == kDirectoryChangedCode;
 }
 
 QStringList RemotePathLevels(const QString& path)
@@ -77,25 +74,25 @@ QStringList RemotePathLevels(const QString& path)
     return levels;
 }
 
-void EnsureRemotePath(const QString& path)
+void EnsureRemotePath(FtpClient& client, const QString& path)
 {
     for (const QString& level : RemotePathLevels(path)) {
-        if (!RemoteDirectoryExists(level))
-            MakeRemoteDirectory(level);
+        if (!RemoteDirectoryExists(client, level))
+            MakeRemoteDirectory(client, level);
     }
 }
 
-void MakeRemoteDirectory(const QString& path)
+void MakeRemoteDirectory(FtpClient& client, const QString& path)
 {
     SetStatusText(QStringLiteral("Creating Remote Directory"));
     RepaintStatusWindow();
-    if (!SendCommand(QStringLiteral("MKD ") + path))
+    if (!SendCommand(client, QStringLiteral("MKD ") + path))
         return;
     QString text;
-    if (ReadReply(text) == kDirectoryCreatedCode)
+    if (ReadReply(client, text) == kDirectoryCreatedCode)
         return;
     if (text.contains(QLatin1String("Permission"), Qt::CaseSensitive)) {
-        TearDownSession(DirectoryPermissionDeniedMessage());
+        TearDownSession(client, DirectoryPermissionDeniedMessage());
         return;
     }
 }

@@ -1,25 +1,20 @@
 #include "ftp/server_feature_exchange.h"
 
 #include "ftp/control_channel.h"
+#include "ftp/ftp_client.h"
 #include "ftp/server_features.h"
-#include "ftp/session_profile.h"
 
-bool VerifyUploadsSetting()
+void ExchangeServerFeatures(FtpClient& client)
 {
-    return CurrentSessionOptions().verifyUploads;
-}
-
-void ExchangeServerFeatures()
-{
-    SessionFeatures = ServerFeatures{};
-    if (!VerifyUploadsSetting())
+    client.features = ServerFeatures{};
+    if (!client.Config().verifyUploads)
         return;
-    if (!SendCommand(QStringLiteral("FEAT")))
+    if (!SendCommand(client, QStringLiteral("FEAT")))
         return;
     QString text;
     QStringList lines;
-    const int code = ReadWholeReply(text, lines);
-    SessionFeatures = ParseFeatureLines(code, lines);
-    if (SessionFeatures.Lists(QStringLiteral("UTF8")) && SendCommand(QStringLiteral("OPTS UTF8 ON")))
-        ReadReply(text);
+    const int code = ReadWholeReply(client, text, lines);
+    client.features = ParseFeatureLines(code, lines);
+    if (client.features.Lists(QStringLiteral("UTF8")) && SendCommand(client, QStringLiteral("OPTS UTF8 ON")))
+        ReadReply(client, text);
 }

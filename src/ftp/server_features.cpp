@@ -1,12 +1,6 @@
 #include "ftp/server_features.h"
 
-#include "platform/process_state.h"
-
-ServerFeatures SessionFeatures;
-
 namespace {
-[[maybe_unused]] const bool registered = RegisterProcessStateReset([] { SessionFeatures = ServerFeatures{}; });
-
 constexpr int kFeatureListCode = 211;
 const QString kHyphenPrefix = QStringLiteral("211-");
 } // namespace

@@ -18,7 +18,3 @@ struct ServerFeatures
 // lists features; the first line is its heading ("211-Features:"), and each later line names one
 // feature after a blank (or, as some servers write it, after "211-"), followed by any parameters.
 ServerFeatures ParseFeatureLines(int code, const QStringList& lines);
-
-// The current session's features. Set once the session has logged in and reset for every session (and
-// with the process state).
-extern ServerFeatures SessionFeatures;

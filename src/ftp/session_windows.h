@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/certificate_facts.h"
+#include "session/session_handle.h"
 
 #include <QString>
 
@@ -18,6 +19,11 @@ class SessionWindows
 {
 public:
     virtual ~SessionWindows() = default;
+
+    // The session the windows act on (the status window's Abort and Close, the error window's shut-down,
+    // the log): handed over when a drop is taken, kept after that session has ended so that its log can
+    // still be read, and replaced by the next one; nullptr once none is left.
+    virtual void HandOverSession(SessionHandle* /*session*/) { }
 
     // Asks the user to confirm an upload: the platform's message box over the main window with the
     // title "Confirm This Upload...", the prompt as plain text, Yes and No and the question icon, and a

@@ -2,9 +2,11 @@
 
 #include <QString>
 
+class FtpClient;
+
 // Ends a session that cannot go on: logs "Transfer aborted" and "Connection terminated", closes the
-// status window, restores the main window, shows the error window with message, disconnects both
-// sockets and throws SessionUnwind, which only the drop loop catches: in the session's own flow it never
+// status window, restores the main window, shows the error window with message, closes both of the
+// client's connections and throws SessionUnwind, which only the drop loop catches: in the session's own flow it never
 // returns. Without registered session windows (before the windows load) the window steps are skipped.
 //
 // It must not be called from inside an event handler, where a throw would cross Qt's event dispatch.
@@ -20,4 +22,4 @@ enum class EndNotice
     Desktop,
     None,
 };
-void TearDownSession(const QString& message, EndNotice notice = EndNotice::Desktop);
+void TearDownSession(FtpClient& client, const QString& message, EndNotice notice = EndNotice::Desktop);

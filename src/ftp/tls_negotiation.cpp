@@ -2,13 +2,11 @@
 
 #include "ftp/certificate_facts.h"
 #include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_profile.h"
-#include "ftp/session_state.h"
+#include "ftp/ftp_client.h"
+#include "ftp/profile_editor_view.h"
 #include "ftp/session_windows.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
-#include "platform/process_state.h"
 
 namespace {
 constexpr int kAuthAccepted = 234;
@@ -18,81 +16,79 @@ constexpr qint64 kDataPieceBytes = 64 * 1024;
 
 const QString kNothingSent = QStringLiteral("Nothing was sent: not the user name, not the password.");
 
-bool dataProtected = false;
-// Decided once, when the session negotiates, and held for the whole session.
-EncryptionMode sessionEncryption = EncryptionMode::None;
-
-[[maybe_unused]] const bool registered = RegisterProcessStateReset([] {
-    dataProtected = false;
-    sessionEncryption = EncryptionMode::None;
-});
-
 // A trusted fingerprint shows that this server has spoken TLS to this profile before. A server that now
 // refuses it may be someone else in its place, so plain is no longer an option for the profile.
-EncryptionMode SessionEncryptionOf(const ProfileEditorView* editor)
+EncryptionMode SessionEncryptionOf(const SessionConfig& config)
 {
-    if (!editor)
-        return EncryptionMode::None;
-    const EncryptionMode mode = editor->Encryption();
-    if (mode == EncryptionMode::WhenOffered && !editor->TrustedCertificate().trimmed().isEmpty())
+    const EncryptionMode mode = config.encryption;
+    if (mode == EncryptionMode::WhenOffered && !config.trustedFingerprint.trimmed().isEmpty())
         return EncryptionMode::Required;
     return mode;
 }
 
-// Tears down and says false, so callers can return what this returns.
-bool EndSession(const QString& message)
+// The editor while it still shows the session's profile: what the user decides during the session is
+// handed on to it, which stores it with the profile, and to nothing else.
+ProfileEditorView* EditorShowingProfile(const FtpClient& client)
 {
-    TearDownSession(message);
+    ProfileEditorView* editor = CurrentProfileEditor();
+    return editor && editor->server_list() == client.Config().description ? editor : nullptr;
+}
+
+// Tears down and says false, so callers can return what this returns.
+bool EndSession(FtpClient& client, const QString& message)
+{
+    TearDownSession(client, message);
     return false;
 }
 
 // The server refused AUTH TLS and TLS is only wanted when offered: the user decides before the user
 // name and password would go out in the clear.
-bool AskToGoOnUnencrypted()
+bool AskToGoOnUnencrypted(FtpClient& client)
 {
     SessionWindows* windows = CurrentSessionWindows();
     const UnencryptedAnswer answer = windows ? windows->AskToSendUnencrypted() : UnencryptedAnswer{};
     if (!answer.send)
-        return EndSession(UnencryptedCancelledMessage());
-    AppendLogLine(QStringLiteral("The server does not offer TLS: the session goes on unencrypted, as chosen."));
+        return EndSession(client, UnencryptedCancelledMessage());
+    client.Log(QStringLiteral("The server does not offer TLS: the session goes on unencrypted, as chosen."));
     if (!answer.doNotAskAgain)
         return true;
-    ProfileEditorView* editor = SessionProfile();
+    ProfileEditorView* editor = EditorShowingProfile(client);
     if (editor && editor->StoreNoEncryption())
-        AppendLogLine(QStringLiteral("The profile's encryption is now None: it will not ask again."));
+        client.Log(QStringLiteral("The profile's encryption is now None: it will not ask again."));
     else
-        AppendLogLine(QStringLiteral("Encryption None could not be stored with the profile."));
+        client.Log(QStringLiteral("Encryption None could not be stored with the profile."));
     return true;
 }
 
 // The control connection's certificate, once the handshake is over and before anything is sent on it.
-bool AcceptControlCertificate()
+bool AcceptControlCertificate(FtpClient& client)
 {
-    SocketControl& control = Socket1();
+    SocketControl& control = client.Control();
     const QSslCertificate certificate = control.PeerCertificate();
     const QString offered = CertificateFingerprint(certificate);
     if (offered.isEmpty())
-        return EndSession(QStringLiteral("The server sent no certificate. ") + kNothingSent);
+        return EndSession(client, QStringLiteral("The server sent no certificate. ") + kNothingSent);
     // Verified against the system's authorities and the host name: nothing to ask, nothing to keep.
     if (control.HandshakeErrors().isEmpty())
         return true;
 
-    ProfileEditorView* editor = SessionProfile();
-    const QString trusted = editor ? editor->TrustedCertificate().trimmed() : QString();
+    const QString trusted = client.Config().trustedFingerprint.trimmed();
     if (!trusted.isEmpty()) {
         if (trusted.compare(offered, Qt::CaseInsensitive) == 0)
             return true;
-        return EndSession(CertificateChangedMessage(trusted, offered));
+        return EndSession(client, CertificateChangedMessage(trusted, offered));
     }
 
     const CertificateFacts facts = FactsOf(certificate, control.HandshakeErrors());
     SessionWindows* windows = CurrentSessionWindows();
     if (!windows || !windows->TrustCertificate(facts))
-        return EndSession(QStringLiteral("The server's certificate was not trusted, so the session was cancelled. ")
-                          + kNothingSent);
-    if (editor && !editor->TrustCertificate(offered))
-        AppendLogLine(QStringLiteral("The trusted certificate could not be stored with the profile."));
-    AppendLogLine(QStringLiteral("Trusted the server's certificate ") + offered);
+        return EndSession(client,
+                          QStringLiteral("The server's certificate was not trusted, so the session was cancelled. ")
+                              + kNothingSent);
+    ProfileEditorView* editor = EditorShowingProfile(client);
+    if (!editor || !editor->TrustCertificate(offered))
+        client.Log(QStringLiteral("The trusted certificate could not be stored with the profile."));
+    client.Log(QStringLiteral("Trusted the server's certificate ") + offered);
     return true;
 }
 } // namespace
@@ -124,81 +120,78 @@ QString CertificateChangedMessage(const QString& trusted, const QString& offered
         .arg(trusted, offered);
 }
 
-bool NegotiateTls()
+bool NegotiateTls(FtpClient& client)
 {
-    dataProtected = false;
-    sessionEncryption = SessionEncryptionOf(SessionProfile());
-    const EncryptionMode mode = sessionEncryption;
+    client.tls.dataProtected = false;
+    client.tls.mode = SessionEncryptionOf(client.Config());
+    const EncryptionMode mode = client.tls.mode;
     if (mode == EncryptionMode::None)
         return true;
 
     SetStatusText(QStringLiteral("Starting Encryption"));
     QString text;
-    const bool sent = SendCommand(QStringLiteral("AUTH TLS"));
-    const int code = sent ? ReadReply(text) : 0;
+    const bool sent = SendCommand(client, QStringLiteral("AUTH TLS"));
+    const int code = sent ? ReadReply(client, text) : 0;
     if (code != kAuthAccepted) {
         if (mode == EncryptionMode::Required)
-            return EndSession(TlsRequiredMessage());
+            return EndSession(client, TlsRequiredMessage());
         // A command that could not be sent leaves nothing to ask about.
-        return sent && AskToGoOnUnencrypted();
+        return sent && AskToGoOnUnencrypted(client);
     }
 
-    SocketControl& control = Socket1();
+    SocketControl& control = client.Control();
     if (!control.StartClientEncryption(control.RemoteHost()))
-        return EndSession(QStringLiteral("The encrypted connection (TLS) could not be set up: ") + control.LastError()
-                          + QStringLiteral("\r\n\r\n") + kNothingSent);
-    if (!AcceptControlCertificate())
+        return EndSession(client,
+                          QStringLiteral("The encrypted connection (TLS) could not be set up: ") + control.LastError()
+                              + QStringLiteral("\r\n\r\n") + kNothingSent);
+    if (!AcceptControlCertificate(client))
         return false;
-    AppendLogLine(QStringLiteral("Encrypted connection established (") + control.EncryptionProtocol()
-                  + QStringLiteral(")"));
+    client.Log(QStringLiteral("Encrypted connection established (") + control.EncryptionProtocol()
+               + QStringLiteral(")"));
     return true;
 }
 
-bool ProtectDataConnections()
+bool ProtectDataConnections(FtpClient& client)
 {
-    if (!Socket1().Encrypted())
+    if (!client.Control().Encrypted())
         return true;
     QString text;
-    if (!SendCommand(QStringLiteral("PBSZ 0")))
+    if (!SendCommand(client, QStringLiteral("PBSZ 0")))
         return false;
-    const int sizeCode = ReadReply(text);
-    if (!SendCommand(QStringLiteral("PROT P")))
+    const int sizeCode = ReadReply(client, text);
+    if (!SendCommand(client, QStringLiteral("PROT P")))
         return false;
-    const int protectCode = ReadReply(text);
+    const int protectCode = ReadReply(client, text);
     if (sizeCode == kCommandOk && protectCode == kCommandOk) {
-        dataProtected = true;
+        client.tls.dataProtected = true;
         return true;
     }
     // The mode the session started with: a certificate first trusted in this session makes TLS required
     // from the next session on.
-    if (sessionEncryption == EncryptionMode::Required)
-        return EndSession(DataProtectionRequiredMessage());
-    AppendLogLine(QStringLiteral("The server does not encrypt data connections: files go unencrypted."));
+    if (client.tls.mode == EncryptionMode::Required)
+        return EndSession(client, DataProtectionRequiredMessage());
+    client.Log(QStringLiteral("The server does not encrypt data connections: files go unencrypted."));
     return true;
 }
 
-bool DataConnectionsProtected()
+bool StartDataEncryption(FtpClient& client)
 {
-    return dataProtected;
-}
-
-bool StartDataEncryption()
-{
-    if (!dataProtected)
+    if (!client.tls.dataProtected)
         return true;
-    SocketControl& data = Socket2();
-    SocketControl& control = Socket1();
+    SocketControl& data = client.Data();
+    SocketControl& control = client.Control();
     if (!data.StartClientEncryption(control.RemoteHost(), control.SessionTicket())) {
         const QString reason = data.LastError();
         data.SetAction(SocketAction::DropConnection);
-        return EndSession(QStringLiteral("The data connection could not be encrypted: ") + reason);
+        return EndSession(client, QStringLiteral("The data connection could not be encrypted: ") + reason);
     }
     // The same server, the same certificate: the user was asked (or the authorities vouched) once.
     const QString expected = CertificateFingerprint(control.PeerCertificate());
     const QString offered = CertificateFingerprint(data.PeerCertificate());
     if (offered.isEmpty() || offered != expected) {
         data.SetAction(SocketAction::DropConnection);
-        return EndSession(QStringLiteral("The data connection came with another certificate than the control "
+        return EndSession(client,
+                          QStringLiteral("The data connection came with another certificate than the control "
                                          "connection.\r\n\r\nControl connection: %1\r\nData connection: %2")
                               .arg(expected, offered));
     }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class FtpClient;
+
 // Explicit TLS on the control connection and the data connections, as the profile's Encryption asks.
 // With EncryptionMode::None none of this sends anything.
 
@@ -13,21 +15,18 @@
 // verified is accepted when its fingerprint is the one trusted for the profile, refused when another one
 // is trusted, and otherwise put to the user, whose trust is stored with the profile. True when the
 // session goes on.
-bool NegotiateTls();
+bool NegotiateTls(FtpClient& client);
 
 // After the login on an encrypted control connection: "PBSZ 0" and "PROT P", so that the data
 // connections are encrypted too. A refusal ends the session when it requires TLS (as it did when it
 // negotiated); otherwise files go unencrypted, with a note. True when the session goes on.
-bool ProtectDataConnections();
+bool ProtectDataConnections(FtpClient& client);
 
-// Whether the session's data connections are to be encrypted.
-bool DataConnectionsProtected();
-
-// Called by every kind of data connection once Socket2 carries it, before any data: when the data
+// Called by every kind of data connection once the client's data connection carries it, before any data: when the data
 // connections are protected, runs the TLS handshake on it as the client, resuming the control
 // connection's TLS session, and accepts only the control connection's certificate. Nothing to do
 // otherwise. False (after teardown) when the data connection cannot be encrypted.
-bool StartDataEncryption();
+bool StartDataEncryption(FtpClient& client);
 
 // The teardown messages.
 QString TlsRequiredMessage();

@@ -1,6 +1,5 @@
 #include "ftp/transfer_type_for.h"
 
-#include "ftp/session_profile.h"
 #include "ftp/status_view.h"
 #include "settings/extension_list.h"
 
@@ -20,9 +19,9 @@ int TransferTypeForExtensions(const QString& localPath, const QString& storedLis
     return kBinaryTransfer;
 }
 
-int TransferTypeFor(const QString& localPath)
+int TransferTypeFor(const QString& localPath, const QString& asciiExtensions)
 {
     if (StatusView* view = CurrentStatusView())
         view->SetStatus(QStringLiteral("Determining Transfer Mode"));
-    return TransferTypeForExtensions(localPath, CurrentSessionOptions().asciiExtensions);
+    return TransferTypeForExtensions(localPath, asciiExtensions);
 }

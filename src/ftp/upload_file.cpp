@@ -3,10 +3,8 @@
 #include "ftp/control_channel.h"
 #include "ftp/data_connection.h"
 #include "ftp/data_transfer.h"
-#include "ftp/ftp_sockets.h"
+#include "ftp/ftp_client.h"
 #include "ftp/local_file_reader.h"
-#include "ftp/session_profile.h"
-#include "ftp/session_state.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 #include "ftp/transfer_type_for.h"
@@ -36,7 +34,8 @@ bool IsCompletionReply(int code)
 }
 
 // Skips a file that cannot be sent as it stands, with its note; true when there is something to send.
-bool ReadyToSend(LocalFileReader::Standing standing, const QString& localPath, const LocalFileReader& file)
+bool ReadyToSend(SessionRecord& record, LocalFileReader::Standing standing, const QString& localPath,
+                 const LocalFileReader& file)
 {
     switch (standing) {
     case LocalFileReader::Standing::Readable:
@@ -44,68 +43,70 @@ bool ReadyToSend(LocalFileReader::Standing standing, const QString& localPath, c
     case LocalFileReader::Standing::Empty:
         if (StatusView* view = CurrentStatusView())
             view->SetStatus(QStringLiteral("0 Length File...Skipping"));
-        AppendFileNote(localPath, EmptyFileNoteEnding());
+        AppendFileNote(record, localPath, EmptyFileNoteEnding());
         return false;
     case LocalFileReader::Standing::NotFound:
-        AppendFileNote(localPath, NotFoundNoteEnding());
+        AppendFileNote(record, localPath, NotFoundNoteEnding());
         return false;
     case LocalFileReader::Standing::NameNotUtf8:
-        AppendFileNote(localPath, NameNotUtf8NoteEnding());
+        AppendFileNote(record, localPath, NameNotUtf8NoteEnding());
         return false;
     case LocalFileReader::Standing::NotPlainFile:
-        AppendFileNote(localPath, NotPlainFileNoteEnding());
+        AppendFileNote(record, localPath, NotPlainFileNoteEnding());
         return false;
     case LocalFileReader::Standing::Unreadable:
-        AppendFileNote(localPath, UnreadableNoteEnding(file.Error()));
+        AppendFileNote(record, localPath, UnreadableNoteEnding(file.Error()));
         return false;
     }
     return false;
 }
 
-QString TypeCommand(const QString& localPath)
+QString TypeCommand(const SessionConfig& config, const QString& localPath)
 {
-    const ProfileEditorView* editor = SessionProfile();
-    if (editor && editor->AutoMode())
-        return TransferTypeFor(localPath) == kBinaryTransfer ? QStringLiteral("TYPE I") : QStringLiteral("TYPE A");
-    // Without an editor to read, binary: the bytes go out unchanged either way, and binary is what a
-    // server stores unchanged.
-    if (!editor || editor->BinaryMode())
-        return QStringLiteral("TYPE I");
-    return QStringLiteral("TYPE A");
+    switch (config.transferMode) {
+    case TransferMode::Auto:
+        return TransferTypeFor(localPath, config.asciiExtensions) == kBinaryTransfer ? QStringLiteral("TYPE I")
+                                                                                     : QStringLiteral("TYPE A");
+    case TransferMode::ASCII:
+        return QStringLiteral("TYPE A");
+    case TransferMode::Binary:
+        break;
+    }
+    return QStringLiteral("TYPE I");
 }
 
-void CloseDataConnection()
+void CloseDataConnection(SocketControl& data)
 {
-    if (Socket2().Active())
-        Socket2().Disconnect();
+    if (data.Active())
+        data.Disconnect();
 }
 
 // After STOR was answered but no active data connection came: ABOR ends the transfer the server waits
 // for, so that the next command is answered in turn. A server that already gave up says so first (425
 // or 426) and then answers ABOR.
-void AbandonTransfer()
+void AbandonTransfer(FtpClient& client)
 {
-    if (!SendCommand(QStringLiteral("ABOR")))
+    if (!SendCommand(client, QStringLiteral("ABOR")))
         return;
     QString text;
-    const int code = ReadReply(text);
+    const int code = ReadReply(client, text);
     if (code >= 400 && code <= 499)
-        ReadReply(text);
+        ReadReply(client, text);
 }
 
-void ShowProgress(qint64 sent, qint64 size)
+void ShowProgress(const SessionRecord& record, qint64 sent, qint64 size)
 {
     StatusView* view = CurrentStatusView();
     if (!view)
         return;
-    view->SetOverallProgress({SessionState.ReachedFileCount, SessionState.QueuedFileCount, SessionState.SentByteTotal,
-                              SessionState.QueuedByteTotal});
+    view->SetOverallProgress(
+        {record.ReachedFileCount, record.QueuedFileCount, record.SentByteTotal, record.QueuedByteTotal});
     view->SetBarValue(sent);
     view->RefreshBar();
     const qint64 percent = PercentOf(sent, size);
     view->SetBytesNow(BytesNowText(sent, size, percent));
     if (view->IsMinimized())
-        view->SetCaption(FileCaptionText(SessionState.UploadedFileCount + 1, SessionState.QueuedFileCount, percent));
+        view->SetCaption(FileCaptionText(record.UploadedFileCount + 1, record.QueuedFileCount, percent));
     else
         view->SetCaption(UploadCaption());
 }
@@ -113,41 +114,41 @@ void ShowProgress(qint64 sent, qint64 size)
 // Offers the data connection, sends STOR and takes the connection; true when the data can be sent.
 // In Auto, an active attempt that fails (PORT or EPRT refused, the server unable to connect, or no
 // connection within the time-out) is retried once in passive mode, which then holds for the session.
-bool StartTransfer(const QString& remotePath)
+bool StartTransfer(FtpClient& client, const QString& remotePath)
 {
-    DataConnectionKind kind = SessionDataConnectionKind();
+    DataConnectionKind kind = SessionDataConnectionKind(client);
     while (true) {
-        const bool mayFallBack = kind == DataConnectionKind::Active && DataConnectionFallsBack();
-        if (!OfferDataConnection(kind)) {
+        const bool mayFallBack = kind == DataConnectionKind::Active && DataConnectionFallsBack(client);
+        if (!OfferDataConnection(client, kind)) {
             if (!mayFallBack)
                 return false;
-            FallBackToPassive();
+            FallBackToPassive(client);
             kind = DataConnectionKind::Passive;
             continue;
         }
-        if (!SendCommand(QStringLiteral("STOR ") + remotePath)) {
-            CloseDataConnection();
+        if (!SendCommand(client, QStringLiteral("STOR ") + remotePath)) {
+            CloseDataConnection(client.Data());
             return false;
         }
         QString replyText;
-        const int storeCode = ReadReply(replyText);
+        const int storeCode = ReadReply(client, replyText);
         if (storeCode != kStoreStarting && storeCode != kStoreStartingOnOpenConnection) {
             if (replyText.contains(QLatin1String("Permission"))) {
-                TearDownSession(PermissionDeniedMessage());
+                TearDownSession(client, PermissionDeniedMessage());
                 return false;
             }
-            Socket2().Cancel();
-            CloseDataConnection();
+            client.Data().Cancel();
+            CloseDataConnection(client.Data());
             if (!mayFallBack || storeCode != kCannotOpenDataConnection)
                 return false;
-            FallBackToPassive();
+            FallBackToPassive(client);
             kind = DataConnectionKind::Passive;
             continue;
         }
-        if (TakeDataConnection(mayFallBack ? MissingDataConnection::Report : MissingDataConnection::EndSession))
+        if (TakeDataConnection(client, mayFallBack ? MissingDataConnection::Report : MissingDataConnection::EndSession))
             return true;
-        AbandonTransfer();
-        FallBackToPassive();
+        AbandonTransfer(client);
+        FallBackToPassive(client);
         kind = DataConnectionKind::Passive;
     }
 }
@@ -156,42 +157,45 @@ bool StartTransfer(const QString& remotePath)
 class QueuedShare
 {
 public:
-    explicit QueuedShare(qint64 listedBytes)
-        : bytes(listedBytes)
+    QueuedShare(SessionRecord& record, qint64 listedBytes)
+        : record(record)
+        , bytes(listedBytes)
     {
     }
     ~QueuedShare()
     {
         if (!sending)
-            SessionState.QueuedByteTotal -= bytes;
+            record.QueuedByteTotal -= bytes;
     }
     QueuedShare(const QueuedShare&) = delete;
     QueuedShare& operator=(const QueuedShare&) = delete;
 
     void Resize(qint64 size)
     {
-        SessionState.QueuedByteTotal += size - bytes;
+        record.QueuedByteTotal += size - bytes;
         bytes = size;
     }
     void Sending() { sending = true; }
 
 private:
+    SessionRecord& record;
     qint64 bytes;
     bool sending = false;
 };
 } // namespace
 
-bool UploadFile(const QString& localPath, const QString& remotePath, qint64 listedBytes)
+bool UploadFile(FtpClient& client, const QString& localPath, const QString& remotePath, qint64 listedBytes)
 {
-    ++SessionState.ReachedFileCount;
-    QueuedShare share(std::max<qint64>(listedBytes, 0));
+    SessionRecord& record = client.Record();
+    ++record.ReachedFileCount;
+    QueuedShare share(record, std::max<qint64>(listedBytes, 0));
     if (HoldsLineBreak(remotePath)) {
-        AppendFileNote(localPath, LineBreakNoteEnding());
+        AppendFileNote(record, localPath, LineBreakNoteEnding());
         return false;
     }
     LocalFileReader file;
     const LocalFileReader::Standing standing = file.Open(localPath);
-    if (!ReadyToSend(standing, localPath, file))
+    if (!ReadyToSend(record, standing, localPath, file))
         return standing == LocalFileReader::Standing::Empty;
     const qint64 size = file.Size();
     share.Resize(size);
@@ -209,16 +213,16 @@ bool UploadFile(const QString& localPath, const QString& remotePath, qint64 list
     }
 
     QString replyText;
-    const QString typeCommand = TypeCommand(localPath);
-    if (!SendCommand(typeCommand) || ReadReply(replyText) != kTypeAccepted) {
-        CloseDataConnection();
+    const QString typeCommand = TypeCommand(client.Config(), localPath);
+    if (!SendCommand(client, typeCommand) || ReadReply(client, replyText) != kTypeAccepted) {
+        CloseDataConnection(client.Data());
         return false;
     }
     if (remotePath.isEmpty())
         return false;
-    if (!StartTransfer(remotePath))
+    if (!StartTransfer(client, remotePath))
         return false;
-    DataTransfer transfer(Socket2());
+    DataTransfer transfer(client.Data());
     share.Sending();
 
     if (StatusView* view = CurrentStatusView()) {
@@ -232,7 +236,7 @@ bool UploadFile(const QString& localPath, const QString& remotePath, qint64 list
     // (and the file's last, shorter one), the count, the status window and the user interface's turn.
     QByteArray buffer(kSendBytes, Qt::Uninitialized);
     char* const bufferBytes = buffer.data();
-    SocketControl& data = Socket2();
+    SocketControl& data = client.Data();
     qint64 readTotal = 0;
     qint64 sent = 0;
     qint64 counted = 0;
@@ -243,7 +247,7 @@ bool UploadFile(const QString& localPath, const QString& remotePath, qint64 list
             const qint64 length = std::min(kSendBytes, size - readTotal);
             if (!file.ReadExactly(bufferBytes, length)) {
                 transfer.Abandon();
-                TearDownSession(file.Error());
+                TearDownSession(client, file.Error());
                 return false;
             }
             readTotal += length;
@@ -252,7 +256,7 @@ bool UploadFile(const QString& localPath, const QString& remotePath, qint64 list
         }
         const qint64 taken = data.SendAvailable(bufferBytes + pendingStart, pendingEnd - pendingStart);
         if (taken < 0) {
-            TearDownSession(TransferErrorMessage());
+            TearDownSession(client, TransferErrorMessage());
             return false;
         }
         pendingStart += taken;
@@ -260,29 +264,29 @@ bool UploadFile(const QString& localPath, const QString& remotePath, qint64 list
         while (sent - counted >= kBlockBytes || (sent == size && counted < size)) {
             const qint64 before = counted;
             counted = std::min(counted + kBlockBytes, sent);
-            SessionState.SentByteTotal += counted - before;
-            ShowProgress(counted, size);
+            record.SentByteTotal += counted - before;
+            ShowProgress(record, counted, size);
             if (counted == size)
                 break;
             ProcessEventsBetweenBlocks();
         }
     }
     // The closing reply's time-out runs from the last byte sent.
-    Socket1().StartReplyClock();
+    client.Control().StartReplyClock();
 
     file.Close();
     // The file's last byte has gone: only now may the stream end cleanly.
     transfer.Finish();
 
-    const int closingCode = ReadReply(replyText);
+    const int closingCode = ReadReply(client, replyText);
     if (!IsCompletionReply(closingCode)) {
-        AppendFileNote(localPath, NotStoredNoteEnding(closingCode, replyText));
+        AppendFileNote(record, localPath, NotStoredNoteEnding(closingCode, replyText));
         return false;
     }
-    if (!StoredSizeMatches(localPath, remotePath, typeCommand == QLatin1String("TYPE I"), size))
+    if (!StoredSizeMatches(client, localPath, remotePath, typeCommand == QLatin1String("TYPE I"), size))
         return false;
-    ++SessionState.UploadedFileCount;
-    SessionState.UploadedByteTotal += size;
+    ++record.UploadedFileCount;
+    record.UploadedByteTotal += size;
     if (StatusView* view = CurrentStatusView()) {
         view->SetBarValue(view->BarMax());
         view->RefreshBar();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class FtpClient;
+
 // Stores one local file on the server under the remote path, in blocks of 4096 bytes (handed to the
 // system up to 64 KiB at a time), while the status view shows the file, the progress bar and the byte
 // count. The data connection is the profile's kind (see SessionDataConnectionKind); in Auto an active
@@ -21,4 +23,4 @@
 //
 // listedBytes is the file's size when the upload list was built: the session's queued byte total holds
 // it, and the upload corrects that total to the size it finds, or takes it out when the file is not sent.
-bool UploadFile(const QString& localPath, const QString& remotePath, qint64 listedBytes = 0);
+bool UploadFile(FtpClient& client, const QString& localPath, const QString& remotePath, qint64 listedBytes = 0);

@@ -1,6 +1,6 @@
 #include "ftp/upload_texts.h"
 
-#include "ftp/session_state.h"
+#include "session/session_record.h"
 #include "text/keep_printable.h"
 #include "text/one_line_text.h"
 
@@ -15,9 +15,9 @@ QString RemoteFileName(const QString& remotePath)
     return remotePath.mid(remotePath.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-void AppendFileNote(const QString& localPath, const QString& ending)
+void AppendFileNote(SessionRecord& record, const QString& localPath, const QString& ending)
 {
-    SessionState.SessionLog
+    record.SessionLog
         += QStringLiteral("\r\n\r\n*** Note: ") + OneLineText(localPath) + ending + QStringLiteral("\r\n");
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct SessionRecord;
+
 // The texts the file upload shows and logs. Numbers are plain decimal: no sign, no leading blanks or
 // zeros.
 
@@ -14,10 +16,10 @@ const QString& UploadCaption();
 // The part of the remote path after its last "/"; the whole path when it has none.
 QString RemoteFileName(const QString& remotePath);
 
-// Notes about a file that was not stored. Each is appended to the session log whatever
-// SessionState.LogDialogue says, as CR LF, CR LF, "*** Note: ", the local path, the note's own ending
+// Notes about a file that was not stored. Each is appended to the record's session log whatever its
+// LogDialogue says, as CR LF, CR LF, "*** Note: ", the local path, the note's own ending
 // and CR LF. The path is shown on one line (OneLineText): a name cannot split the log's line.
-void AppendFileNote(const QString& localPath, const QString& ending);
+void AppendFileNote(SessionRecord& record, const QString& localPath, const QString& ending);
 // Whether a path holds a CR or an LF. No command can carry it: it would end the command line early and
 // let the rest of the name run as a command of its own.
 bool HoldsLineBreak(const QString& path);

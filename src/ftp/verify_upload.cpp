@@ -1,7 +1,7 @@
 #include "ftp/verify_upload.h"
 
 #include "ftp/control_channel.h"
-#include "ftp/server_features.h"
+#include "ftp/ftp_client.h"
 #include "ftp/upload_texts.h"
 
 namespace {
@@ -22,23 +22,24 @@ qint64 SizeReplyBytes(const QString& replyText)
     return digits.toLongLong();
 }
 
-bool StoredSizeMatches(const QString& localPath, const QString& remotePath, bool sentAsBinary, qint64 sentBytes)
+bool StoredSizeMatches(FtpClient& client, const QString& localPath, const QString& remotePath, bool sentAsBinary,
+                       qint64 sentBytes)
 {
-    if (!sentAsBinary || !SessionFeatures.Lists(QStringLiteral("SIZE")))
+    if (!sentAsBinary || !client.features.Lists(QStringLiteral("SIZE")))
         return true;
-    if (!SendCommand(QStringLiteral("SIZE ") + remotePath)) {
-        AppendFileNote(localPath, SizeNotCheckedNoteEnding(0, QString()));
+    if (!SendCommand(client, QStringLiteral("SIZE ") + remotePath)) {
+        AppendFileNote(client.Record(), localPath, SizeNotCheckedNoteEnding(0, QString()));
         return true;
     }
     QString replyText;
-    const int code = ReadReply(replyText);
+    const int code = ReadReply(client, replyText);
     const qint64 held = code == kFileStatus ? SizeReplyBytes(replyText) : -1;
     if (held < 0) {
-        AppendFileNote(localPath, SizeNotCheckedNoteEnding(code, replyText));
+        AppendFileNote(client.Record(), localPath, SizeNotCheckedNoteEnding(code, replyText));
         return true;
     }
     if (held == sentBytes)
         return true;
-    AppendFileNote(localPath, NotVerifiedNoteEnding(held, sentBytes));
+    AppendFileNote(client.Record(), localPath, NotVerifiedNoteEnding(held, sentBytes));
     return false;
 }

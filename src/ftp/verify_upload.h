@@ -3,15 +3,18 @@
 #include <QString>
 #include <QtGlobal>
 
+class FtpClient;
+
 // After a file's closing reply: whether the server holds as many bytes as were sent, by SIZE in binary
-// type, when the session's features list SIZE and the file went as TYPE I. A file sent as TYPE A is
+// type, when the client's features list SIZE and the file went as TYPE I. A file sent as TYPE A is
 // not checked: the server may store other line ends, so its size differs without anything being lost.
 //
 // False only when the server answered 213 with another number: the file is then not to be counted, and
 // a note says so. A SIZE that is refused, cannot be sent, or whose answer holds no number leaves the
 // file counted, with a note that its size could not be checked. True without a note when no check is
 // made.
-bool StoredSizeMatches(const QString& localPath, const QString& remotePath, bool sentAsBinary, qint64 sentBytes);
+bool StoredSizeMatches(FtpClient& client, const QString& localPath, const QString& remotePath, bool sentAsBinary,
+                       qint64 sentBytes);
 
 // The byte count of a 213 reply's text ("1234" and its CR LF); -1 when it is not one whole decimal
 // number.

@@ -79,7 +79,7 @@ bool FormSessionWindows::MainWindowEnabled() const
 
 void FormSessionWindows::ShowStatusWindow()
 {
-    ::ShowStatusWindow();
+    ::ShowStatusWindow(session);
 }
 
 void FormSessionWindows::FocusStatusWindow()
@@ -111,7 +111,7 @@ void FormSessionWindows::SetMainWindowNormal()
 
 void FormSessionWindows::ShowErrorWindow()
 {
-    ::ShowErrorWindow();
+    ::ShowErrorWindow(session);
 }
 
 void FormSessionWindows::PlaceErrorWindow()
@@ -159,6 +159,15 @@ bool FormSessionWindows::TrustCertificate(const CertificateFacts& facts)
 UnencryptedAnswer FormSessionWindows::AskToSendUnencrypted()
 {
     return ::AskToSendUnencrypted(QuestionParent());
+}
+
+void FormSessionWindows::HandOverSession(SessionHandle* handedOver)
+{
+    session = handedOver;
+    if (FTPStatus* statusWindow = LoadedStatusWindow())
+        statusWindow->SetSession(handedOver);
+    if (FTPError* errorWindow = LoadedErrorWindow())
+        errorWindow->SetSession(handedOver);
 }
 
 void InstallSessionWindows()

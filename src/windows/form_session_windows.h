@@ -24,6 +24,12 @@ public:
     void NotifySessionEnded(const QString& text) override;
     bool TrustCertificate(const CertificateFacts& facts) override;
     UnencryptedAnswer AskToSendUnencrypted() override;
+    void HandOverSession(SessionHandle* session) override;
+    SessionHandle* HandedOverSession() const { return session; }
+
+private:
+    // The session the status and error windows act on, and whose log they show.
+    SessionHandle* session = nullptr;
 };
 
 // Registers the one FormSessionWindows as the engine's session windows. The main window calls it when

@@ -1,7 +1,5 @@
 #include "windows/frm_main.h"
 
-#include "ftp/connect_countdown.h"
-#include "ftp/ftp_sockets.h"
 #include "platform/drop_queue.h"
 #include "platform/unwind.h"
 #include "settings/setting_keys.h"
@@ -101,7 +99,6 @@ void frmMain::BuildControls()
     connect(editor.server_list, &QComboBox::currentIndexChanged, this, &frmMain::OnServerListSelectionChanged);
     connect(editor.password, &QLineEdit::textChanged, this, [this] { loaded.writePassword = true; });
     editor.UserName->installEventFilter(this);
-    connect(&Socket1(), &SocketControl::Timer, this, &frmMain::OnSocket1Timer);
 }
 
 void frmMain::BuildProfileArea()
@@ -270,12 +267,6 @@ void frmMain::OnAboutClick()
 {
     QWidget& window = ShowAboutWindow();
     PlaceWindow(&window);
-}
-
-// Runs while a wait on the control connection lets events through; it only counts and shows.
-void frmMain::OnSocket1Timer()
-{
-    CountDownConnectTimeout();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

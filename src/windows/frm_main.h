@@ -133,7 +133,6 @@ private:
     void OnAboutClick();
     void OnConnectionButtonClick();
     void OnUserNameLostFocus();
-    void OnSocket1Timer();
 
     // The options, and through profiles the server profiles.
     SettingsStore store;

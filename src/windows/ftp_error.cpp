@@ -1,7 +1,6 @@
 #include "windows/ftp_error.h"
 
 #include "engine/declined_session_text.h"
-#include "ftp/session_sockets.h"
 #include "windows/escape_key.h"
 #include "windows/form_controls.h"
 #include "windows/form_font.h"
@@ -78,7 +77,8 @@ void FTPError::Load()
 {
     if (QWidget* mainWindow = SessionMainWindow())
         mainWindow->unsetCursor();
-    ShutDownSessionSockets();
+    if (session_)
+        session_->ShutDownConnections();
     RepaintDropPicture();
 }
 
@@ -125,7 +125,7 @@ void FTPError::OnOKClick()
 
 void FTPError::OnViewLogClick()
 {
-    ShowSessionLog();
+    ShowSessionLog(session_);
     RepaintDropPicture();
 }
 
@@ -134,9 +134,10 @@ FTPError* LoadedErrorWindow()
     return loadedErrorWindow;
 }
 
-FTPError& ShowErrorWindow()
+FTPError& ShowErrorWindow(SessionHandle* session)
 {
     if (loadedErrorWindow) {
+        loadedErrorWindow->SetSession(session);
         loadedErrorWindow->show();
         loadedErrorWindow->raise();
         return *loadedErrorWindow;
@@ -145,6 +146,7 @@ FTPError& ShowErrorWindow()
     // handler that runs meanwhile and shows the window again must find this one.
     auto* errorWindow = new FTPError(SessionMainWindow());
     loadedErrorWindow = errorWindow;
+    errorWindow->SetSession(session);
     errorWindow->Load();
     errorWindow->show();
     return *errorWindow;

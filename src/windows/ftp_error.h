@@ -1,13 +1,15 @@
 #pragma once
 
+#include "session/session_handle.h"
+
 #include <QWidget>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// The error window: says why a session ended early. Loading it shuts both sockets (see
-// ShutDownSessionSockets). It has no control box; only `cmdOK` closes it.
+// The error window: says why a session ended early. Loading it shuts the session's connections down (see
+// SessionHandle::ShutDownConnections). It has no control box; only `cmdOK` closes it.
 class FTPError : public QWidget
 {
     Q_OBJECT
@@ -25,11 +27,14 @@ public:
     // Closes the window: cmdOK, and the program's exit.
     void Unload();
 
+    // The session whose log View Log shows.
+    void SetSession(SessionHandle* session) { session_ = session; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend FTPError& ShowErrorWindow();
+    friend FTPError& ShowErrorWindow(SessionHandle* session);
     explicit FTPError(QWidget* mainWindow);
     void BuildControls();
     void Load();
@@ -38,10 +43,11 @@ private:
     void OnViewLogClick();
 
     bool unloading_ = false;
+    SessionHandle* session_ = nullptr;
 };
 
 // The open error window, or nullptr.
 FTPError* LoadedErrorWindow();
-// Shows the error window, not modal. When it is not open its load steps run first; when it is open it
-// is brought forward and keeps its state.
-FTPError& ShowErrorWindow();
+// Shows the error window for the session, not modal. When it is not open its load steps run first; when
+// it is open it is brought forward and keeps its state.
+FTPError& ShowErrorWindow(SessionHandle* session);

@@ -1,6 +1,5 @@
 #include "windows/ftp_log.h"
 
-#include "ftp/session_state.h"
 #include "platform/twips.h"
 #include "widgets/picture_box.h"
 #include "windows/form_controls.h"
@@ -92,8 +91,8 @@ FTPLog& ShowLogWindow()
     return *loadedLogWindow;
 }
 
-void ShowSessionLog()
+void ShowSessionLog(const SessionHandle* session)
 {
     FTPLog& logWindow = ShowLogWindow();
-    logWindow.Text1->setPlainText(SessionState.SessionLog);
+    logWindow.Text1->setPlainText(session ? session->LogText() : QString());
 }

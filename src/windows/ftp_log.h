@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/session_handle.h"
+
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -29,5 +31,6 @@ private:
 FTPLog* LoadedLogWindow();
 // Shows the log window, not modal: loads it when it is not open, else brings it forward as it is.
 FTPLog& ShowLogWindow();
-// What both View Log buttons do: show the log window and put the whole session log of this moment into it.
-void ShowSessionLog();
+// What both View Log buttons do: show the log window and put the session's whole log of this moment into
+// it (nothing without a session).
+void ShowSessionLog(const SessionHandle* session);

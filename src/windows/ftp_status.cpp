@@ -1,8 +1,5 @@
 #include "windows/ftp_status.h"
 
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_sockets.h"
-#include "ftp/session_state.h"
 #include "platform/process_state.h"
 #include "platform/unwind.h"
 #include "text/overall_progress_text.h"
@@ -337,19 +334,19 @@ void FTPStatus::OnAbortClick()
     if (QWidget* mainWindow = SessionMainWindow())
         mainWindow->setEnabled(true);
     Status->setText(QStringLiteral("Aborting transfer"));
-    AppendLogLine(QStringLiteral("Transfer aborted"));
-    Socket1().WriteAbortSequence();
-    Socket2().WriteAbortSequence();
-    AppendLogLine(QStringLiteral("Connection terminated"));
+    if (session_)
+        session_->AbortConnections();
     FinishAbort(QStringLiteral("The file transfer was aborted."));
 }
 
 void FTPStatus::FinishAbort(const QString& message)
 {
+    SessionHandle* session = session_;
     Unload();
-    FTPError& errorWindow = ShowErrorWindow();
+    FTPError& errorWindow = ShowErrorWindow(session);
     errorWindow.SetMessage(message);
-    DisconnectSessionSockets();
+    if (session)
+        session->CloseConnections();
     PlaceWindow(&errorWindow);
     MarkSessionAbandoned();
 }
@@ -357,15 +354,15 @@ void FTPStatus::FinishAbort(const QString& message)
 void FTPStatus::OnCloseClick()
 {
     EnableMainWindowUnlessSessionRuns();
-    Socket1().Disconnect();
-    Socket2().Disconnect();
+    if (session_)
+        session_->CloseConnections();
     Unload();
     RepaintDropPicture();
 }
 
 void FTPStatus::OnViewLogClick()
 {
-    ShowSessionLog();
+    ShowSessionLog(session_);
 }
 
 FTPStatus* LoadedStatusWindow()
@@ -373,13 +370,15 @@ FTPStatus* LoadedStatusWindow()
     return loadedStatusWindow;
 }
 
-FTPStatus& ShowStatusWindow()
+FTPStatus& ShowStatusWindow(SessionHandle* session)
 {
     if (loadedStatusWindow) {
+        loadedStatusWindow->SetSession(session);
         loadedStatusWindow->Show();
         return *loadedStatusWindow;
     }
     loadedStatusWindow = new FTPStatus;
+    loadedStatusWindow->SetSession(session);
     loadedStatusWindow->Load();
     loadedStatusWindow->show();
     loadedStatusWindow->raise();

@@ -2,6 +2,7 @@
 
 #include "ftp/status_view.h"
 #include "platform/frame_clock.h"
+#include "session/session_handle.h"
 #include "text/transfer_rate.h"
 #include "widgets/paced_text.h"
 
@@ -81,12 +82,15 @@ public:
     // being the status view, and closes once the handler that asked for it has returned.
     void Unload();
 
+    // The session whose connections Abort and Close end and whose log View Log shows.
+    void SetSession(SessionHandle* session) { session_ = session; }
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend FTPStatus& ShowStatusWindow();
+    friend FTPStatus& ShowStatusWindow(SessionHandle* session);
     FTPStatus();
     void BuildControls();
     void Load();
@@ -103,6 +107,7 @@ private:
     void ShowOverall(FrameGate::Clock::time_point now);
 
     bool unloading_ = false;
+    SessionHandle* session_ = nullptr;
     FrameGate lastPaint_;
     QTimer frameTimer_;
     PacedText bytesNowText_;
@@ -118,8 +123,8 @@ private:
 
 // The loaded status window, or nullptr; never loads it.
 FTPStatus* LoadedStatusWindow();
-// Shows the status window, not modal; loads it first when it is not loaded (once per session). A
-// second call while it is loaded leaves it as it is.
-FTPStatus& ShowStatusWindow();
+// Shows the status window for the session, not modal; loads it first when it is not loaded (once per
+// session). A second call while it is loaded leaves it as it is, but for the session it acts on.
+FTPStatus& ShowStatusWindow(SessionHandle* session);
 // Unloads the status window; nothing happens when it is not loaded.
 void UnloadStatusWindow();

@@ -2,6 +2,7 @@
 // the session, and Exit ends the loop from wherever the program is, also from inside a waiting session.
 
 #include "engine/drop_loop.h"
+#include "engine/session.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
 #include "settings/setting_keys.h"
@@ -49,7 +50,7 @@ TEST(ProgramRun, ADropOnTheWindowBecomesTheSessionsUploadListAndExitEndsTheLoop)
     QTimer::singleShot(0, &window, [&] { DropOn(&window, {file, folder}); });
 
     QStringList sessionPaths;
-    RunDropLoop([&](const UploadList& list) {
+    RunDropLoop([&](Session&, const UploadList& list) {
         sessionPaths = list.Paths();
         QTest::mouseClick(window.Exit, Qt::LeftButton);
     });
@@ -72,7 +73,7 @@ TEST(ProgramRun, ExitWhileASessionWaitsUnwindsTheWaitAndEndsTheLoop)
     QTimer::singleShot(0, &window, [&] { DropOn(&window, {file}); });
 
     bool waitReturned = false;
-    RunDropLoop([&](const UploadList&) {
+    RunDropLoop([&](Session&, const UploadList&) {
         // The user presses Exit while the session waits for a server that never answers.
         QTimer::singleShot(20, &window, [&] { QTest::mouseClick(window.Exit, Qt::LeftButton); });
         WaitUntil([] { return false; });

@@ -3,6 +3,7 @@
 // them as a drop onto its main window and asks for confirmation; another user's start never reaches it.
 
 #include "engine/run_session.h"
+#include "engine/session.h"
 #include "platform/drop_queue.h"
 #include "platform/wait.h"
 #include "settings/setting_keys.h"
@@ -106,14 +107,14 @@ protected:
     // confirmation is the one the dialog answerer answers.
     SessionRunner RecordThenRun()
     {
-        return [this](const UploadList& list) {
+        return [this](Session& session, const UploadList& list) {
             sessions.append(list.Paths());
             struct Ended
             {
                 int& count;
                 ~Ended() { ++count; }
             } ended{endedSessions};
-            RunSession(list);
+            RunSession(session, list);
         };
     }
 
@@ -203,9 +204,9 @@ TEST_F(ProgramHandoverTest, FilesHandedOverDuringASessionAreTheNextDrop)
     const SessionRunner recordThenRun = RecordThenRun();
     ExitWhen([&] { return endedSessions == 1; });
 
-    const int status = RunProgram({QStringLiteral("dropvane"), folder}, [&](const UploadList& list) {
+    const int status = RunProgram({QStringLiteral("dropvane"), folder}, [&](Session& session, const UploadList& list) {
         if (!sessions.isEmpty())
-            return recordThenRun(list);
+            return recordThenRun(session, list);
         sessions.append(list.Paths());
         // A session's waits look again when a socket of theirs stirs; this one waits for a process.
         QObject::connect(&second.process, &QProcess::finished, [] { WakeAllWaits(); });

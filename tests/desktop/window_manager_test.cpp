@@ -66,7 +66,7 @@ TEST(WindowManager, TheStatusWindowIsCentredWithItsFrame)
 {
     if (!UnderWindowManager())
         GTEST_SKIP() << "needs an X display with a window manager";
-    ShowStatusWindow();
+    ShowStatusWindow(nullptr);
     FTPStatus* status = LoadedStatusWindow();
     ASSERT_NE(status, nullptr);
     ExpectCentredWithItsFrame(status);

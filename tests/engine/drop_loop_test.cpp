@@ -1,6 +1,5 @@
 #include "engine/drop_loop.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
+#include "engine/session.h"
 #include "ftp/socket_error.h"
 #include "ftp/tear_down_session.h"
 #include "platform/drop_queue.h"
@@ -55,22 +54,26 @@ protected:
 };
 } // namespace
 
-TEST_F(DropLoop, RunsDropAfterDropAtOneDepthWithFreshCounters)
+TEST_F(DropLoop, RunsDropAfterDropAtOneDepthEachInASessionOfItsOwn)
 {
     const QStringList files = QueueFileDrops(10);
-    SessionState.ConnectSecondsLeft = 9;
     std::vector<SessionCall> calls;
-    RunDropLoop([&](const UploadList& list) {
+    const Session* last = nullptr;
+    RunDropLoop([&](Session& session, const UploadList& list) {
         RECORD_CALL(calls, list);
-        EXPECT_EQ(SessionState.SessionLog, QString());
-        EXPECT_EQ(SessionState.QueuedFileCount, 1);
-        EXPECT_EQ(SessionState.UploadedFileCount, 0);
-        EXPECT_EQ(SessionState.UploadedByteTotal, 0);
-        EXPECT_EQ(SessionState.ConnectSecondsLeft, 9);
-        // What a session leaves behind for the next drop to reset.
-        AppendLogLine(QStringLiteral("226 Transfer complete"));
-        SessionState.UploadedFileCount = 1;
-        SessionState.UploadedByteTotal = 1;
+        EXPECT_NE(&session, last);
+        last = &session;
+        SessionRecord& record = session.Record();
+        EXPECT_EQ(record.SessionLog, QString());
+        EXPECT_EQ(record.QueuedFileCount, 1);
+        EXPECT_EQ(record.UploadedFileCount, 0);
+        EXPECT_EQ(record.UploadedByteTotal, 0);
+        EXPECT_EQ(record.ConnectSecondsLeft, 0);
+        // What a session leaves behind, which the next drop's session must not see.
+        record.AppendLogLine(QStringLiteral("226 Transfer complete"));
+        record.UploadedFileCount = 1;
+        record.UploadedByteTotal = 1;
+        record.ConnectSecondsLeft = 9;
         if (calls.size() == 10)
             MarkProgramExit();
     });
@@ -87,7 +90,7 @@ TEST_F(DropLoop, AnEmptyDropEndsThroughTeardownAndTheLoopGoesOn)
     DropQueue::Instance().Push({});
     DropQueue::Instance().Push({file});
     std::vector<SessionCall> calls;
-    RunDropLoop([&](const UploadList& list) {
+    RunDropLoop([&](Session&, const UploadList& list) {
         RECORD_CALL(calls, list);
         MarkProgramExit();
     });
@@ -104,29 +107,30 @@ TEST_F(DropLoop, AnEmptyDropEndsThroughTeardownAndTheLoopGoesOn)
                            QStringLiteral("FocusMainWindow"), QStringLiteral("EndSessionWindows")}));
 }
 
-// Each teardown unwinds to the loop, which runs its entry steps again: the dialogue is logged and the
-// sockets block again, whatever the failed session had switched off.
+// Each teardown unwinds to the loop, and the next drop's session starts as every session does: the
+// dialogue is logged and the connections block, whatever the failed session had switched off.
 TEST_F(DropLoop, TeardownsInARowLeaveTheLoopAtOneDepth)
 {
+    WidgetSessionWindows windows;
     QueueFileDrops(20);
-    Socket1().SetBlocking(false);
-    Socket2().SetBlocking(false);
     std::vector<SessionCall> calls;
-    std::vector<bool> entryStepsDone;
-    RunDropLoop([&](const UploadList& list) {
+    std::vector<bool> startedAsEverySession;
+    RunDropLoop([&](Session& session, const UploadList& list) {
         RECORD_CALL(calls, list);
-        entryStepsDone.push_back(SessionState.LogDialogue && Socket1().Blocking() && Socket2().Blocking());
-        SessionState.LogDialogue = false;
-        Socket1().SetBlocking(false);
-        Socket2().SetBlocking(false);
+        FtpClient& client = session.Client();
+        startedAsEverySession.push_back(session.Record().LogDialogue && client.Control().Blocking()
+                                        && client.Data().Blocking());
+        session.Record().LogDialogue = false;
+        client.Control().SetBlocking(false);
+        client.Data().SetBlocking(false);
         if (calls.size() == 20)
             MarkProgramExit();
-        TearDownSession(QStringLiteral("Invalid Username or Password!"));
+        TearDownSession(client, QStringLiteral("Invalid Username or Password!"));
     });
     ASSERT_EQ(calls.size(), 20u);
     ExpectOneDepth(calls);
-    EXPECT_EQ(entryStepsDone, std::vector<bool>(20, true));
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nTransfer aborted\r\nConnection terminated"));
+    EXPECT_EQ(startedAsEverySession, std::vector<bool>(20, true));
+    EXPECT_EQ(windows.LogAtMessage, QStringList(20, QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));
 }
 
 // An abort marks the session abandoned from inside an event handler; the wait the session was in
@@ -136,7 +140,7 @@ TEST_F(DropLoop, ASessionAbandonedWhileItWaitsUnwindsToTheLoop)
     QueueFileDrops(3);
     std::vector<SessionCall> calls;
     int stepsAfterTheWait = 0;
-    RunDropLoop([&](const UploadList& list) {
+    RunDropLoop([&](Session&, const UploadList& list) {
         RECORD_CALL(calls, list);
         EXPECT_EQ(PendingUnwind(), UnwindRequest::None);
         if (calls.size() == 3) {
@@ -156,7 +160,7 @@ TEST_F(DropLoop, ReturnsWhenExitIsRequestedWhileIdle)
 {
     int sessions = 0;
     QTimer::singleShot(20, [] { MarkProgramExit(); });
-    RunDropLoop([&](const UploadList&) { ++sessions; });
+    RunDropLoop([&](Session&, const UploadList&) { ++sessions; });
     EXPECT_EQ(sessions, 0);
     EXPECT_TRUE(ProgramExitRequested());
     EXPECT_EQ(ActiveWaitCount(), 0);
@@ -168,7 +172,7 @@ TEST_F(DropLoop, TakesADropThatArrivesWhileIdle)
     const QString file = tree.AddFile(QStringLiteral("late.txt"));
     QTimer::singleShot(20, [file] { DropQueue::Instance().Push({file}); });
     std::vector<SessionCall> calls;
-    RunDropLoop([&](const UploadList& list) {
+    RunDropLoop([&](Session&, const UploadList& list) {
         RECORD_CALL(calls, list);
         MarkProgramExit();
     });
@@ -176,15 +180,19 @@ TEST_F(DropLoop, TakesADropThatArrivesWhileIdle)
     EXPECT_EQ(calls[0].paths, QStringList{file});
 }
 
-// The program's own loop, with the session step it runs today: the drop is taken and let go.
+// The program's own loop, with its session step: the drop is taken and its session, with no server to
+// upload to, ends at its first step.
 TEST_F(DropLoop, TheProgramsLoopTakesADropAndPollsOn)
 {
+    WidgetSessionWindows windows;
     const QString file = tree.AddFile(QStringLiteral("taken.txt"));
     DropQueue::Instance().Push({file});
     QTimer::singleShot(20, [] { MarkProgramExit(); });
     RunDropLoop();
     EXPECT_TRUE(DropQueue::Instance().IsEmpty());
-    EXPECT_EQ(SessionState.QueuedFileCount, 1);
+    EXPECT_EQ(windows.errorLabel->text(),
+              QStringLiteral("Please specify a server! You have not defined a server to upload to."));
+    EXPECT_EQ(windows.session, nullptr) << "the exit leaves the windows no session";
 }
 
 // A failure that no step handled ends the session as a teardown does, with a message that says what
@@ -210,10 +218,10 @@ TEST_F(DropLoop, AFailureThatEscapesTheSessionEndsItAndTheLoopGoesOn)
         WidgetSessionWindows windows;
         QueueFileDrops(2);
         std::vector<SessionCall> calls;
-        RunDropLoop([&](const UploadList& list) {
+        RunDropLoop([&](Session& session, const UploadList& list) {
             RECORD_CALL(calls, list);
             if (calls.size() == 1) {
-                AppendLogLine(QStringLiteral("Connecting To 127.0.0.1..."));
+                session.Record().AppendLogLine(QStringLiteral("Connecting To 127.0.0.1..."));
                 c.fail();
             }
             MarkProgramExit();
@@ -233,7 +241,7 @@ TEST_F(DropLoop, AFailureAfterAnAbortShowsNoSecondErrorWindow)
 {
     WidgetSessionWindows windows;
     QueueFileDrops(1);
-    RunDropLoop([&](const UploadList&) {
+    RunDropLoop([&](Session&, const UploadList&) {
         MarkSessionAbandoned();
         MarkProgramExit();
         throw SocketError(QStringLiteral("The read was cancelled."));

@@ -1,7 +1,7 @@
 #include "engine/expand_folder.h"
 #include "engine/take_drop.h"
-#include "ftp/session_state.h"
 #include "platform/unwind.h"
+#include "session/session_record.h"
 #include "support/listed_names.h"
 #include "support/temp_tree.h"
 
@@ -20,11 +20,11 @@
 #include <unistd.h>
 
 namespace {
-QStringList Expanded(const QString& folder)
+QStringList Expanded(SessionRecord& record, const QString& folder)
 {
-    SessionState.FolderListing = QStringList{folder};
-    ExpandFolder(folder);
-    return SessionState.FolderListing;
+    record.FolderListing = QStringList{folder};
+    ExpandFolder(record, folder);
+    return record.FolderListing;
 }
 
 qint64 ResidentKiB()
@@ -44,6 +44,7 @@ qint64 ResidentKiB()
 // entries that must be left out.
 TEST(ExpandFolder, ListsSubfoldersThenFilesThenDescendsDepthFirst)
 {
+    SessionRecord record;
     TempTree tree;
     const QString d = tree.AddFolder(QStringLiteral("D"));
     tree.AddFile(QStringLiteral("D/a"), "a");
@@ -67,16 +68,17 @@ TEST(ExpandFolder, ListsSubfoldersThenFilesThenDescendsDepthFirst)
             expected << d + QStringLiteral("/T/U") << d + QStringLiteral("/T/U/u1");
     }
 
-    SessionState.QueuedFolderCount = 0;
-    SessionState.QueuedFileCount = 0;
-    EXPECT_EQ(Expanded(d), expected);
-    EXPECT_EQ(SessionState.QueuedFolderCount, 3); // S, T, U: the dropped folder is the caller's to count
-    EXPECT_EQ(SessionState.QueuedFileCount, 4);
-    EXPECT_EQ(Expanded(d), expected) << "a second run over the same tree keeps the order";
+    record.QueuedFolderCount = 0;
+    record.QueuedFileCount = 0;
+    EXPECT_EQ(Expanded(record, d), expected);
+    EXPECT_EQ(record.QueuedFolderCount, 3); // S, T, U: the dropped folder is the caller's to count
+    EXPECT_EQ(record.QueuedFileCount, 4);
+    EXPECT_EQ(Expanded(record, d), expected) << "a second run over the same tree keeps the order";
 }
 
 TEST(ExpandFolder, AFolderWithNothingVisibleAddsNothing)
 {
+    SessionRecord record;
     TempTree tree;
     const QString empty = tree.AddFolder(QStringLiteral("empty"));
     const QString onlyHidden = tree.AddFolder(QStringLiteral("onlyHidden"));
@@ -84,16 +86,17 @@ TEST(ExpandFolder, AFolderWithNothingVisibleAddsNothing)
     tree.AddFile(QStringLiteral("onlyHidden/.b/c"));
     for (const QString& folder : {empty, onlyHidden}) {
         SCOPED_TRACE(folder.toStdString());
-        SessionState.QueuedFolderCount = 0;
-        SessionState.QueuedFileCount = 0;
-        EXPECT_EQ(Expanded(folder), QStringList{folder});
-        EXPECT_EQ(SessionState.QueuedFolderCount, 0);
-        EXPECT_EQ(SessionState.QueuedFileCount, 0);
+        record.QueuedFolderCount = 0;
+        record.QueuedFileCount = 0;
+        EXPECT_EQ(Expanded(record, folder), QStringList{folder});
+        EXPECT_EQ(record.QueuedFolderCount, 0);
+        EXPECT_EQ(record.QueuedFileCount, 0);
     }
 }
 
 TEST(ExpandFolder, ExpandsEveryOneOfManySubfolders)
 {
+    SessionRecord record;
     TempTree tree;
     const QString d = tree.AddFolder(QStringLiteral("many"));
     for (int i = 0; i < 150; ++i)
@@ -107,17 +110,18 @@ TEST(ExpandFolder, ExpandsEveryOneOfManySubfolders)
     for (const QString& name : subfolders)
         expected << d + QLatin1Char('/') + name + QStringLiteral("/f");
 
-    SessionState.QueuedFolderCount = 0;
-    SessionState.QueuedFileCount = 0;
-    EXPECT_EQ(Expanded(d), expected);
-    EXPECT_EQ(SessionState.QueuedFolderCount, 150);
-    EXPECT_EQ(SessionState.QueuedFileCount, 150);
+    record.QueuedFolderCount = 0;
+    record.QueuedFileCount = 0;
+    EXPECT_EQ(Expanded(record, d), expected);
+    EXPECT_EQ(record.QueuedFolderCount, 150);
+    EXPECT_EQ(record.QueuedFileCount, 150);
 }
 
 // Links to folders are never followed (a cycle ends, nothing outside the tree comes in), a link to a
 // file is listed as that file, and a link whose target is gone is left out.
 TEST(ExpandFolder, FollowsLinksToFilesButNotToFolders)
 {
+    SessionRecord record;
     TempTree tree;
     const QString d = tree.AddFolder(QStringLiteral("D"));
     const QString target = tree.AddFile(QStringLiteral("D/file.txt"), "bytes");
@@ -134,57 +138,61 @@ TEST(ExpandFolder, FollowsLinksToFilesButNotToFolders)
         expected << d + QLatin1Char('/') + name;
     expected << d + QStringLiteral("/real/r");
 
-    SessionState.QueuedFolderCount = 0;
-    SessionState.QueuedFileCount = 0;
-    EXPECT_EQ(Expanded(d), expected);
-    EXPECT_EQ(SessionState.QueuedFolderCount, 1);
-    EXPECT_EQ(SessionState.QueuedFileCount, 3);
+    record.QueuedFolderCount = 0;
+    record.QueuedFileCount = 0;
+    EXPECT_EQ(Expanded(record, d), expected);
+    EXPECT_EQ(record.QueuedFolderCount, 1);
+    EXPECT_EQ(record.QueuedFileCount, 3);
 }
 
 // Reading a pipe would wait for a writer that never comes.
 TEST(ExpandFolder, LeavesOutWhatIsNeitherFolderNorRegularFile)
 {
+    SessionRecord record;
     TempTree tree;
     const QString d = tree.AddFolder(QStringLiteral("D"));
     const QString file = tree.AddFile(QStringLiteral("D/plain"), "p");
     ASSERT_EQ(::mkfifo(QFile::encodeName(tree.Path(QStringLiteral("D/pipe"))).constData(), 0600), 0);
 
-    SessionState.QueuedFileCount = 0;
-    EXPECT_EQ(Expanded(d), (QStringList{d, file}));
-    EXPECT_EQ(SessionState.QueuedFileCount, 1);
+    record.QueuedFileCount = 0;
+    EXPECT_EQ(Expanded(record, d), (QStringList{d, file}));
+    EXPECT_EQ(record.QueuedFileCount, 1);
 }
 
 TEST(ExpandFolder, AFolderThatIsGoneAddsNothing)
 {
+    SessionRecord record;
     TempTree tree;
-    SessionState.QueuedFolderCount = 0;
-    SessionState.QueuedFileCount = 0;
+    record.QueuedFolderCount = 0;
+    record.QueuedFileCount = 0;
     const QString gone = tree.Path(QStringLiteral("gone"));
-    EXPECT_EQ(Expanded(gone), QStringList{gone});
-    EXPECT_EQ(SessionState.QueuedFolderCount, 0);
-    EXPECT_EQ(SessionState.QueuedFileCount, 0);
+    EXPECT_EQ(Expanded(record, gone), QStringList{gone});
+    EXPECT_EQ(record.QueuedFolderCount, 0);
+    EXPECT_EQ(record.QueuedFileCount, 0);
 }
 
 TEST(ExpandFolder, AFolderWithoutReadPermissionIsListedButAddsNothing)
 {
+    SessionRecord record;
     TempTree tree;
-    SessionState.QueuedFolderCount = 0;
-    SessionState.QueuedFileCount = 0;
+    record.QueuedFolderCount = 0;
+    record.QueuedFileCount = 0;
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not keep root out of a folder";
     const QString d = tree.AddFolder(QStringLiteral("D"));
     const QString locked = tree.AddFolder(QStringLiteral("D/locked"));
     tree.AddFile(QStringLiteral("D/locked/inside"));
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
-    EXPECT_EQ(Expanded(d), (QStringList{d, locked}));
-    EXPECT_EQ(SessionState.QueuedFolderCount, 1);
-    EXPECT_EQ(SessionState.QueuedFileCount, 0);
+    EXPECT_EQ(Expanded(record, d), (QStringList{d, locked}));
+    EXPECT_EQ(record.QueuedFolderCount, 1);
+    EXPECT_EQ(record.QueuedFileCount, 0);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // The windows stay live while a tree is listed, and an abort requested meanwhile ends the listing.
 TEST(ExpandFolder, LetsEventsRunAndStopsWhenTheSessionIsAbandoned)
 {
+    SessionRecord record;
     TempTree tree;
     const QString d = tree.AddFolder(QStringLiteral("D"));
     for (int i = 0; i < 20; ++i)
@@ -194,10 +202,10 @@ TEST(ExpandFolder, LetsEventsRunAndStopsWhenTheSessionIsAbandoned)
         handlerRan = true;
         MarkSessionAbandoned();
     });
-    SessionState.FolderListing = QStringList{d};
-    EXPECT_THROW(ExpandFolder(d), SessionUnwind);
+    record.FolderListing = QStringList{d};
+    EXPECT_THROW(ExpandFolder(record, d), SessionUnwind);
     EXPECT_TRUE(handlerRan);
-    EXPECT_LT(SessionState.FolderListing.size(), 22) << "the listing went on after the abort";
+    EXPECT_LT(record.FolderListing.size(), 22) << "the listing went on after the abort";
     ClearSessionAbandoned();
 }
 
@@ -213,6 +221,7 @@ constexpr qint64 kExpansionMemoryBoundKiB = 128 * 1024;
 // themselves (about 140 bytes each as text). The figures are printed.
 TEST(ExpandFolder, AFolderOfAHundredThousandFilesIsListedInReasonableTimeAndMemory)
 {
+    SessionRecord record;
     constexpr int kFiles = 100000;
     TempTree tree;
     const QString d = tree.AddFolder(QStringLiteral("wide"));
@@ -222,29 +231,30 @@ TEST(ExpandFolder, AFolderOfAHundredThousandFilesIsListedInReasonableTimeAndMemo
         ASSERT_GE(descriptor, 0);
         ::close(descriptor);
     }
-    SessionState.QueuedFolderCount = 0;
-    SessionState.QueuedFileCount = 0;
+    record.QueuedFolderCount = 0;
+    record.QueuedFileCount = 0;
     const qint64 rssBefore = ResidentKiB();
     QElapsedTimer clock;
     clock.start();
-    const QStringList listing = Expanded(d);
+    const QStringList listing = Expanded(record, d);
     const qint64 ms = clock.elapsed();
     const qint64 rssGrowth = ResidentKiB() - rssBefore;
     std::printf("expanding %d files: %lld ms, resident memory grew %lld KiB\n", kFiles, static_cast<long long>(ms),
                 static_cast<long long>(rssGrowth));
     ASSERT_EQ(listing.size(), kFiles + 1);
-    EXPECT_EQ(SessionState.QueuedFileCount, kFiles);
-    EXPECT_EQ(SessionState.QueuedFolderCount, 0);
+    EXPECT_EQ(record.QueuedFileCount, kFiles);
+    EXPECT_EQ(record.QueuedFolderCount, 0);
     EXPECT_EQ(QSet<QString>(listing.begin() + 1, listing.end()).size(), kFiles);
     EXPECT_LT(ms, 30000);
     EXPECT_LT(rssGrowth, kExpansionMemoryBoundKiB);
-    SessionState.FolderListing.clear();
+    record.FolderListing.clear();
 }
 
 // A tree 200 levels deep is walked to its bottom: each level's folder in turn, then the one file at the
 // bottom.
 TEST(ExpandFolder, ATreeTwoHundredLevelsDeepIsWalkedToTheBottom)
 {
+    SessionRecord record;
     constexpr int kLevels = 200;
     TempTree tree;
     const QString d = tree.AddFolder(QStringLiteral("deep"));
@@ -257,11 +267,11 @@ TEST(ExpandFolder, ATreeTwoHundredLevelsDeepIsWalkedToTheBottom)
     ASSERT_TRUE(QDir().mkpath(path));
     tree.AddFile(path.mid(tree.Root().size() + 1) + QStringLiteral("/bottom.txt"), "bottom");
     expected << path + QStringLiteral("/bottom.txt");
-    SessionState.QueuedFolderCount = 0;
-    SessionState.QueuedFileCount = 0;
-    EXPECT_EQ(Expanded(d), expected);
-    EXPECT_EQ(SessionState.QueuedFolderCount, kLevels);
-    EXPECT_EQ(SessionState.QueuedFileCount, 1);
+    record.QueuedFolderCount = 0;
+    record.QueuedFileCount = 0;
+    EXPECT_EQ(Expanded(record, d), expected);
+    EXPECT_EQ(record.QueuedFolderCount, kLevels);
+    EXPECT_EQ(record.QueuedFileCount, 1);
 }
 
 // Names whose bytes are not UTF-8, made as the file system holds them. A file is listed and counted
@@ -270,6 +280,7 @@ TEST(ExpandFolder, ATreeTwoHundredLevelsDeepIsWalkedToTheBottom)
 // otherwise go in its place.
 TEST(ExpandFolder, NamesThatAreNotUtf8AreCountedOrNotedNeverLeftOutSilently)
 {
+    SessionRecord record;
     TempTree tree;
     const QString d = tree.AddFolder(QStringLiteral("D"));
     const QString plain = tree.AddFile(QStringLiteral("D/plain.bin"), "p");
@@ -285,19 +296,19 @@ TEST(ExpandFolder, NamesThatAreNotUtf8AreCountedOrNotedNeverLeftOutSilently)
         std::filesystem::remove_all(raw, ignored);
     });
 
-    SessionState.QueuedFolderCount = 0;
-    SessionState.QueuedFileCount = 0;
-    SessionState.SessionLog.clear();
-    const QStringList listed = Expanded(d);
+    record.QueuedFolderCount = 0;
+    record.QueuedFileCount = 0;
+    record.SessionLog.clear();
+    const QStringList listed = Expanded(record, d);
     EXPECT_EQ(QSet<QString>(listed.cbegin(), listed.cend()),
               (QSet<QString>{d, plain, lookalike, d + QStringLiteral("/caf\ufffd.bin")}));
     EXPECT_EQ(listed.size(), 4);
-    EXPECT_EQ(SessionState.QueuedFileCount, 3);
-    EXPECT_EQ(SessionState.QueuedFolderCount, 0);
+    EXPECT_EQ(record.QueuedFileCount, 3);
+    EXPECT_EQ(record.QueuedFolderCount, 0);
     const QString ending = QStringLiteral(" Name Is Not Valid UTF-8 - Not Uploaded\r\n");
     for (const QString& noted : {d + QStringLiteral("/fold\ufffdr"), lookalike}) {
         SCOPED_TRACE(noted.toStdString());
-        EXPECT_EQ(SessionState.SessionLog.count(QStringLiteral("\r\n\r\n*** Note: ") + noted + ending), 1);
+        EXPECT_EQ(record.SessionLog.count(QStringLiteral("\r\n\r\n*** Note: ") + noted + ending), 1);
     }
-    EXPECT_EQ(SessionState.SessionLog.count(QStringLiteral("*** Note: ")), 2);
+    EXPECT_EQ(record.SessionLog.count(QStringLiteral("*** Note: ")), 2);
 }

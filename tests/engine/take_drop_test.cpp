@@ -1,5 +1,5 @@
 #include "engine/take_drop.h"
-#include "ftp/session_state.h"
+#include "session/session_record.h"
 #include "support/listed_names.h"
 #include "support/temp_tree.h"
 #include "widget_session_windows.h"
@@ -18,6 +18,7 @@ QByteArray Contents(const QString& path)
 
 TEST(TakeDrop, KeepsTheDropsOrderWithEachFolderFollowedByItsTree)
 {
+    SessionRecord record;
     TempTree tree;
     const QString file = tree.AddFile(QStringLiteral("a.txt"), "a");
     const QString docs = tree.AddFolder(QStringLiteral("Docs"));
@@ -25,16 +26,17 @@ TEST(TakeDrop, KeepsTheDropsOrderWithEachFolderFollowedByItsTree)
     const QString sub = tree.AddFolder(QStringLiteral("Docs/Sub"));
     const QString deeper = tree.AddFile(QStringLiteral("Docs/Sub/deeper.txt"), "d");
 
-    const UploadList list = TakeDrop({file, docs});
+    const UploadList list = TakeDrop(record, {file, docs});
     EXPECT_EQ(list.Entry(0), QString());
     EXPECT_EQ(list.Paths(), (QStringList{file, docs, sub, inner, deeper}));
-    EXPECT_EQ(SessionState.QueuedFileCount, 3);
-    EXPECT_EQ(SessionState.QueuedFolderCount, 2);
+    EXPECT_EQ(record.QueuedFileCount, 3);
+    EXPECT_EQ(record.QueuedFolderCount, 2);
 }
 
 // The queued byte total is the files' sizes as the list is built; each entry keeps its own, a folder none.
 TEST(TakeDrop, AddsUpTheSizesOfTheFilesItQueues)
 {
+    SessionRecord record;
     TempTree tree;
     const QString file = tree.AddFile(QStringLiteral("a.bin"), QByteArray(1500, 'a'));
     const QString docs = tree.AddFolder(QStringLiteral("Docs"));
@@ -43,30 +45,32 @@ TEST(TakeDrop, AddsUpTheSizesOfTheFilesItQueues)
     const QString deeper = tree.AddFile(QStringLiteral("Docs/Sub/deeper.bin"), QByteArray(4097, 'd'));
     const QString empty = tree.AddFile(QStringLiteral("empty.txt"));
 
-    const UploadList list = TakeDrop({file, docs, empty});
+    const UploadList list = TakeDrop(record, {file, docs, empty});
     ASSERT_EQ(list.Paths(), (QStringList{file, docs, sub, inner, deeper, empty}));
     const qint64 sizes[] = {0, 1500, 0, 0, 250, 4097, 0};
     for (qsizetype k = 0; k <= list.EntryCount(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(list.EntryBytes(k), sizes[k]);
     }
-    EXPECT_EQ(SessionState.QueuedByteTotal, 1500 + 250 + 4097);
-    EXPECT_EQ(SessionState.QueuedFileCount, 4);
+    EXPECT_EQ(record.QueuedByteTotal, 1500 + 250 + 4097);
+    EXPECT_EQ(record.QueuedFileCount, 4);
 }
 
 TEST(TakeDrop, AnEmptyFolderIsTakenAlone)
 {
+    SessionRecord record;
     TempTree tree;
     const QString empty = tree.AddFolder(QStringLiteral("empty"));
-    const UploadList list = TakeDrop({empty});
+    const UploadList list = TakeDrop(record, {empty});
     EXPECT_EQ(list.Paths(), QStringList{empty});
-    EXPECT_EQ(SessionState.QueuedFolderCount, 1);
-    EXPECT_EQ(SessionState.QueuedFileCount, 0);
+    EXPECT_EQ(record.QueuedFolderCount, 1);
+    EXPECT_EQ(record.QueuedFileCount, 0);
 }
 
 // Names are taken whole: any length, any character the file system allows, blanks at either end.
 TEST(TakeDrop, TakesLongAndUnusualPathsWhole)
 {
+    SessionRecord record;
     TempTree tree;
     QString deep = QStringLiteral("deep");
     for (int level = 0; level < 6; ++level)
@@ -82,7 +86,7 @@ TEST(TakeDrop, TakesLongAndUnusualPathsWhole)
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QString path = tree.AddFile(name, name.toUtf8());
-        const UploadList list = TakeDrop({path});
+        const UploadList list = TakeDrop(record, {path});
         ASSERT_EQ(list.EntryCount(), 1);
         EXPECT_EQ(list.Entry(1), path);
         EXPECT_EQ(Contents(list.Entry(1)), name.toUtf8());
@@ -90,7 +94,7 @@ TEST(TakeDrop, TakesLongAndUnusualPathsWhole)
     const QString deepFile = tree.Path(names[0]);
     EXPECT_GT(deepFile.size(), 300);
 
-    const UploadList expanded = TakeDrop({tree.Path(QStringLiteral("deep"))});
+    const UploadList expanded = TakeDrop(record, {tree.Path(QStringLiteral("deep"))});
     EXPECT_EQ(expanded.Paths().last(), deepFile);
     EXPECT_EQ(expanded.EntryCount(), 8); // deep, its six levels, the file
 }
@@ -99,6 +103,7 @@ TEST(TakeDrop, TakesLongAndUnusualPathsWhole)
 // name (a link to a file is sent under it), and "link/.." is the folder that holds the link.
 TEST(TakeDrop, CleansEachPathByItsTextWithoutResolvingLinks)
 {
+    SessionRecord record;
     TempTree tree;
     const QString real = tree.AddFile(QStringLiteral("real/x.bin"), "x");
     const QString docs = tree.AddFolder(QStringLiteral("Docs"));
@@ -111,20 +116,22 @@ TEST(TakeDrop, CleansEachPathByItsTextWithoutResolvingLinks)
         = tree.Root() + QStringLiteral("/Docs/../../") + QFileInfo(tree.Root()).fileName() + QStringLiteral("/Docs/");
     const QString throughLink = folderLink + QStringLiteral("/../link.bin");
 
-    const UploadList list = TakeDrop({dotted, climbing, tree.Root() + QStringLiteral("//link.bin"), throughLink});
+    const UploadList list
+        = TakeDrop(record, {dotted, climbing, tree.Root() + QStringLiteral("//link.bin"), throughLink});
     EXPECT_EQ(list.Paths(), (QStringList{real, docs, inner, link, link}));
     EXPECT_EQ(Contents(list.Entry(4)), "x");
-    EXPECT_EQ(SessionState.QueuedFileCount, 4);
-    EXPECT_EQ(SessionState.QueuedFolderCount, 1);
+    EXPECT_EQ(record.QueuedFileCount, 4);
+    EXPECT_EQ(record.QueuedFolderCount, 1);
 }
 
 // Trimming "report.txt " would send the neighbouring file.
 TEST(TakeDrop, DoesNotTrimAPathThatEndsInABlank)
 {
+    SessionRecord record;
     TempTree tree;
     tree.AddFile(QStringLiteral("report.txt"), "the other file");
     const QString withBlank = tree.AddFile(QStringLiteral("report.txt "), "the dropped file");
-    const UploadList list = TakeDrop({withBlank});
+    const UploadList list = TakeDrop(record, {withBlank});
     ASSERT_EQ(list.EntryCount(), 1);
     EXPECT_EQ(list.Entry(1), withBlank);
     EXPECT_EQ(Contents(list.Entry(1)), "the dropped file");
@@ -132,39 +139,41 @@ TEST(TakeDrop, DoesNotTrimAPathThatEndsInABlank)
 
 TEST(TakeDrop, ResetsTheCountersAndTheLogButNotTheConnectCountdown)
 {
+    SessionRecord record;
     TempTree tree;
     const QString file = tree.AddFile(QStringLiteral("f"), "f");
     const QString folder = tree.AddFolder(QStringLiteral("D"));
     tree.AddFile(QStringLiteral("D/g"), "g");
     for (int drop = 0; drop < 2; ++drop) {
         SCOPED_TRACE(drop);
-        SessionState.UploadedFileCount = 5;
-        SessionState.QueuedFileCount = 6;
-        SessionState.UploadedByteTotal = qint64(1) << 40;
-        SessionState.QueuedFolderCount = 8;
-        SessionState.ConnectSecondsLeft = 17;
-        SessionState.QueuedByteTotal = 99;
-        SessionState.ReachedFileCount = 4;
-        SessionState.SentByteTotal = 98;
-        AppendLogLine(QStringLiteral("from the last session"));
-        TakeDrop({file, folder});
-        EXPECT_EQ(SessionState.UploadedFileCount, 0);
-        EXPECT_EQ(SessionState.QueuedFileCount, 2);
-        EXPECT_EQ(SessionState.UploadedByteTotal, 0);
-        EXPECT_EQ(SessionState.QueuedFolderCount, 1);
-        EXPECT_EQ(SessionState.QueuedByteTotal, 2);
-        EXPECT_EQ(SessionState.ReachedFileCount, 0);
-        EXPECT_EQ(SessionState.SentByteTotal, 0);
-        EXPECT_EQ(SessionState.ConnectSecondsLeft, 17);
-        EXPECT_EQ(SessionState.SessionLog, QString());
+        record.UploadedFileCount = 5;
+        record.QueuedFileCount = 6;
+        record.UploadedByteTotal = qint64(1) << 40;
+        record.QueuedFolderCount = 8;
+        record.ConnectSecondsLeft = 17;
+        record.QueuedByteTotal = 99;
+        record.ReachedFileCount = 4;
+        record.SentByteTotal = 98;
+        record.AppendLogLine(QStringLiteral("from the last session"));
+        TakeDrop(record, {file, folder});
+        EXPECT_EQ(record.UploadedFileCount, 0);
+        EXPECT_EQ(record.QueuedFileCount, 2);
+        EXPECT_EQ(record.UploadedByteTotal, 0);
+        EXPECT_EQ(record.QueuedFolderCount, 1);
+        EXPECT_EQ(record.QueuedByteTotal, 2);
+        EXPECT_EQ(record.ReachedFileCount, 0);
+        EXPECT_EQ(record.SentByteTotal, 0);
+        EXPECT_EQ(record.ConnectSecondsLeft, 17);
+        EXPECT_EQ(record.SessionLog, QString());
     }
 }
 
 TEST(TakeDrop, GivesTheMainWindowTheFocus)
 {
+    SessionRecord record;
     TempTree tree;
     WidgetSessionWindows windows;
-    TakeDrop({tree.AddFile(QStringLiteral("f"))});
+    TakeDrop(record, {tree.AddFile(QStringLiteral("f"))});
     EXPECT_EQ(windows.Steps, QStringList{QStringLiteral("FocusMainWindow")});
 }
 
@@ -172,6 +181,7 @@ TEST(TakeDrop, GivesTheMainWindowTheFocus)
 // A dropped link to a folder stands for the folder.
 TEST(TakeDrop, TakesHiddenItemsAndLinkedFoldersDroppedDirectly)
 {
+    SessionRecord record;
     TempTree tree;
     const QString hiddenFile = tree.AddFile(QStringLiteral(".env"), "e");
     const QString hiddenFolder = tree.AddFolder(QStringLiteral(".config"));
@@ -179,17 +189,18 @@ TEST(TakeDrop, TakesHiddenItemsAndLinkedFoldersDroppedDirectly)
     tree.AddFile(QStringLiteral("target/t"), "t");
     const QString link = tree.AddSymlink(QStringLiteral("link"), tree.Path(QStringLiteral("target")));
 
-    const UploadList list = TakeDrop({hiddenFile, hiddenFolder, link});
+    const UploadList list = TakeDrop(record, {hiddenFile, hiddenFolder, link});
     EXPECT_EQ(list.Paths(), (QStringList{hiddenFile, hiddenFolder, inHidden, link, link + QStringLiteral("/t")}));
-    EXPECT_EQ(SessionState.QueuedFolderCount, 2);
-    EXPECT_EQ(SessionState.QueuedFileCount, 3);
+    EXPECT_EQ(record.QueuedFolderCount, 2);
+    EXPECT_EQ(record.QueuedFileCount, 3);
 }
 
 TEST(TakeDrop, PassesOverEmptyPaths)
 {
+    SessionRecord record;
     TempTree tree;
     const QString file = tree.AddFile(QStringLiteral("f"));
-    EXPECT_TRUE(TakeDrop({QString()}).IsEmpty());
-    EXPECT_EQ(TakeDrop({QString(), file}).Paths(), QStringList{file});
-    EXPECT_EQ(SessionState.QueuedFileCount, 1);
+    EXPECT_TRUE(TakeDrop(record, {QString()}).IsEmpty());
+    EXPECT_EQ(TakeDrop(record, {QString(), file}).Paths(), QStringList{file});
+    EXPECT_EQ(record.QueuedFileCount, 1);
 }

@@ -1,5 +1,4 @@
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
+#include "engine/session.h"
 #include "ftp/tear_down_session.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
@@ -12,20 +11,24 @@
 
 TEST(TearDownSession, LogsTwoLinesAndUnwindsWithoutWindows)
 {
-    SessionState.SessionLog.clear();
-    AppendLogLine(QStringLiteral("220 ready"));
-    EXPECT_THROW(TearDownSession(QStringLiteral("Something failed")), SessionUnwind);
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\n220 ready\r\nTransfer aborted\r\nConnection terminated"));
+    Session session;
+    FtpClient& client = session.Client();
+    SessionRecord& record = session.Record();
+    record.AppendLogLine(QStringLiteral("220 ready"));
+    EXPECT_THROW(TearDownSession(client, QStringLiteral("Something failed")), SessionUnwind);
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220 ready\r\nTransfer aborted\r\nConnection terminated"));
 }
 
 TEST(TearDownSession, RestoresTheMainWindowAndShowsTheErrorWindowWithTheMessage)
 {
+    Session session;
+    FtpClient& client = session.Client();
     WidgetSessionWindows windows;
+    windows.HandOverSession(&session);
     windows.mainWindow.showMinimized();
-    SessionState.SessionLog.clear();
     const QString message = QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and "
                                            "make sure you have a good network connection!");
-    EXPECT_THROW(TearDownSession(message), SessionUnwind);
+    EXPECT_THROW(TearDownSession(client, message), SessionUnwind);
     EXPECT_EQ(windows.Steps,
               (QStringList{QStringLiteral("UnloadStatusWindow"), QStringLiteral("SetMainWindowNormal"),
                            QStringLiteral("ShowErrorWindow"), QStringLiteral("PlaceErrorWindow"),
@@ -40,8 +43,11 @@ TEST(TearDownSession, RestoresTheMainWindowAndShowsTheErrorWindowWithTheMessage)
 // An end the user has just brought about there and then is not told to the desktop.
 TEST(TearDownSession, WithoutANoticeTheDesktopIsNotTold)
 {
+    Session session;
+    FtpClient& client = session.Client();
     WidgetSessionWindows windows;
-    EXPECT_THROW(TearDownSession(QStringLiteral("You chose not to transfer any files."), EndNotice::None),
+    windows.HandOverSession(&session);
+    EXPECT_THROW(TearDownSession(client, QStringLiteral("You chose not to transfer any files."), EndNotice::None),
                  SessionUnwind);
     EXPECT_TRUE(windows.endNotices.isEmpty());
     EXPECT_EQ(windows.errorLabel->text(), QStringLiteral("You chose not to transfer any files."));
@@ -49,21 +55,23 @@ TEST(TearDownSession, WithoutANoticeTheDesktopIsNotTold)
 
 TEST(TearDownSession, DisconnectsBothSockets)
 {
+    Session session;
+    FtpClient& client = session.Client();
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
-    Socket1().SetRemoteHost(QStringLiteral("127.0.0.1"));
-    Socket1().SetRemotePort(QString::number(peer.serverPort()));
-    Socket1().SetTimeout(10000);
-    ASSERT_EQ(Socket1().Connect(), kSocketOk) << Socket1().LastError().toStdString();
-    Socket2().SetBindAddress(QStringLiteral("127.0.0.1"));
-    ASSERT_EQ(Socket2().Listen(), kSocketOk) << Socket2().LastError().toStdString();
+    client.Control().SetRemoteHost(QStringLiteral("127.0.0.1"));
+    client.Control().SetRemotePort(QString::number(peer.serverPort()));
+    client.Control().SetTimeout(10000);
+    ASSERT_EQ(client.Control().Connect(), kSocketOk) << client.Control().LastError().toStdString();
+    client.Data().SetBindAddress(QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(client.Data().Listen(), kSocketOk) << client.Data().LastError().toStdString();
     ASSERT_EQ(WaitUntil([&] { return peer.hasPendingConnections(); }, 10000), WaitOutcome::Done);
     QTcpSocket* serverSide = peer.nextPendingConnection();
     QObject::connect(serverSide, &QTcpSocket::disconnected, [serverSide] { WakeWaits(serverSide); });
 
-    EXPECT_THROW(TearDownSession(QStringLiteral("No files were transferred!")), SessionUnwind);
-    EXPECT_FALSE(Socket1().Active());
-    EXPECT_FALSE(Socket2().Active());
+    EXPECT_THROW(TearDownSession(client, QStringLiteral("No files were transferred!")), SessionUnwind);
+    EXPECT_FALSE(client.Control().Active());
+    EXPECT_FALSE(client.Data().Active());
     EXPECT_EQ(WaitUntil([&] { return serverSide->state() == QAbstractSocket::UnconnectedState; }, 10000),
               WaitOutcome::Done);
 }
@@ -74,17 +82,20 @@ TEST(TearDownSession, DisconnectsBothSockets)
 #ifdef QT_NO_DEBUG
 TEST(TearDownSession, InsideAnEventHandlerItMarksTheSessionAbandonedAndReturns)
 {
+    Session session;
+    FtpClient& client = session.Client();
+    SessionRecord& record = session.Record();
     WidgetSessionWindows windows;
-    SessionState.SessionLog.clear();
+    windows.HandOverSession(&session);
     bool returned = false;
     QTimer::singleShot(0, [&] {
-        TearDownSession(QStringLiteral("Something failed"));
+        TearDownSession(client, QStringLiteral("Something failed"));
         returned = true;
     });
     EXPECT_THROW(WaitUntil([] { return false; }, 10000), SessionUnwind);
     EXPECT_TRUE(returned);
     EXPECT_EQ(windows.errorLabel->text(), QStringLiteral("Something failed"));
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nTransfer aborted\r\nConnection terminated"));
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\nTransfer aborted\r\nConnection terminated"));
     EXPECT_EQ(PendingUnwind(), UnwindRequest::AbandonSession);
 }
 #endif

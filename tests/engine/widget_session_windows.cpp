@@ -1,7 +1,5 @@
 #include "widget_session_windows.h"
 
-#include "ftp/session_state.h"
-
 #include <QMessageBox>
 
 WidgetSessionWindows::WidgetSessionWindows()
@@ -94,7 +92,7 @@ void WidgetSessionWindows::SetErrorMessage(const QString& message)
 {
     Steps << QStringLiteral("SetErrorMessage");
     errorLabel->setText(message);
-    LogAtMessage << SessionState.SessionLog;
+    LogAtMessage << (session ? session->LogText() : QString());
 }
 
 void WidgetSessionWindows::EndSessionWindows()

@@ -8,7 +8,7 @@
 
 // Session windows made of plain widgets, standing in for the program's own windows in engine tests: a main window, and
 // an error window with its message label. Every request is carried out on the real widgets and noted in Steps; the
-// session log is noted when the message is put. The upload confirmation is a real message box over the main window
+// session's log is noted when the message is put. The upload confirmation is a real message box over the main window
 // (answer it with DialogAnswerer). Registers itself while it exists.
 class WidgetSessionWindows : public SessionWindows
 {
@@ -30,6 +30,7 @@ public:
     void SetErrorMessage(const QString& message) override;
     void EndSessionWindows() override;
     void NotifySessionEnded(const QString& text) override { endNotices << text; }
+    void HandOverSession(SessionHandle* handedOver) override { session = handedOver; }
 
     QWidget mainWindow;
     QWidget errorWindow;
@@ -37,4 +38,5 @@ public:
     QStringList Steps;
     QStringList LogAtMessage;
     QStringList endNotices; // the texts of the ends the desktop would be told of, kept out of Steps
+    SessionHandle* session = nullptr; // the one the drop loop handed over last
 };

@@ -1,8 +1,6 @@
 #include "ftp/connect_countdown.h"
 #include "ftp/connect_to_server.h"
-#include "ftp/ftp_sockets.h"
 #include "ftp/ipv6_host.h"
-#include "ftp/session_state.h"
 #include "ftp_client_fixture.h"
 #include "platform/unwind.h"
 #include "settings/connect_timeout.h"
@@ -30,18 +28,18 @@ TEST_F(ConnectToServerTest, ConnectsOnTheEditorsPortAndReadsThe220Greeting)
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
     ASSERT_TRUE(Connect(server.PortText()));
 
-    EXPECT_TRUE(Socket1().Active());
+    EXPECT_TRUE(client.Control().Active());
     EXPECT_EQ(windows.Steps.value(0), QStringLiteral("ShowStatusWindow"));
     EXPECT_EQ(status.statuses.value(0), QStringLiteral("Attempting To Find Server And Port"));
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\n220 Dropvane test server ready."));
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220 Dropvane test server ready."));
     // The default of 30 seconds bounds this and every later wait; the countdown ticks each second.
-    EXPECT_EQ(Socket1().Timeout(), 30000);
-    EXPECT_EQ(Socket1().TimerInterval(), 1000);
-    EXPECT_EQ(Socket1().AddressFamily(), 2);
-    EXPECT_EQ(Socket1().BufferSize(), 1024);
-    EXPECT_TRUE(Socket1().Blocking());
-    EXPECT_FALSE(Socket1().OptionA());
-    EXPECT_FALSE(Socket1().OptionB());
+    EXPECT_EQ(client.Control().Timeout(), 30000);
+    EXPECT_EQ(client.Control().TimerInterval(), 1000);
+    EXPECT_EQ(client.Control().AddressFamily(), 2);
+    EXPECT_EQ(client.Control().BufferSize(), 1024);
+    EXPECT_TRUE(client.Control().Blocking());
+    EXPECT_FALSE(client.Control().OptionA());
+    EXPECT_FALSE(client.Control().OptionB());
     EXPECT_TRUE(server.Commands().isEmpty());
 }
 
@@ -71,38 +69,38 @@ TEST_F(ConnectToServerTest, TheCountdownStartsFromTheSettingAndTicksWhileTheGree
             SetConnectTimeout(QString::fromLatin1(c.setting));
         status.statuses.clear();
         ASSERT_TRUE(Connect(server.PortText()));
-        EXPECT_EQ(Socket1().Timeout(), c.timeoutMs);
+        EXPECT_EQ(client.Control().Timeout(), c.timeoutMs);
         const QStringList ticks = status.CountdownTexts();
         ASSERT_FALSE(ticks.isEmpty());
         EXPECT_EQ(ticks.first(), ConnectCountdownText(c.firstTick));
-        EXPECT_EQ(SessionState.ConnectSecondsLeft, c.firstTick - (ticks.size() - 1));
-        Socket1().Disconnect();
+        EXPECT_EQ(record.ConnectSecondsLeft, c.firstTick - (ticks.size() - 1));
+        client.Control().Disconnect();
     }
     EXPECT_EQ(ConnectCountdownText(29), QStringLiteral("Connecting - Timeout in 29 seconds"));
     EXPECT_EQ(ConnectCountdownText(-1), QStringLiteral("Connecting - Timeout in -1 seconds"));
 }
 
-TEST_F(ConnectToServerTest, TheCountdownDoesNothingWhileSocket1IsIdle)
+TEST_F(ConnectToServerTest, TheCountdownDoesNothingWhileTheControlConnectionIsIdle)
 {
-    SessionState.ConnectSecondsLeft = 12;
-    CountDownConnectTimeout();
-    EXPECT_EQ(SessionState.ConnectSecondsLeft, 12);
+    record.ConnectSecondsLeft = 12;
+    CountDownConnectTimeout(client);
+    EXPECT_EQ(record.ConnectSecondsLeft, 12);
     EXPECT_TRUE(status.statuses.isEmpty());
 }
 
 TEST_F(ConnectToServerTest, AnEmptyHostReturnsFalseWithTheStatusWindowShownAndNoSocketTouched)
 {
-    Socket1().SetRemoteHost(QStringLiteral("untouched"));
-    Socket1().SetTimeout(1234);
-    SessionState.ConnectSecondsLeft = 5;
-    EXPECT_FALSE(ConnectToServer(QString()));
+    client.Control().SetRemoteHost(QStringLiteral("untouched"));
+    client.Control().SetTimeout(1234);
+    record.ConnectSecondsLeft = 5;
+    EXPECT_FALSE(ConnectToServer(client, QString()));
     EXPECT_EQ(windows.Steps, QStringList{QStringLiteral("ShowStatusWindow")});
     EXPECT_TRUE(status.statuses.isEmpty());
-    EXPECT_EQ(Socket1().Timeout(), 1234);
-    EXPECT_EQ(Socket1().TimerInterval(), 0);
-    EXPECT_EQ(SessionState.ConnectSecondsLeft, 5);
-    EXPECT_FALSE(Socket1().Active());
-    EXPECT_EQ(SessionState.SessionLog, QString());
+    EXPECT_EQ(client.Control().Timeout(), 1234);
+    EXPECT_EQ(client.Control().TimerInterval(), 0);
+    EXPECT_EQ(record.ConnectSecondsLeft, 5);
+    EXPECT_FALSE(client.Control().Active());
+    EXPECT_EQ(record.SessionLog, QString());
 }
 
 TEST_F(ConnectToServerTest, ServersThatDoNotGreetWith220FailTheConnect)
@@ -123,11 +121,11 @@ TEST_F(ConnectToServerTest, ServersThatDoNotGreetWith220FailTheConnect)
         SCOPED_TRACE(c.name);
         FtpServerFixture server(c.options);
         ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-        SessionState.SessionLog.clear();
-        editor.portText = server.PortText();
-        EXPECT_FALSE(ConnectToServer(server.Host()));
-        EXPECT_FALSE(Socket1().Active());
-        EXPECT_EQ(SessionState.SessionLog, c.log);
+        record.SessionLog.clear();
+        config.portText = server.PortText();
+        EXPECT_FALSE(ConnectToServer(client, server.Host()));
+        EXPECT_FALSE(client.Control().Active());
+        EXPECT_EQ(record.SessionLog, c.log);
         EXPECT_EQ(ErrorMessage(), QString()) << "a failed connect shows no message of its own";
     }
 }
@@ -137,7 +135,7 @@ TEST_F(ConnectToServerTest, ARefusedConnectionOrABadPortFailsTheConnect)
     for (const QString& port : {ClosedPort(), QStringLiteral("not a port"), QString()}) {
         SCOPED_TRACE(port.toStdString());
         EXPECT_FALSE(Connect(port));
-        EXPECT_FALSE(Socket1().Active());
+        EXPECT_FALSE(client.Control().Active());
     }
 }
 
@@ -153,7 +151,7 @@ TEST_F(ConnectToServerTest, AGreetingThatNeverComesFailsTheConnectAfterTheTimeou
     EXPECT_FALSE(Connect(server.PortText()));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_FALSE(Socket1().Active());
+    EXPECT_FALSE(client.Control().Active());
 }
 
 // An IPv6 server is reached as written, brackets or not: EPRT and EPSV give it data connections.
@@ -165,9 +163,9 @@ TEST_F(ConnectToServerTest, AnIPv6AddressIsConnectedToAsWritten)
     for (const QString& host : {QStringLiteral("::1"), QStringLiteral("[::1]")}) {
         SCOPED_TRACE(host.toStdString());
         ASSERT_TRUE(Connect(server.PortText(), host));
-        EXPECT_EQ(Socket1().PeerAddress(), QHostAddress(QHostAddress::LocalHostIPv6));
-        EXPECT_EQ(Socket1().LocalAddress(), QStringLiteral("::1"));
-        Socket1().Disconnect();
+        EXPECT_EQ(client.Control().PeerAddress(), QHostAddress(QHostAddress::LocalHostIPv6));
+        EXPECT_EQ(client.Control().LocalAddress(), QStringLiteral("::1"));
+        client.Control().Disconnect();
     }
 }
 

@@ -1,8 +1,7 @@
 #include "control_socket_setup.h"
 #include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "support/ftp_scripted_peer.h"
+#include "test_session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,20 +11,21 @@
 
 namespace {
 
-// Socket1 connected to a scripted peer, as the connect step leaves it.
+// A client's control connection to a scripted peer, as the connect step leaves it.
 class ControlChannelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(peer.Listen()); }
+
+    void ConnectToPeer(int timeoutMs = 5000)
     {
-        ASSERT_TRUE(peer.Listen());
-        SessionState.SessionLog.clear();
-        SessionState.LogDialogue = true;
+        ASSERT_TRUE(ConnectControl(client.Control(), peer.PortText(), timeoutMs));
     }
 
-    void ConnectSocket1(int timeoutMs = 5000) { ASSERT_TRUE(ConnectControl(Socket1(), peer.PortText(), timeoutMs)); }
-
     FtpScriptedPeer peer;
+    TestSession session;
+    SessionRecord& record = session.record;
+    FtpClient& client = session.client;
 };
 
 struct ExpectedReply
@@ -103,21 +103,21 @@ TEST_F(ControlChannelTest, RepliesGiveCodeTextAndLog)
         FtpScriptedPeer casePeer;
         ASSERT_TRUE(casePeer.Listen());
         casePeer.SendOnConnect(c.bytes);
-        SocketControl& socket = Socket1();
+        SocketControl& socket = client.Control();
         socket.SetRemotePort(casePeer.PortText());
         socket.SetRemoteHost(QStringLiteral("127.0.0.1"));
         socket.SetTimeout(5000);
         ASSERT_EQ(socket.Connect(), kSocketOk);
-        SessionState.SessionLog.clear();
-        SessionState.LogDialogue = c.logDialogue;
+        record.SessionLog.clear();
+        record.LogDialogue = c.logDialogue;
 
         for (const ExpectedReply& expected : c.replies) {
             QString text;
-            EXPECT_EQ(ReadReply(text), expected.code);
+            EXPECT_EQ(ReadReply(client, text), expected.code);
             EXPECT_EQ(text, expected.text);
         }
         EXPECT_FALSE(socket.Readable());
-        EXPECT_EQ(SessionState.SessionLog, c.log);
+        EXPECT_EQ(record.SessionLog, c.log);
         socket.Disconnect();
     }
 }
@@ -125,82 +125,83 @@ TEST_F(ControlChannelTest, RepliesGiveCodeTextAndLog)
 TEST_F(ControlChannelTest, TwoRepliesInOneReadLeaveTheSecondReadable)
 {
     peer.SendOnConnect("220 Ready.\r\n230 Also here.\r\n");
-    ConnectSocket1();
+    ConnectToPeer();
     QString text;
-    EXPECT_EQ(ReadReply(text), 220);
-    EXPECT_TRUE(Socket1().Readable());
-    EXPECT_EQ(ReadReply(text), 230);
+    EXPECT_EQ(ReadReply(client, text), 220);
+    EXPECT_TRUE(client.Control().Readable());
+    EXPECT_EQ(ReadReply(client, text), 230);
     EXPECT_EQ(text, QStringLiteral("Also here.\r\n"));
-    EXPECT_FALSE(Socket1().Readable());
+    EXPECT_FALSE(client.Control().Readable());
 }
 
 TEST_F(ControlChannelTest, ARepliesInPiecesIsReadToItsEnd)
 {
-    ConnectSocket1();
+    ConnectToPeer();
     peer.Send("220-Wel");
     QTimer::singleShot(20, &peer, [this] { peer.Send("come\r\n more\r\n22"); });
     QTimer::singleShot(40, &peer, [this] { peer.Send("0 Ready.\r\n"); });
     QString text;
-    EXPECT_EQ(ReadReply(text), 220);
+    EXPECT_EQ(ReadReply(client, text), 220);
     EXPECT_EQ(text, QStringLiteral("Ready.\r\n"));
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\n220-Welcome\r\n mor"));
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220-Welcome\r\n mor"));
 }
 
 TEST_F(ControlChannelTest, AReadThatTimesOutRaisesToTheCaller)
 {
-    ConnectSocket1(200);
+    ConnectToPeer(200);
     QString text = QStringLiteral("unchanged");
-    EXPECT_THROW(ReadReply(text), ControlChannelError);
+    EXPECT_THROW(ReadReply(client, text), ControlChannelError);
     EXPECT_EQ(text, QStringLiteral("unchanged"));
 }
 
 TEST_F(ControlChannelTest, AReadOnAClosedConnectionRaises)
 {
     peer.SendOnConnect("220-Half a reply\r\n");
-    ConnectSocket1();
+    ConnectToPeer();
     QTimer::singleShot(20, &peer, [this] { peer.CloseClient(); });
     QString text;
-    EXPECT_THROW(ReadReply(text), ControlChannelError);
+    EXPECT_THROW(ReadReply(client, text), ControlChannelError);
 }
 
 // "221 Goodbye" and the close at once, without the line end: still the reply to QUIT, and logged.
 TEST_F(ControlChannelTest, ALastLineWithoutItsLineEndBeforeTheCloseIsStillAReply)
 {
     peer.SendOnConnect("220 Ready.\r\n");
-    ConnectSocket1();
+    ConnectToPeer();
     QString text;
-    ASSERT_EQ(ReadReply(text), 220);
-    ASSERT_TRUE(SendCommand(QStringLiteral("QUIT")));
+    ASSERT_EQ(ReadReply(client, text), 220);
+    ASSERT_TRUE(SendCommand(client, QStringLiteral("QUIT")));
     QTimer::singleShot(50, &peer, [this] {
         peer.Send("221 Goodbye");
         peer.CloseClient();
     });
-    EXPECT_EQ(ReadReply(text), 221);
+    EXPECT_EQ(ReadReply(client, text), 221);
     EXPECT_EQ(text, QStringLiteral("Goodbye\r\n"));
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\n220 Ready.\r\nQUIT\r\n221 Goodbye"));
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220 Ready.\r\nQUIT\r\n221 Goodbye"));
     // The connection has nothing more: the next read fails as on any closed connection.
-    EXPECT_THROW(ReadReply(text), ControlChannelError);
+    EXPECT_THROW(ReadReply(client, text), ControlChannelError);
 }
 
 TEST_F(ControlChannelTest, SendsTheCommandWithCrLfAndLogsIt)
 {
-    ConnectSocket1();
+    ConnectToPeer();
     peer.AnswerNextCommand("331 Password required.\r\n");
-    EXPECT_TRUE(SendCommand(QStringLiteral("USER tester")));
+    EXPECT_TRUE(SendCommand(client, QStringLiteral("USER tester")));
     QString text;
-    EXPECT_EQ(ReadReply(text), 331);
+    EXPECT_EQ(ReadReply(client, text), 331);
     EXPECT_EQ(peer.Received(), QByteArray("USER tester\r\n"));
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nUSER tester\r\n331 Password required."));
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\nUSER tester\r\n331 Password required."));
 }
 
 TEST_F(ControlChannelTest, CommandsGoOutAsUtf8)
 {
-    ConnectSocket1();
+    ConnectToPeer();
     peer.AnswerNextCommand("250 Ok.\r\n");
-    EXPECT_TRUE(SendCommand(QString::fromUtf8("CWD /b\xc3\xbc"
+    EXPECT_TRUE(SendCommand(client,
+                            QString::fromUtf8("CWD /b\xc3\xbc"
                                               "cher")));
     QString text;
-    ReadReply(text);
+    ReadReply(client, text);
     EXPECT_EQ(peer.Received(),
               QByteArray("CWD /b\xc3\xbc"
                          "cher\r\n"));
@@ -208,34 +209,34 @@ TEST_F(ControlChannelTest, CommandsGoOutAsUtf8)
 
 TEST_F(ControlChannelTest, WithLoggingOffTheCommandIsSentButNotLogged)
 {
-    ConnectSocket1();
+    ConnectToPeer();
     peer.AnswerNextCommand("250 Ok.\r\n");
-    SessionState.LogDialogue = false;
-    EXPECT_TRUE(SendCommand(QStringLiteral("CWD /probe")));
+    record.LogDialogue = false;
+    EXPECT_TRUE(SendCommand(client, QStringLiteral("CWD /probe")));
     QString text;
-    EXPECT_EQ(ReadReply(text), 250);
+    EXPECT_EQ(ReadReply(client, text), 250);
     EXPECT_EQ(peer.Received(), QByteArray("CWD /probe\r\n"));
-    EXPECT_EQ(SessionState.SessionLog, QString());
+    EXPECT_EQ(record.SessionLog, QString());
 }
 
 TEST_F(ControlChannelTest, ThePasswordIsSentButNeverLogged)
 {
-    ConnectSocket1();
+    ConnectToPeer();
     for (const QString& command : {QStringLiteral("PASS hunter2"), QStringLiteral("pass hunter2")}) {
         SCOPED_TRACE(command.toStdString());
         peer.AnswerNextCommand("230 Logged in.\r\n");
-        SessionState.SessionLog.clear();
-        EXPECT_TRUE(SendCommand(command));
+        record.SessionLog.clear();
+        EXPECT_TRUE(SendCommand(client, command));
         QString text;
-        EXPECT_EQ(ReadReply(text), 230);
-        EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nPASS ********\r\n230 Logged in."));
+        EXPECT_EQ(ReadReply(client, text), 230);
+        EXPECT_EQ(record.SessionLog, QStringLiteral("\r\nPASS ********\r\n230 Logged in."));
     }
     EXPECT_EQ(peer.Received(), QByteArray("PASS hunter2\r\npass hunter2\r\n"));
 }
 
 TEST_F(ControlChannelTest, ACommandHoldingALineBreakOrNulIsNotSent)
 {
-    ConnectSocket1();
+    ConnectToPeer();
     const struct
     {
         const char* name;
@@ -250,42 +251,41 @@ TEST_F(ControlChannelTest, ACommandHoldingALineBreakOrNulIsNotSent)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SessionState.SessionLog.clear();
-        EXPECT_FALSE(SendCommand(c.command));
-        EXPECT_EQ(SessionState.SessionLog,
-                  QStringLiteral("\r\nCommand not sent: it holds a line break or a NUL character"));
+        record.SessionLog.clear();
+        EXPECT_FALSE(SendCommand(client, c.command));
+        EXPECT_EQ(record.SessionLog, QStringLiteral("\r\nCommand not sent: it holds a line break or a NUL character"));
     }
     // Nothing of them reached the server: the next command arrives alone.
     peer.AnswerNextCommand("221 Bye.\r\n");
-    EXPECT_TRUE(SendCommand(QStringLiteral("QUIT")));
+    EXPECT_TRUE(SendCommand(client, QStringLiteral("QUIT")));
     QString text;
-    EXPECT_EQ(ReadReply(text), 221);
+    EXPECT_EQ(ReadReply(client, text), 221);
     EXPECT_EQ(peer.Received(), QByteArray("QUIT\r\n"));
 }
 
 TEST_F(ControlChannelTest, SendingWithoutAConnectionFailsAfterLogging)
 {
-    EXPECT_FALSE(SendCommand(QStringLiteral("QUIT")));
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nQUIT"));
+    EXPECT_FALSE(SendCommand(client, QStringLiteral("QUIT")));
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\nQUIT"));
 }
 
 // Whether the close has been seen before the next command goes out is a matter of timing; either way
 // the session must hear the same: the server closed the connection, not a command silently unsent.
 TEST_F(ControlChannelTest, ACommandAfterTheServerClosedRaisesAsTheReadWould)
 {
-    ConnectSocket1();
+    ConnectToPeer();
     peer.AnswerNextCommand("230 Logged in.\r\n");
-    ASSERT_TRUE(SendCommand(QStringLiteral("USER tester")));
+    ASSERT_TRUE(SendCommand(client, QStringLiteral("USER tester")));
     QString text;
-    ASSERT_EQ(ReadReply(text), 230);
+    ASSERT_EQ(ReadReply(client, text), 230);
     peer.CloseClient();
     QElapsedTimer clock;
     clock.start();
-    while (!Socket1().ClosedByPeer() && clock.elapsed() < 5000)
+    while (!client.Control().ClosedByPeer() && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(Socket1().ClosedByPeer());
+    ASSERT_TRUE(client.Control().ClosedByPeer());
     try {
-        SendCommand(QStringLiteral("CWD /"));
+        SendCommand(client, QStringLiteral("CWD /"));
         ADD_FAILURE() << "the command was taken as merely not sent";
     } catch (const ControlChannelError& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("The server closed the connection."));

@@ -1,29 +1,28 @@
 #pragma once
 
 #include "fixed_profile_editor.h"
+#include "ftp/ftp_client.h"
 #include "recording_session_windows.h"
 #include "recording_status_view.h"
 #include "support/ftp_server_fixture.h"
+#include "test_session.h"
 
-#include <QObject>
 #include <QString>
 #include <gtest/gtest.h>
 
-// The FTP client's session steps driven without the program's windows: the editor's fields as plain
-// texts, a status view that records what it is told, session windows that keep the teardown's message, and Socket1's
-// Timer wired to the countdown as the main window wires it. "Verify Uploads" is stored off.
+// The FTP client's session steps driven without the program's windows: a client of the test's own with
+// its config and record (TestSession: "Verify Uploads" off), the editor that decisions taken during the
+// session are handed to, a status view that records what it is told, and session windows that keep the
+// teardown's message. The client's countdown runs as in a session.
 class FtpClientTest : public ::testing::Test
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // The "Connect Timeout" setting in the real settings file.
-    static void SetConnectTimeout(const QString& text);
+    // The "Connect Timeout" text as the session reads it from the settings file.
+    void SetConnectTimeout(const QString& text);
 
     // ConnectToServer on the server's port; the result carries the session log when it fails.
     ::testing::AssertionResult Connect(const QString& portText, const QString& host = QStringLiteral("127.0.0.1"));
-    // Connects and logs in as a session does (through the TLS negotiation when the editor asks for it);
+    // Connects and logs in as a session does (through the TLS negotiation when the config asks for it);
     // the result carries the session log when the login fails.
     ::testing::AssertionResult ConnectAndLogIn(const QString& portText, const QString& user, const QString& password,
                                                const QString& host = QStringLiteral("127.0.0.1"));
@@ -36,5 +35,8 @@ protected:
     FixedProfileEditor editor;
     RecordingStatusView status;
     RecordingSessionWindows windows;
-    QObject timerContext;
+    TestSession session;
+    SessionConfig& config = session.config;
+    SessionRecord& record = session.record;
+    FtpClient& client = session.client;
 };

@@ -1,9 +1,8 @@
 #include "control_socket_setup.h"
 #include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "support/ftp_server_fixture.h"
 #include "support/temp_tree.h"
+#include "test_session.h"
 
 #include <QFile>
 #include <QTimer>
@@ -11,71 +10,79 @@
 
 namespace {
 
-// Starts the server and connects Socket1 to it; the greeting is left unread.
-::testing::AssertionResult StartAndConnect(FtpServerFixture& server)
+// Starts the server and connects the client's control connection to it; the greeting is left unread.
+::testing::AssertionResult StartAndConnect(FtpClient& client, FtpServerFixture& server)
 {
     if (!server.Start())
         return ::testing::AssertionFailure() << "server did not start: " << server.ErrorText().toStdString();
-    return ConnectControl(Socket1(), server.PortText(), 10000, server.Host());
+    return ConnectControl(client.Control(), server.PortText(), 10000, server.Host());
 }
 
-int Exchange(const QString& command, QString* text = nullptr)
+int Exchange(FtpClient& client, const QString& command, QString* text = nullptr)
 {
-    if (!SendCommand(command))
+    if (!SendCommand(client, command))
         return -1;
     QString reply;
-    const int code = ReadReply(reply);
+    const int code = ReadReply(client, reply);
     if (text)
         *text = reply;
     return code;
 }
 
-void LogIn(const FtpServerFixture& server)
+void LogIn(FtpClient& client, const FtpServerFixture& server)
 {
     QString text;
-    ASSERT_EQ(ReadReply(text), 220);
-    ASSERT_EQ(Exchange("USER " + server.User()), 331);
-    ASSERT_EQ(Exchange("PASS " + server.Password()), 230);
+    ASSERT_EQ(ReadReply(client, text), 220);
+    ASSERT_EQ(Exchange(client, "USER " + server.User()), 331);
+    ASSERT_EQ(Exchange(client, "PASS " + server.Password()), 230);
 }
 
-bool OpenDataListener()
+bool OpenDataListener(FtpClient& client)
 {
-    ConfigureData(Socket2(), Socket1().LocalAddress());
-    return Socket2().Listen() == kSocketOk;
+    ConfigureData(client.Data(), client.Control().LocalAddress());
+    return client.Data().Listen() == kSocketOk;
 }
 
-TEST(FtpServerSession, LogsInAndTheServerRecordsTheDialogue)
+class FtpServerSession : public ::testing::Test
+{
+protected:
+    TestSession session;
+    SessionRecord& record = session.record;
+    FtpClient& client = session.client;
+};
+
+TEST_F(FtpServerSession, LogsInAndTheServerRecordsTheDialogue)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(StartAndConnect(server));
-    LogIn(server);
-    EXPECT_EQ(Exchange(QStringLiteral("QUIT")), 221);
+    ASSERT_TRUE(StartAndConnect(client, server));
+    LogIn(client, server);
+    EXPECT_EQ(Exchange(client, QStringLiteral("QUIT")), 221);
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret", "QUIT"}));
-    EXPECT_FALSE(SessionState.SessionLog.contains(server.Password()));
+    EXPECT_FALSE(record.SessionLog.contains(server.Password()));
 }
 
-TEST(FtpServerSession, StoresAFileOverAnAcceptedDataConnection)
+TEST_F(FtpServerSession, StoresAFileOverAnAcceptedDataConnection)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(StartAndConnect(server));
-    LogIn(server);
-    ASSERT_EQ(Exchange(QStringLiteral("TYPE I")), 200);
-    ASSERT_TRUE(OpenDataListener());
-    const QString portArgument = Socket2().PortArgument();
-    ASSERT_EQ(Exchange("PORT " + portArgument), 200);
-    ASSERT_EQ(Exchange(QStringLiteral("STOR sample.bin")), 150);
-    Socket2().SetAction(SocketAction::AcceptDataConnection);
-    ASSERT_TRUE(Socket2().Active()) << Socket2().LastError().toStdString();
+    ASSERT_TRUE(StartAndConnect(client, server));
+    LogIn(client, server);
+    ASSERT_EQ(Exchange(client, QStringLiteral("TYPE I")), 200);
+    ASSERT_TRUE(OpenDataListener(client));
+    const QString portArgument = client.Data().PortArgument();
+    ASSERT_EQ(Exchange(client, "PORT " + portArgument), 200);
+    ASSERT_EQ(Exchange(client, QStringLiteral("STOR sample.bin")), 150);
+    client.Data().SetAction(SocketAction::AcceptDataConnection);
+    ASSERT_TRUE(client.Data().Active()) << client.Data().LastError().toStdString();
 
     const QByteArray bytes = PatternBytes(10000);
     for (qint64 sent = 0; sent < bytes.size();) {
         qint64 length = std::min<qint64>(4096, bytes.size() - sent);
-        ASSERT_NE(Socket2().Send(bytes.mid(sent), length), -1);
+        ASSERT_NE(client.Data().Send(bytes.mid(sent), length), -1);
         sent += length;
     }
-    Socket2().Finish();
+    client.Data().Finish();
     QString text;
-    EXPECT_EQ(ReadReply(text), 226);
+    EXPECT_EQ(ReadReply(client, text), 226);
 
     QFile stored(server.Root() + "/sample.bin");
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
@@ -84,61 +91,61 @@ TEST(FtpServerSession, StoresAFileOverAnAcceptedDataConnection)
               QStringList({"USER tester", "PASS secret", "TYPE I", "PORT " + portArgument, "STOR sample.bin"}));
 }
 
-TEST(FtpServerSession, FaultRepliesComeAsConfigured)
+TEST_F(FtpServerSession, FaultRepliesComeAsConfigured)
 {
     FtpServerFixture server(FtpServerOptions().RefusePort().DenyStore().Reply(
         QStringLiteral("GREETING"), QStringLiteral("220-Welcome\n to the test server\n220 Ready.")));
-    ASSERT_TRUE(StartAndConnect(server));
-    SessionState.SessionLog.clear();
+    ASSERT_TRUE(StartAndConnect(client, server));
+    record.SessionLog.clear();
     QString text;
-    EXPECT_EQ(ReadReply(text), 220);
+    EXPECT_EQ(ReadReply(client, text), 220);
     EXPECT_EQ(text, QStringLiteral("Ready.\r\n"));
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\n220-Welcome\r\n to the test serve"));
-    ASSERT_EQ(Exchange("USER " + server.User()), 331);
-    ASSERT_EQ(Exchange("PASS " + server.Password()), 230);
-    EXPECT_EQ(Exchange(QStringLiteral("PORT 127,0,0,1,4,6")), 500);
-    EXPECT_EQ(Exchange(QStringLiteral("STOR x"), &text), 553);
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220-Welcome\r\n to the test serve"));
+    ASSERT_EQ(Exchange(client, "USER " + server.User()), 331);
+    ASSERT_EQ(Exchange(client, "PASS " + server.Password()), 230);
+    EXPECT_EQ(Exchange(client, QStringLiteral("PORT 127,0,0,1,4,6")), 500);
+    EXPECT_EQ(Exchange(client, QStringLiteral("STOR x"), &text), 553);
     EXPECT_EQ(text, QStringLiteral("Permission denied.\r\n"));
 }
 
-TEST(FtpServerSession, AGreetingOf120IsReadAsSuch)
+TEST_F(FtpServerSession, AGreetingOf120IsReadAsSuch)
 {
     FtpServerFixture server(FtpServerOptions().GreetWith120());
-    ASSERT_TRUE(StartAndConnect(server));
+    ASSERT_TRUE(StartAndConnect(client, server));
     QString text;
-    EXPECT_EQ(ReadReply(text), 120);
+    EXPECT_EQ(ReadReply(client, text), 120);
 }
 
-TEST(FtpServerSession, ADroppedConnectionFailsTheRead)
+TEST_F(FtpServerSession, ADroppedConnectionFailsTheRead)
 {
     FtpServerFixture server(FtpServerOptions().DropOn(QStringLiteral("USER")));
-    ASSERT_TRUE(StartAndConnect(server));
+    ASSERT_TRUE(StartAndConnect(client, server));
     QString text;
-    ASSERT_EQ(ReadReply(text), 220);
-    SendCommand("USER " + server.User());
-    EXPECT_THROW(ReadReply(text), ControlChannelError);
+    ASSERT_EQ(ReadReply(client, text), 220);
+    SendCommand(client, "USER " + server.User());
+    EXPECT_THROW(ReadReply(client, text), ControlChannelError);
     EXPECT_EQ(server.Commands(), QStringList({"USER tester"}));
 }
 
-TEST(FtpServerSession, TheAbortSequenceEndsTheWaitForADataConnectionThatNeverComes)
+TEST_F(FtpServerSession, TheAbortSequenceEndsTheWaitForADataConnectionThatNeverComes)
 {
     FtpServerFixture server(FtpServerOptions().NoDataConnection());
-    ASSERT_TRUE(StartAndConnect(server));
-    LogIn(server);
-    ASSERT_TRUE(OpenDataListener());
-    ASSERT_EQ(Exchange("PORT " + Socket2().PortArgument()), 200);
-    ASSERT_EQ(Exchange(QStringLiteral("STOR never.bin")), 150);
+    ASSERT_TRUE(StartAndConnect(client, server));
+    LogIn(client, server);
+    ASSERT_TRUE(OpenDataListener(client));
+    ASSERT_EQ(Exchange(client, "PORT " + client.Data().PortArgument()), 200);
+    ASSERT_EQ(Exchange(client, QStringLiteral("STOR never.bin")), 150);
     bool busyWhenAborted = false;
     QTimer::singleShot(100, [&] {
-        busyWhenAborted = Socket2().Busy();
-        for (SocketControl* socket : {&Socket1(), &Socket2()}) {
+        busyWhenAborted = client.Data().Busy();
+        for (SocketControl* socket : {&client.Control(), &client.Data()}) {
             socket->WriteAbortSequence();
         }
     });
-    Socket2().SetAction(SocketAction::AcceptDataConnection);
+    client.Data().SetAction(SocketAction::AcceptDataConnection);
     EXPECT_TRUE(busyWhenAborted);
-    EXPECT_FALSE(Socket2().Active());
-    EXPECT_FALSE(Socket1().Active());
+    EXPECT_FALSE(client.Data().Active());
+    EXPECT_FALSE(client.Control().Active());
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
 #include "ftp/log_in.h"
-#include "ftp/session_state.h"
 #include "ftp/socket_error.h"
 #include "ftp_client_fixture.h"
 #include "platform/unwind.h"
@@ -24,12 +22,12 @@ const QString kGreeting = QStringLiteral("\r\n220 Dropvane test server ready.");
 }
 
 // The exchange after the login is in step: the next command gets its own reply.
-void ExpectInStep()
+void ExpectInStep(FtpClient& client)
 {
-    ASSERT_FALSE(Socket1().Readable());
-    ASSERT_TRUE(SendCommand(QStringLiteral("NOOP")));
+    ASSERT_FALSE(client.Control().Readable());
+    ASSERT_TRUE(SendCommand(client, QStringLiteral("NOOP")));
     QString text;
-    EXPECT_EQ(ReadReply(text), 200);
+    EXPECT_EQ(ReadReply(client, text), 200);
 }
 
 TEST_F(LogInTest, TheLogHoldsUserAndBothRepliesButNeverThePassLine)
@@ -37,18 +35,18 @@ TEST_F(LogInTest, TheLogHoldsUserAndBothRepliesButNeverThePassLine)
     FtpServerFixture server;
     ASSERT_TRUE(StartServer(server));
     ASSERT_TRUE(Connect(server.PortText()));
-    EXPECT_TRUE(LogIn(server.User(), server.Password()));
+    EXPECT_TRUE(LogIn(client, server.User(), server.Password()));
 
-    EXPECT_EQ(SessionState.SessionLog,
+    EXPECT_EQ(record.SessionLog,
               kGreeting
                   + QStringLiteral("\r\nUSER tester\r\n331 Username ok, send password."
                                    "\r\n230 Login successful."));
-    EXPECT_FALSE(SessionState.SessionLog.contains(QStringLiteral("PASS")));
-    EXPECT_FALSE(SessionState.SessionLog.contains(server.Password()));
-    EXPECT_TRUE(SessionState.LogDialogue);
+    EXPECT_FALSE(record.SessionLog.contains(QStringLiteral("PASS")));
+    EXPECT_FALSE(record.SessionLog.contains(server.Password()));
+    EXPECT_TRUE(record.LogDialogue);
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
     EXPECT_EQ(status.statuses.last(), QStringLiteral("Logging In To Server"));
-    ExpectInStep();
+    ExpectInStep(client);
 }
 
 TEST_F(LogInTest, AServerThatAnswersUserWith230GetsNoPass)
@@ -56,10 +54,10 @@ TEST_F(LogInTest, AServerThatAnswersUserWith230GetsNoPass)
     FtpServerFixture server(FtpServerOptions().LogInOnUser());
     ASSERT_TRUE(StartServer(server));
     ASSERT_TRUE(Connect(server.PortText()));
-    EXPECT_TRUE(LogIn(server.User(), server.Password()));
+    EXPECT_TRUE(LogIn(client, server.User(), server.Password()));
     EXPECT_EQ(server.Commands(), QStringList{"USER tester"});
-    EXPECT_EQ(SessionState.SessionLog, kGreeting + QStringLiteral("\r\nUSER tester\r\n230 Login successful."));
-    ExpectInStep();
+    EXPECT_EQ(record.SessionLog, kGreeting + QStringLiteral("\r\nUSER tester\r\n230 Login successful."));
+    ExpectInStep(client);
 }
 
 // The lines arrive in one piece and make one reply, read to its closing line: its first and inner
@@ -70,13 +68,13 @@ TEST_F(LogInTest, AMultiLine230WelcomeAlreadyWaitingIsReadToItsEnd)
         FtpServerOptions().Welcome({"Welcome to the test server.", "Uploads go below /pub.", "Be nice.", "Enjoy."}));
     ASSERT_TRUE(StartServer(server));
     ASSERT_TRUE(Connect(server.PortText()));
-    EXPECT_TRUE(LogIn(server.User(), server.Password()));
-    EXPECT_EQ(SessionState.SessionLog,
+    EXPECT_TRUE(LogIn(client, server.User(), server.Password()));
+    EXPECT_EQ(record.SessionLog,
               kGreeting
                   + QStringLiteral("\r\nUSER tester\r\n331 Username ok, send password."
                                    "\r\n230-Welcome to the test server.\r\n230-Uploads go below /pub."
                                    "\r\n230-Be nice."));
-    ExpectInStep();
+    ExpectInStep(client);
 }
 
 TEST_F(LogInTest, ExtraGreetingLinesAlreadyWaitingAreReadBeforeUser)
@@ -84,12 +82,12 @@ TEST_F(LogInTest, ExtraGreetingLinesAlreadyWaitingAreReadBeforeUser)
     FtpServerFixture server(FtpServerOptions().GreetWithExtraLines());
     ASSERT_TRUE(StartServer(server));
     ASSERT_TRUE(Connect(server.PortText()));
-    EXPECT_TRUE(LogIn(server.User(), server.Password()));
+    EXPECT_TRUE(LogIn(client, server.User(), server.Password()));
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
-    EXPECT_EQ(SessionState.SessionLog,
+    EXPECT_EQ(record.SessionLog,
               QStringLiteral("\r\n220 Dropvane test server ready.\r\n220 A second greeting line.\r\n220 And a third."
                              "\r\nUSER tester\r\n331 Username ok, send password.\r\n230 Login successful."));
-    ExpectInStep();
+    ExpectInStep(client);
 }
 
 TEST_F(LogInTest, AnEmptyUserNameSendsUserWithNothingAfterIt)
@@ -98,7 +96,7 @@ TEST_F(LogInTest, AnEmptyUserNameSendsUserWithNothingAfterIt)
     ASSERT_TRUE(StartServer(server));
     ASSERT_TRUE(Connect(server.PortText()));
     // pyftpdlib wants a name: its 501 is a refused login.
-    EXPECT_THROW(LogIn(QString(), server.Password()), SessionUnwind);
+    EXPECT_THROW(LogIn(client, QString(), server.Password()), SessionUnwind);
     EXPECT_EQ(server.Commands(), QStringList{"USER "});
     EXPECT_EQ(ErrorMessage(), QStringLiteral("Invalid Username or Password!"));
 }
@@ -124,11 +122,11 @@ TEST_F(LogInTest, ARefusedLoginEndsTheSessionWithItsMessage)
         ASSERT_TRUE(StartServer(server));
         ASSERT_TRUE(Connect(server.PortText()));
         windows.errorMessage.clear();
-        EXPECT_THROW(LogIn(server.User(), c.password), SessionUnwind);
+        EXPECT_THROW(LogIn(client, server.User(), c.password), SessionUnwind);
         EXPECT_EQ(ErrorMessage(), QStringLiteral("Invalid Username or Password!"));
-        EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));
-        EXPECT_FALSE(SessionState.SessionLog.contains(c.password));
-        EXPECT_FALSE(Socket1().Active());
+        EXPECT_TRUE(record.SessionLog.endsWith(QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));
+        EXPECT_FALSE(record.SessionLog.contains(c.password));
+        EXPECT_FALSE(client.Control().Active());
     }
 }
 
@@ -145,18 +143,18 @@ TEST_F(LogInTest, A421ToUserOrPassEndsTheSessionWithWhatTheServerSaid)
         ASSERT_TRUE(StartServer(server));
         ASSERT_TRUE(Connect(server.PortText()));
         windows.errorMessage.clear();
-        EXPECT_THROW(LogIn(server.User(), server.Password()), SessionUnwind);
+        EXPECT_THROW(LogIn(client, server.User(), server.Password()), SessionUnwind);
         EXPECT_EQ(ErrorMessage(),
                   QStringLiteral("The server refused the login and closed the connection:\r\n\r\n"
                                  "Too many connections from your address."));
         EXPECT_TRUE(server.Commands().last().startsWith(QString::fromLatin1(command))) << "nothing after it";
-        EXPECT_FALSE(Socket1().Active());
+        EXPECT_FALSE(client.Control().Active());
     }
 }
 
 TEST_F(LogInTest, WithoutAConnectionUserCannotBeSentAndTheLoginSaysSo)
 {
-    EXPECT_FALSE(LogIn(QStringLiteral("tester"), QStringLiteral("secret")));
+    EXPECT_FALSE(LogIn(client, QStringLiteral("tester"), QStringLiteral("secret")));
     EXPECT_EQ(ErrorMessage(), QString());
 }
 
@@ -184,7 +182,7 @@ TEST_F(LogInTest, AServerThatGoesSilentOrDropsTheConnectionFailsTheReadWithinThe
         QElapsedTimer clock;
         clock.start();
         try {
-            LogIn(server.User(), server.Password());
+            LogIn(client, server.User(), server.Password());
             ADD_FAILURE() << "the login came back";
         } catch (const SocketError& error) {
             EXPECT_EQ(error.Message(), c.message);

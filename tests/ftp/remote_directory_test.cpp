@@ -1,5 +1,4 @@
 #include "ftp/remote_directory.h"
-#include "ftp/session_state.h"
 #include "ftp_client_fixture.h"
 #include "platform/unwind.h"
 #include "support/ftp_server_fixture.h"
@@ -20,7 +19,7 @@ protected:
             QDir(server.Root()).mkpath(folder);
         ::testing::AssertionResult ready = StartConnectAndLogIn(server);
         commandsBefore = server.Commands().size();
-        SessionState.SessionLog.clear();
+        record.SessionLog.clear();
         status.statuses.clear();
         return ready;
     }
@@ -59,15 +58,15 @@ TEST_F(RemoteDirectoryTest, WalksAPathFromTheRootAndCreatesTheMissingLevels)
 {
     FtpServerFixture server;
     ASSERT_TRUE(Begin(server, {QStringLiteral("pub")}));
-    EnsureRemotePath(QStringLiteral("/pub/a/b"));
+    EnsureRemotePath(client, QStringLiteral("/pub/a/b"));
 
     EXPECT_EQ(CommandsSinceBegin(server),
               QStringList({"CWD /pub", "CWD /pub/a", "MKD /pub/a", "CWD /pub/a/b", "MKD /pub/a/b"}));
     // The probes stay out of the log; the MKD exchanges are in it.
-    EXPECT_EQ(SessionState.SessionLog,
+    EXPECT_EQ(record.SessionLog,
               QStringLiteral("\r\nMKD /pub/a\r\n257 /pub/a directory created."
                              "\r\nMKD /pub/a/b\r\n257 /pub/a/b directory created."));
-    EXPECT_TRUE(SessionState.LogDialogue);
+    EXPECT_TRUE(record.LogDialogue);
     EXPECT_TRUE(QFileInfo(server.Root() + QStringLiteral("/pub/a/b")).isDir());
     EXPECT_EQ(status.statuses,
               QStringList({"Checking For Remote Directory", "Checking For Remote Directory",
@@ -92,7 +91,7 @@ TEST_F(RemoteDirectoryTest, ThePathIsSplitAtEverySlashAndItsFirstPieceIsNotUsed)
         SCOPED_TRACE(c.path);
         FtpServerFixture server;
         ASSERT_TRUE(Begin(server, {QStringLiteral("pub")}));
-        EnsureRemotePath(QString::fromLatin1(c.path));
+        EnsureRemotePath(client, QString::fromLatin1(c.path));
         EXPECT_EQ(CommandsSinceBegin(server), c.commands);
         EXPECT_TRUE(QFileInfo(server.Root() + QLatin1Char('/') + QString::fromLatin1(c.created)).isDir());
     }
@@ -102,39 +101,39 @@ TEST_F(RemoteDirectoryTest, AProbeIsTrueForTheReply250Only)
 {
     FtpServerFixture server;
     ASSERT_TRUE(Begin(server, {QStringLiteral("pub")}));
-    EXPECT_TRUE(RemoteDirectoryExists(QStringLiteral("/pub")));
-    EXPECT_FALSE(RemoteDirectoryExists(QStringLiteral("/missing")));
-    EXPECT_EQ(SessionState.SessionLog, QString());
-    EXPECT_TRUE(SessionState.LogDialogue);
+    EXPECT_TRUE(RemoteDirectoryExists(client, QStringLiteral("/pub")));
+    EXPECT_FALSE(RemoteDirectoryExists(client, QStringLiteral("/missing")));
+    EXPECT_EQ(record.SessionLog, QString());
+    EXPECT_TRUE(record.LogDialogue);
 }
 
 // However the probe ends, the dialogue is logged again afterwards.
 TEST_F(RemoteDirectoryTest, AProbeThatCannotBeSentCountsAsFoundAndLeavesTheLogOn)
 {
-    EXPECT_TRUE(RemoteDirectoryExists(QStringLiteral("/pub")));
-    EXPECT_TRUE(SessionState.LogDialogue);
+    EXPECT_TRUE(RemoteDirectoryExists(client, QStringLiteral("/pub")));
+    EXPECT_TRUE(record.LogDialogue);
 }
 
 TEST_F(RemoteDirectoryTest, AProbeOfAFolderWhoseNameHoldsALineFeedIsNotSentAndTheNextCommandIsLogged)
 {
     FtpServerFixture server;
     ASSERT_TRUE(Begin(server, {QStringLiteral("pub")}));
-    EXPECT_TRUE(RemoteDirectoryExists(QStringLiteral("/pub/a\nb")));
-    EXPECT_TRUE(SessionState.LogDialogue);
-    MakeRemoteDirectory(QStringLiteral("/pub/c"));
+    EXPECT_TRUE(RemoteDirectoryExists(client, QStringLiteral("/pub/a\nb")));
+    EXPECT_TRUE(record.LogDialogue);
+    MakeRemoteDirectory(client, QStringLiteral("/pub/c"));
     EXPECT_EQ(CommandsSinceBegin(server), QStringList{"MKD /pub/c"});
-    EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nMKD /pub/c\r\n257 /pub/c directory created.")))
-        << SessionState.SessionLog.toStdString();
+    EXPECT_TRUE(record.SessionLog.endsWith(QStringLiteral("\r\nMKD /pub/c\r\n257 /pub/c directory created.")))
+        << record.SessionLog.toStdString();
 }
 
 TEST_F(RemoteDirectoryTest, TheStartDirectoryIsEnteredWithCwd)
 {
     FtpServerFixture server;
     ASSERT_TRUE(Begin(server, {QStringLiteral("pub")}));
-    editor.startdirText = QStringLiteral("/pub");
-    ChangeToStartDirectory(QStringLiteral("/pub"));
+    config.startDirectory = QStringLiteral("/pub");
+    ChangeToStartDirectory(client);
     EXPECT_EQ(CommandsSinceBegin(server), QStringList{"CWD /pub"});
-    EXPECT_EQ(SessionState.SessionLog, QStringLiteral("\r\nCWD /pub\r\n250 /pub is the current directory."));
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\nCWD /pub\r\n250 /pub is the current directory."));
     EXPECT_EQ(status.statuses, QStringList{"Changing Remote Directory"});
     EXPECT_GE(status.repaints, 1);
     EXPECT_EQ(ErrorMessage(), QString());
@@ -167,8 +166,8 @@ TEST_F(RemoteDirectoryTest, ARefusedStartDirectoryEndsTheSessionWithItsMessage)
         FtpServerFixture server(c.options);
         ASSERT_TRUE(Begin(server, {QStringLiteral("pub")}));
         windows.errorMessage.clear();
-        editor.startdirText = c.startdir;
-        EXPECT_THROW(ChangeToStartDirectory(c.startdir), SessionUnwind);
+        config.startDirectory = c.startdir;
+        EXPECT_THROW(ChangeToStartDirectory(client), SessionUnwind);
         EXPECT_EQ(ErrorMessage(), c.message);
         EXPECT_EQ(CommandsSinceBegin(server), QStringList{"CWD " + c.startdir});
     }
@@ -176,7 +175,8 @@ TEST_F(RemoteDirectoryTest, ARefusedStartDirectoryEndsTheSessionWithItsMessage)
 
 TEST_F(RemoteDirectoryTest, AStartDirectoryThatCannotBeSentIsLetGo)
 {
-    ChangeToStartDirectory(QStringLiteral("/pub"));
+    config.startDirectory = QStringLiteral("/pub");
+    ChangeToStartDirectory(client);
     EXPECT_EQ(ErrorMessage(), QString());
 }
 
@@ -184,7 +184,7 @@ TEST_F(RemoteDirectoryTest, AnMkdRefusalEndsTheSessionOnlyWhenItSaysPermission)
 {
     FtpServerFixture server(FtpServerOptions().RefuseMkd(QStringLiteral("550 Permission denied.")));
     ASSERT_TRUE(Begin(server));
-    EXPECT_THROW(EnsureRemotePath(QStringLiteral("/a/b")), SessionUnwind);
+    EXPECT_THROW(EnsureRemotePath(client, QStringLiteral("/a/b")), SessionUnwind);
     EXPECT_EQ(ErrorMessage(),
               QStringLiteral("Could not create directory.\r\n\r\n*Permission Denied* error from server"));
     EXPECT_EQ(CommandsSinceBegin(server), QStringList({"CWD /a", "MKD /a"}));
@@ -205,7 +205,7 @@ TEST_F(RemoteDirectoryTest, OtherMkdRefusalsAreLetGo)
         SCOPED_TRACE(c.name);
         FtpServerFixture server(c.options);
         ASSERT_TRUE(Begin(server));
-        EnsureRemotePath(QStringLiteral("/a/b"));
+        EnsureRemotePath(client, QStringLiteral("/a/b"));
         EXPECT_EQ(CommandsSinceBegin(server), QStringList({"CWD /a", "MKD /a", "CWD /a/b", "MKD /a/b"}));
         EXPECT_EQ(ErrorMessage(), QString());
     }
@@ -215,9 +215,9 @@ TEST_F(RemoteDirectoryTest, MakingADirectoryThatExistsIsLetGo)
 {
     FtpServerFixture server;
     ASSERT_TRUE(Begin(server, {QStringLiteral("pub")}));
-    MakeRemoteDirectory(QStringLiteral("/pub"));
+    MakeRemoteDirectory(client, QStringLiteral("/pub"));
     EXPECT_EQ(CommandsSinceBegin(server), QStringList{"MKD /pub"});
-    EXPECT_TRUE(SessionState.SessionLog.startsWith(QStringLiteral("\r\nMKD /pub\r\n550 ")));
+    EXPECT_TRUE(record.SessionLog.startsWith(QStringLiteral("\r\nMKD /pub\r\n550 ")));
     EXPECT_EQ(ErrorMessage(), QString());
 }
 

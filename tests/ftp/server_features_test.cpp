@@ -4,6 +4,7 @@
 #include "ftp/reply_reader.h"
 #include "ftp/server_features.h"
 #include "ftp/verify_upload.h"
+#include "test_session.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ TEST(ServerFeatures, ListsComparesWithoutRegardToCaseAndTheSessionRecordStartsEm
     EXPECT_TRUE(features.Lists(QStringLiteral("size")));
     EXPECT_FALSE(features.Lists(QStringLiteral("UTF8")));
     EXPECT_FALSE(features.Lists(QStringLiteral("SIZ")));
-    EXPECT_TRUE(SessionFeatures.names.isEmpty());
+    const TestSession session;
+    EXPECT_TRUE(session.client.features.names.isEmpty());
 }
 
 struct WholeReplyCase

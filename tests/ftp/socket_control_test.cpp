@@ -1,10 +1,10 @@
 #include "control_socket_setup.h"
-#include "ftp/ftp_sockets.h"
 #include "ftp/port_argument.h"
 #include "ftp/socket_control.h"
 #include "ftp/socket_error.h"
 #include "platform/unwind.h"
 #include "support/ftp_scripted_peer.h"
+#include "test_session.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -271,10 +271,11 @@ TEST(SocketControl, AcceptsTheDataConnectionOnlyFromTheControlPeer)
 {
     FtpScriptedPeer controlPeer;
     ASSERT_TRUE(controlPeer.Listen());
-    SocketControl& control = Socket1();
+    TestSession session;
+    SocketControl& control = session.client.Control();
     ASSERT_TRUE(ConnectControl(control, controlPeer.PortText(), 5000));
 
-    SocketControl& data = Socket2();
+    SocketControl& data = session.client.Data();
     ConfigureData(data, control.LocalAddress());
     ASSERT_EQ(data.Listen(), kSocketOk);
     const quint16 port = data.ListeningPort();

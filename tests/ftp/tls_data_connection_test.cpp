@@ -3,10 +3,7 @@
 // TLS on. The stored copies, byte for byte, show that every data connection was encrypted.
 
 #include "ftp/data_connection.h"
-#include "ftp/data_connection_session.h"
-#include "ftp/ftp_sockets.h"
 #include "ftp/log_in.h"
-#include "ftp/session_state.h"
 #include "ftp/tls_negotiation.h"
 #include "ftp/upload_file.h"
 #include "platform/unwind.h"
@@ -60,22 +57,22 @@ protected:
     void UploadFiles(const QString& root, QStringList& expectedAfterLogin, const char* offer)
     {
         const qint64 sizes[] = {2 * 1024 * 1024 + 11, 1, 4096, 70001};
-        SessionState.QueuedFileCount = static_cast<int>(std::size(sizes));
+        record.QueuedFileCount = static_cast<int>(std::size(sizes));
         qint64 total = 0;
         quint32 seed = 5;
         for (const qint64 size : sizes) {
             SCOPED_TRACE(size);
             const QString name = QStringLiteral("file%1.bin").arg(size);
             const QByteArray bytes = PatternBytes(size, seed++);
-            EXPECT_TRUE(UploadFile(tree.AddFile(name, bytes), QLatin1Char('/') + name))
-                << SessionState.SessionLog.toStdString();
+            EXPECT_TRUE(UploadFile(client, tree.AddFile(name, bytes), QLatin1Char('/') + name))
+                << record.SessionLog.toStdString();
             EXPECT_EQ(Stored(root, name), bytes);
             total += size;
             expectedAfterLogin << QStringLiteral("TYPE I") << QString::fromLatin1(offer)
                                << QStringLiteral("STOR /") + name;
         }
-        EXPECT_EQ(SessionState.UploadedFileCount, static_cast<int>(std::size(sizes)));
-        EXPECT_EQ(SessionState.UploadedByteTotal, total);
+        EXPECT_EQ(record.UploadedFileCount, static_cast<int>(std::size(sizes)));
+        EXPECT_EQ(record.UploadedByteTotal, total);
     }
 };
 
@@ -86,8 +83,8 @@ class TlsDataModeTest : public TlsDataConnectionTest, public ::testing::WithPara
 TEST_P(TlsDataModeTest, FilesArriveWholeOverEncryptedDataConnections)
 {
     const TlsDataCase& tlsCase = GetParam();
-    editor.encryption = tlsCase.encryption;
-    editor.dataConnection = tlsCase.dataConnection;
+    config.encryption = tlsCase.encryption;
+    config.dataConnection = tlsCase.dataConnection;
     windows.trustAnswer = true;
     QStringList expected;
 
@@ -95,7 +92,7 @@ TEST_P(TlsDataModeTest, FilesArriveWholeOverEncryptedDataConnections)
         FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
         ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
         ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
-        ASSERT_TRUE(DataConnectionsProtected());
+        ASSERT_TRUE(client.tls.dataProtected);
         UploadFiles(server.Root(), expected, tlsCase.offer);
         const QStringList commands = server.Commands();
         EXPECT_EQ(commands.mid(0, 5), QStringList({"AUTH TLS", "USER tester", "PASS secret", "PBSZ 0", "PROT P"}));
@@ -108,7 +105,7 @@ TEST_P(TlsDataModeTest, FilesArriveWholeOverEncryptedDataConnections)
         server.RequireTls(certificate.CertificateFile(), certificate.KeyFile());
         ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
         ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
-        ASSERT_TRUE(DataConnectionsProtected());
+        ASSERT_TRUE(client.tls.dataProtected);
         UploadFiles(server.Root(), expected, tlsCase.offer);
         const QStringList commands = server.Commands();
         EXPECT_EQ(commands.mid(0, 5),
@@ -121,7 +118,7 @@ TEST_P(TlsDataModeTest, FilesArriveWholeOverEncryptedDataConnections)
     }
     EXPECT_EQ(windows.askedToTrust.size(), 1);
     EXPECT_EQ(editor.trustedCertificate, certificate.Fingerprint());
-    EXPECT_FALSE(SessionState.SessionLog.contains(PassiveFallBackNote()));
+    EXPECT_FALSE(record.SessionLog.contains(PassiveFallBackNote()));
     EXPECT_EQ(ErrorMessage(), QString());
 }
 
@@ -174,33 +171,33 @@ TEST_P(TlsFallBackTest, AutoFallsBackToEncryptedPassiveConnections)
         options.RefusePort();
     FtpServerFixture server(options);
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    editor.encryption = fallBack.encryption;
-    editor.dataConnection = DataConnectionMode::Auto;
-    editor.trustedCertificate = certificate.Fingerprint();
+    config.encryption = fallBack.encryption;
+    config.dataConnection = DataConnectionMode::Auto;
+    config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     SetConnectTimeout(QStringLiteral("1"));
     ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
-    ASSERT_EQ(SessionDataConnectionKind(), DataConnectionKind::Active);
+    ASSERT_EQ(SessionDataConnectionKind(client), DataConnectionKind::Active);
 
     const QByteArray one = PatternBytes(600 * 1024 + 7, 3);
     const QByteArray two = PatternBytes(9000, 4);
-    SessionState.QueuedFileCount = 2;
-    EXPECT_TRUE(UploadFile(tree.AddFile(QStringLiteral("one.bin"), one), QStringLiteral("/one.bin")))
-        << SessionState.SessionLog.toStdString();
-    EXPECT_TRUE(UploadFile(tree.AddFile(QStringLiteral("two.bin"), two), QStringLiteral("/two.bin")))
-        << SessionState.SessionLog.toStdString();
+    record.QueuedFileCount = 2;
+    EXPECT_TRUE(UploadFile(client, tree.AddFile(QStringLiteral("one.bin"), one), QStringLiteral("/one.bin")))
+        << record.SessionLog.toStdString();
+    EXPECT_TRUE(UploadFile(client, tree.AddFile(QStringLiteral("two.bin"), two), QStringLiteral("/two.bin")))
+        << record.SessionLog.toStdString();
     EXPECT_EQ(Stored(server.Root(), QStringLiteral("one.bin")), one);
     EXPECT_EQ(Stored(server.Root(), QStringLiteral("two.bin")), two);
-    EXPECT_EQ(SessionState.UploadedFileCount, 2);
-    EXPECT_EQ(SessionState.UploadedByteTotal, one.size() + two.size());
+    EXPECT_EQ(record.UploadedFileCount, 2);
+    EXPECT_EQ(record.UploadedByteTotal, one.size() + two.size());
 
     const QStringList firstTry = fallBack.neverConnects ? QStringList({"TYPE I", "PORT", "STOR /one.bin", "ABOR"})
                                                         : QStringList({"TYPE I", "PORT"});
     EXPECT_EQ(AfterLogin(server.Commands(), 5),
               firstTry + QStringList({"EPSV", "STOR /one.bin", "TYPE I", "EPSV", "STOR /two.bin"}));
-    EXPECT_EQ(SessionState.SessionLog.count(QStringLiteral("\r\n") + PassiveFallBackNote()), 1);
-    EXPECT_EQ(SessionDataConnectionKind(), DataConnectionKind::Passive);
-    EXPECT_TRUE(DataConnectionsProtected());
-    EXPECT_TRUE(Socket1().Encrypted());
+    EXPECT_EQ(record.SessionLog.count(QStringLiteral("\r\n") + PassiveFallBackNote()), 1);
+    EXPECT_EQ(SessionDataConnectionKind(client), DataConnectionKind::Passive);
+    EXPECT_TRUE(client.tls.dataProtected);
+    EXPECT_TRUE(client.Control().Encrypted());
     EXPECT_TRUE(windows.askedToTrust.isEmpty());
     EXPECT_EQ(ErrorMessage(), QString());
 }
@@ -221,15 +218,15 @@ TEST_F(TlsDataConnectionTest, APasvReplyNamingAnotherAddressStillGivesEncryptedC
                                 .RefuseEpsv()
                                 .NamePassiveAddress(QStringLiteral("127.0.0.2")));
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    editor.encryption = EncryptionMode::Required;
-    editor.dataConnection = DataConnectionMode::Passive;
-    editor.trustedCertificate = certificate.Fingerprint();
+    config.encryption = EncryptionMode::Required;
+    config.dataConnection = DataConnectionMode::Passive;
+    config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
     QStringList expected;
     UploadFiles(server.Root(), expected, "PASV");
     expected.insert(1, QStringLiteral("EPSV"));
     EXPECT_EQ(AfterLogin(server.Commands(), 5), expected);
-    EXPECT_EQ(SessionState.SessionLog.count(QStringLiteral("The server's PASV reply named the address 127.0.0.2")), 1);
+    EXPECT_EQ(record.SessionLog.count(QStringLiteral("The server's PASV reply named the address 127.0.0.2")), 1);
     EXPECT_TRUE(windows.askedToTrust.isEmpty());
     EXPECT_EQ(ErrorMessage(), QString());
 }
@@ -259,20 +256,21 @@ TEST_P(TlsBadDataConnectionTest, ADataConnectionWithAnotherCertificateEndsTheSes
     FtpServerFixture server(
         FtpServerOptions().RequireTls(certificate.PemFile()).OfferOtherDataCertificate(other.PemFile()));
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    editor.encryption = EncryptionMode::Required;
-    editor.dataConnection = GetParam().dataConnection;
-    editor.trustedCertificate = certificate.Fingerprint();
+    config.encryption = EncryptionMode::Required;
+    config.dataConnection = GetParam().dataConnection;
+    config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
-    SessionState.QueuedFileCount = 1;
+    record.QueuedFileCount = 1;
 
-    EXPECT_THROW(UploadFile(tree.AddFile(QStringLiteral("one.bin"), PatternBytes(100000)), QStringLiteral("/one.bin")),
-                 SessionUnwind);
+    EXPECT_THROW(
+        UploadFile(client, tree.AddFile(QStringLiteral("one.bin"), PatternBytes(100000)), QStringLiteral("/one.bin")),
+        SessionUnwind);
     EXPECT_EQ(ErrorMessage(),
               QStringLiteral("The data connection came with another certificate than the control connection.\r\n\r\n"
                              "Control connection: %1\r\nData connection: %2")
                   .arg(certificate.Fingerprint(), other.Fingerprint()));
     EXPECT_TRUE(Stored(server.Root(), QStringLiteral("one.bin")).isEmpty());
-    EXPECT_EQ(SessionState.UploadedFileCount, 0);
+    EXPECT_EQ(record.UploadedFileCount, 0);
     EXPECT_TRUE(windows.askedToTrust.isEmpty());
     EXPECT_EQ(editor.trustedCertificate, certificate.Fingerprint());
 }
@@ -290,21 +288,22 @@ TEST_P(TlsBadDataConnectionTest, ADataConnectionThatStaysPlainEndsTheSession)
                                 .OfferTls(certificate.PemFile())
                                 .Reply(QStringLiteral("PROT"), QStringLiteral("200 Protection level set to P")));
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    editor.encryption = EncryptionMode::Required;
-    editor.dataConnection = GetParam().dataConnection;
-    editor.trustedCertificate = certificate.Fingerprint();
+    config.encryption = EncryptionMode::Required;
+    config.dataConnection = GetParam().dataConnection;
+    config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     SetConnectTimeout(QStringLiteral("1"));
     ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
-    ASSERT_TRUE(DataConnectionsProtected());
-    SessionState.QueuedFileCount = 1;
+    ASSERT_TRUE(client.tls.dataProtected);
+    record.QueuedFileCount = 1;
 
-    EXPECT_THROW(UploadFile(tree.AddFile(QStringLiteral("one.bin"), PatternBytes(100000)), QStringLiteral("/one.bin")),
-                 SessionUnwind);
+    EXPECT_THROW(
+        UploadFile(client, tree.AddFile(QStringLiteral("one.bin"), PatternBytes(100000)), QStringLiteral("/one.bin")),
+        SessionUnwind);
     EXPECT_EQ(ErrorMessage(),
               QStringLiteral("The data connection could not be encrypted: The encryption handshake timed out."));
-    EXPECT_EQ(SessionState.UploadedFileCount, 0);
-    EXPECT_FALSE(Socket1().Active());
-    EXPECT_FALSE(Socket2().Active());
+    EXPECT_EQ(record.UploadedFileCount, 0);
+    EXPECT_FALSE(client.Control().Active());
+    EXPECT_FALSE(client.Data().Active());
 }
 
 struct IPv6Case
@@ -330,12 +329,12 @@ TEST_P(TlsIPv6Test, AnEncryptedIPv6SessionGetsItsFiles)
     FtpServerFixture server(FtpServerOptions().ListenOnIPv6Loopback().RequireTls(certificate.PemFile()));
     if (!server.Start())
         GTEST_SKIP() << "no IPv6 loopback here: " << server.ErrorText().toStdString();
-    editor.encryption = EncryptionMode::Required;
-    editor.dataConnection = GetParam().dataConnection;
+    config.encryption = EncryptionMode::Required;
+    config.dataConnection = GetParam().dataConnection;
     windows.trustAnswer = true;
     ASSERT_TRUE(Connect(server.PortText(), server.Host()));
-    ASSERT_TRUE(LogIn(server.User(), server.Password())) << SessionState.SessionLog.toStdString();
-    ASSERT_EQ(Socket1().LocalAddress(), QStringLiteral("::1"));
+    ASSERT_TRUE(LogIn(client, server.User(), server.Password())) << record.SessionLog.toStdString();
+    ASSERT_EQ(client.Control().LocalAddress(), QStringLiteral("::1"));
     QStringList expected;
     UploadFiles(server.Root(), expected, GetParam().offer);
     QStringList commands = AfterLogin(server.Commands(), 5);

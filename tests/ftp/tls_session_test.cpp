@@ -4,9 +4,7 @@
 
 #include "ftp/certificate_facts.h"
 #include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
 #include "ftp/log_in.h"
-#include "ftp/session_state.h"
 #include "ftp/tls_negotiation.h"
 #include "ftp/upload_file.h"
 #include "platform/unwind.h"
@@ -32,7 +30,7 @@ protected:
     {
         EXPECT_TRUE(server.Start()) << server.ErrorText().toStdString();
         EXPECT_TRUE(Connect(server.PortText()));
-        EXPECT_THROW(LogIn(server.User(), server.Password()), SessionUnwind);
+        EXPECT_THROW(LogIn(client, server.User(), server.Password()), SessionUnwind);
         return server.Commands();
     }
 };
@@ -40,14 +38,14 @@ protected:
 TEST_F(TlsSessionTest, WhenOfferedEncryptsAgainstAServerThatRequiresTlsAndTheTrustedCertificateIsStored)
 {
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
-    editor.encryption = EncryptionMode::WhenOffered;
+    config.encryption = EncryptionMode::WhenOffered;
     windows.trustAnswer = true;
     ASSERT_TRUE(StartConnectAndLogIn(server));
 
     // The server refuses USER on a plain control connection, so the login shows it was encrypted.
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
-    EXPECT_TRUE(Socket1().Encrypted());
-    EXPECT_TRUE(DataConnectionsProtected());
+    EXPECT_TRUE(client.Control().Encrypted());
+    EXPECT_TRUE(client.tls.dataProtected);
     ASSERT_EQ(windows.askedToTrust.size(), 1);
     const CertificateFacts& facts = windows.askedToTrust.first();
     EXPECT_EQ(facts.fingerprint, certificate.Fingerprint());
@@ -57,9 +55,9 @@ TEST_F(TlsSessionTest, WhenOfferedEncryptsAgainstAServerThatRequiresTlsAndTheTru
     EXPECT_TRUE(facts.validTo.endsWith(QLatin1String(" UTC")));
     EXPECT_FALSE(facts.errors.isEmpty());
     EXPECT_EQ(editor.trustedCertificate, certificate.Fingerprint());
-    EXPECT_TRUE(SessionState.SessionLog.contains(QStringLiteral("\r\nAUTH TLS\r\n234 ")));
-    EXPECT_TRUE(SessionState.SessionLog.contains(QStringLiteral("Encrypted connection established (TLS 1.")));
-    EXPECT_FALSE(SessionState.SessionLog.contains(QStringLiteral("secret")));
+    EXPECT_TRUE(record.SessionLog.contains(QStringLiteral("\r\nAUTH TLS\r\n234 ")));
+    EXPECT_TRUE(record.SessionLog.contains(QStringLiteral("Encrypted connection established (TLS 1.")));
+    EXPECT_FALSE(record.SessionLog.contains(QStringLiteral("secret")));
     EXPECT_EQ(ErrorMessage(), QString());
 }
 
@@ -88,10 +86,10 @@ TEST_F(TlsSessionTest, ACertificateThatTheAuthoritiesVouchForNeedsNoQuestionAndN
     ASSERT_TRUE(vouched.Valid()) << vouched.ErrorText().toStdString();
     const ExtraAuthority authority(vouched.AuthorityFile());
     FtpServerFixture server(FtpServerOptions().RequireTls(vouched.PemFile()));
-    editor.encryption = EncryptionMode::Required;
+    config.encryption = EncryptionMode::Required;
     ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
-    EXPECT_TRUE(Socket1().HandshakeErrors().isEmpty());
+    EXPECT_TRUE(client.Control().HandshakeErrors().isEmpty());
     EXPECT_TRUE(windows.askedToTrust.isEmpty());
     EXPECT_EQ(editor.trustedCertificate, QString());
 }
@@ -104,10 +102,10 @@ TEST_F(TlsSessionTest, AVouchedCertificateForAnotherHostNameIsPutToTheUser)
     const ExtraAuthority authority(vouched.AuthorityFile());
     FtpServerFixture server(FtpServerOptions().RequireTls(vouched.PemFile()));
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    editor.encryption = EncryptionMode::Required;
+    config.encryption = EncryptionMode::Required;
     windows.trustAnswer = false;
     ASSERT_TRUE(Connect(server.PortText(), QStringLiteral("localhost")));
-    EXPECT_THROW(LogIn(server.User(), server.Password()), SessionUnwind);
+    EXPECT_THROW(LogIn(client, server.User(), server.Password()), SessionUnwind);
     ASSERT_EQ(windows.askedToTrust.size(), 1);
     EXPECT_EQ(windows.askedToTrust.first().fingerprint, vouched.Fingerprint());
     EXPECT_EQ(windows.askedToTrust.first().errors.size(), 1)
@@ -135,14 +133,14 @@ TEST_P(TlsUnencryptedQuestionTest, TheAnswerDecidesWhetherTheLoginGoesOutPlain)
 {
     const UnencryptedAnswer answer = GetParam().answer;
     FtpServerFixture server;
-    editor.encryption = EncryptionMode::WhenOffered;
+    config.encryption = editor.encryption = EncryptionMode::WhenOffered;
     windows.unencryptedAnswer = answer;
     if (answer.send) {
         ASSERT_TRUE(StartConnectAndLogIn(server));
         EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS", "USER tester", "PASS secret"}));
-        EXPECT_FALSE(Socket1().Encrypted());
-        EXPECT_FALSE(DataConnectionsProtected());
-        EXPECT_TRUE(SessionState.SessionLog.contains(
+        EXPECT_FALSE(client.Control().Encrypted());
+        EXPECT_FALSE(client.tls.dataProtected);
+        EXPECT_TRUE(record.SessionLog.contains(
             QStringLiteral("\r\nThe server does not offer TLS: the session goes on unencrypted, as chosen.")));
         EXPECT_EQ(ErrorMessage(), QString());
     } else {
@@ -171,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, TlsUnencryptedQuestionTest,
 TEST_F(TlsSessionTest, ATrustedFingerprintRequiresTlsAgainstAServerWithoutTls)
 {
     FtpServerFixture server;
-    editor.encryption = EncryptionMode::WhenOffered;
-    editor.trustedCertificate = certificate.Fingerprint();
+    config.encryption = EncryptionMode::WhenOffered;
+    config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     windows.unencryptedAnswer = {true, false};
     EXPECT_EQ(RefusedLogIn(server), QStringList({"AUTH TLS"}));
     EXPECT_EQ(ErrorMessage(), TlsRequiredMessage());
@@ -183,7 +181,7 @@ TEST_F(TlsSessionTest, ATrustedFingerprintRequiresTlsAgainstAServerWithoutTls)
 TEST_F(TlsSessionTest, NoneWithATrustedFingerprintSendsNothingOfTls)
 {
     FtpServerFixture server;
-    editor.trustedCertificate = certificate.Fingerprint();
+    config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
     EXPECT_EQ(windows.askedToSendUnencrypted, 0);
@@ -192,7 +190,7 @@ TEST_F(TlsSessionTest, NoneWithATrustedFingerprintSendsNothingOfTls)
 TEST_F(TlsSessionTest, RequireTlsEndsTheSessionBeforeUserAgainstAServerWithoutTls)
 {
     FtpServerFixture server;
-    editor.encryption = EncryptionMode::Required;
+    config.encryption = EncryptionMode::Required;
     EXPECT_EQ(RefusedLogIn(server), QStringList({"AUTH TLS"}));
     EXPECT_EQ(ErrorMessage(), TlsRequiredMessage());
     EXPECT_EQ(ErrorMessage(),
@@ -204,7 +202,7 @@ TEST_F(TlsSessionTest, RequireTlsEndsTheSessionBeforeUserAgainstAServerWithoutTl
 TEST_F(TlsSessionTest, AFailedHandshakeEndsTheSessionBeforeUser)
 {
     FtpServerFixture server(FtpServerOptions().Reply(QStringLiteral("AUTH"), QStringLiteral("234 Go ahead.")));
-    editor.encryption = EncryptionMode::WhenOffered;
+    config.encryption = EncryptionMode::WhenOffered;
     // The server takes the handshake's first message for the start of a command line and waits for
     // its end: the handshake's wait is what ends it.
     SetConnectTimeout(QStringLiteral("2"));
@@ -223,14 +221,14 @@ TEST_F(TlsSessionTest, NoneSendsNothingOfTlsToAServerThatOffersIt)
     FtpServerFixture server(FtpServerOptions().OfferTls(certificate.PemFile()));
     ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
-    EXPECT_FALSE(Socket1().Encrypted());
+    EXPECT_FALSE(client.Control().Encrypted());
     EXPECT_TRUE(windows.askedToTrust.isEmpty());
 }
 
 TEST_F(TlsSessionTest, CancellingTheTrustQuestionEndsTheSessionBeforeUser)
 {
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
-    editor.encryption = EncryptionMode::Required;
+    config.encryption = EncryptionMode::Required;
     windows.trustAnswer = false;
     EXPECT_EQ(RefusedLogIn(server), QStringList({"AUTH TLS"}));
     EXPECT_EQ(windows.askedToTrust.size(), 1);
@@ -243,8 +241,8 @@ TEST_F(TlsSessionTest, CancellingTheTrustQuestionEndsTheSessionBeforeUser)
 TEST_F(TlsSessionTest, TheStoredFingerprintIsAcceptedWithoutAQuestion)
 {
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
-    editor.encryption = EncryptionMode::Required;
-    editor.trustedCertificate = certificate.Fingerprint();
+    config.encryption = EncryptionMode::Required;
+    config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
     EXPECT_TRUE(windows.askedToTrust.isEmpty());
@@ -257,8 +255,8 @@ TEST_F(TlsSessionTest, AChangedCertificateIsRefusedWithoutAQuestionNamingBothFin
     ASSERT_TRUE(earlier.Valid()) << earlier.ErrorText().toStdString();
     ASSERT_NE(earlier.Fingerprint(), certificate.Fingerprint());
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
-    editor.encryption = EncryptionMode::WhenOffered;
-    editor.trustedCertificate = earlier.Fingerprint();
+    config.encryption = EncryptionMode::WhenOffered;
+    config.trustedFingerprint = editor.trustedCertificate = earlier.Fingerprint();
     windows.trustAnswer = true;
 
     EXPECT_EQ(RefusedLogIn(server), QStringList({"AUTH TLS"}));
@@ -289,14 +287,14 @@ TEST_P(TlsRefusedProtectionTest, GoesOnPlainWithANoteOnlyWhenTlsIsNotRequired)
     FtpServerFixture server(FtpServerOptions()
                                 .OfferTls(certificate.PemFile())
                                 .Reply(QStringLiteral("PROT"), QStringLiteral("536 Protection level not supported.")));
-    editor.encryption = GetParam().encryption;
+    config.encryption = GetParam().encryption;
     if (GetParam().trusted)
-        editor.trustedCertificate = certificate.Fingerprint();
+        config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     windows.trustAnswer = true;
     if (GetParam().goesOn) {
         ASSERT_TRUE(StartConnectAndLogIn(server));
-        EXPECT_FALSE(DataConnectionsProtected());
-        EXPECT_TRUE(SessionState.SessionLog.contains(
+        EXPECT_FALSE(client.tls.dataProtected);
+        EXPECT_TRUE(record.SessionLog.contains(
             QStringLiteral("The server does not encrypt data connections: files go unencrypted.")));
         EXPECT_EQ(ErrorMessage(), QString());
     } else {
@@ -328,24 +326,24 @@ INSTANTIATE_TEST_SUITE_P(Modes, TlsRefusedProtectionTest,
 TEST_F(TlsSessionTest, AnUploadGoesByteForByteOverAnEncryptedActiveDataConnection)
 {
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
-    editor.encryption = EncryptionMode::Required;
-    editor.trustedCertificate = certificate.Fingerprint();
+    config.encryption = EncryptionMode::Required;
+    config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     ASSERT_TRUE(StartConnectAndLogIn(server));
     const QByteArray bytes = PatternBytes(1000003);
     const QString local = tree.AddFile(QStringLiteral("sample.bin"), bytes);
-    SessionState.QueuedFileCount = 1;
+    record.QueuedFileCount = 1;
 
-    ASSERT_TRUE(UploadFile(local, QStringLiteral("/sample.bin"))) << SessionState.SessionLog.toStdString();
+    ASSERT_TRUE(UploadFile(client, local, QStringLiteral("/sample.bin"))) << record.SessionLog.toStdString();
     EXPECT_EQ(Stored(server.Root(), QStringLiteral("sample.bin")), bytes);
-    EXPECT_EQ(SessionState.UploadedByteTotal, bytes.size());
+    EXPECT_EQ(record.UploadedByteTotal, bytes.size());
     const QStringList commands = server.Commands();
     ASSERT_EQ(commands.size(), 8);
     EXPECT_EQ(commands.mid(0, 5), kEncryptedLogin);
     EXPECT_EQ(commands.at(5), QStringLiteral("TYPE I"));
     EXPECT_TRUE(commands.at(6).startsWith(QLatin1String("PORT 127,0,0,1,")));
     EXPECT_EQ(commands.at(7), QStringLiteral("STOR /sample.bin"));
-    EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\n226 Transfer complete.")))
-        << SessionState.SessionLog.toStdString();
+    EXPECT_TRUE(record.SessionLog.endsWith(QLatin1String("\r\n226 Transfer complete.")))
+        << record.SessionLog.toStdString();
     EXPECT_EQ(ErrorMessage(), QString());
 }
 
@@ -354,27 +352,27 @@ TEST_F(TlsSessionTest, AnUploadGoesByteForByteOverAnEncryptedActiveDataConnectio
 TEST_F(TlsSessionTest, ADataConnectionThatTheProgramConnectsIsEncryptedTheSameWay)
 {
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
-    editor.encryption = EncryptionMode::Required;
-    editor.trustedCertificate = certificate.Fingerprint();
+    config.encryption = EncryptionMode::Required;
+    config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     ASSERT_TRUE(StartConnectAndLogIn(server));
     QString text;
-    ASSERT_TRUE(SendCommand(QStringLiteral("TYPE I")));
-    ASSERT_EQ(ReadReply(text), 200);
-    ASSERT_TRUE(SendCommand(QStringLiteral("PASV")));
-    ASSERT_EQ(ReadReply(text), 227);
+    ASSERT_TRUE(SendCommand(client, QStringLiteral("TYPE I")));
+    ASSERT_EQ(ReadReply(client, text), 200);
+    ASSERT_TRUE(SendCommand(client, QStringLiteral("PASV")));
+    ASSERT_EQ(ReadReply(client, text), 227);
     const QRegularExpressionMatch match
         = QRegularExpression(QStringLiteral("\\((\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)\\)")).match(text);
     ASSERT_TRUE(match.hasMatch()) << text.toStdString();
     const int port = match.captured(5).toInt() * 256 + match.captured(6).toInt();
 
-    SocketControl& data = Socket2();
+    SocketControl& data = client.Data();
     data.SetRemoteHost(QStringLiteral("127.0.0.1"));
     data.SetRemotePort(QString::number(port));
     data.SetTimeout(10000);
     ASSERT_EQ(data.Connect(), kSocketOk) << data.LastError().toStdString();
-    ASSERT_TRUE(SendCommand(QStringLiteral("STOR /passive.bin")));
-    ASSERT_EQ(ReadReply(text) / 100, 1) << text.toStdString();
-    ASSERT_TRUE(StartDataEncryption()) << ErrorMessage().toStdString();
+    ASSERT_TRUE(SendCommand(client, QStringLiteral("STOR /passive.bin")));
+    ASSERT_EQ(ReadReply(client, text) / 100, 1) << text.toStdString();
+    ASSERT_TRUE(StartDataEncryption(client)) << ErrorMessage().toStdString();
     EXPECT_TRUE(data.Encrypted());
 
     const QByteArray bytes = PatternBytes(200001, 3);
@@ -384,7 +382,7 @@ TEST_F(TlsSessionTest, ADataConnectionThatTheProgramConnectsIsEncryptedTheSameWa
         ASSERT_EQ(data.Send(block, length), block.size()) << data.LastError().toStdString();
     }
     data.Finish();
-    EXPECT_EQ(ReadReply(text), 226) << text.toStdString();
+    EXPECT_EQ(ReadReply(client, text), 226) << text.toStdString();
     EXPECT_EQ(Stored(server.Root(), QStringLiteral("passive.bin")), bytes);
 }
 
@@ -397,7 +395,7 @@ TEST_F(TlsSessionTest, UploadsToVsftpdResumeTheControlConnectionsTlsSession)
     VsftpdFixture server;
     server.RequireTls(certificate.CertificateFile(), certificate.KeyFile());
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    editor.encryption = EncryptionMode::Required;
+    config.encryption = EncryptionMode::Required;
     windows.trustAnswer = true;
     ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
     EXPECT_EQ(windows.askedToTrust.size(), 1);
@@ -405,13 +403,14 @@ TEST_F(TlsSessionTest, UploadsToVsftpdResumeTheControlConnectionsTlsSession)
     // A large file, then small ones: a data connection closed right after its handshake must still
     // deliver the whole file and its TLS close.
     const qint64 sizes[] = {3 * 1024 * 1024 + 5, 1, 4096, 10000, 77};
-    SessionState.QueuedFileCount = static_cast<int>(std::size(sizes));
+    record.QueuedFileCount = static_cast<int>(std::size(sizes));
     quint32 seed = 7;
     for (const qint64 size : sizes) {
         SCOPED_TRACE(size);
         const QString name = QStringLiteral("file%1.bin").arg(size);
         const QByteArray bytes = PatternBytes(size, seed++);
-        ASSERT_TRUE(UploadFile(tree.AddFile(name, bytes), QLatin1Char('/') + name)) << server.Log().toStdString();
+        ASSERT_TRUE(UploadFile(client, tree.AddFile(name, bytes), QLatin1Char('/') + name))
+            << server.Log().toStdString();
         EXPECT_EQ(Stored(server.Root(), name), bytes);
     }
     EXPECT_EQ(windows.askedToTrust.size(), 1);

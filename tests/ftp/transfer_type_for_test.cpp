@@ -1,6 +1,5 @@
 #include "ftp/transfer_type_for.h"
 #include "settings/setting_keys.h"
-#include "settings/settings_store.h"
 #include "upload_test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,7 @@ namespace {
 struct ExtensionCase
 {
     const char* name;
-    const char* storedList; // nullptr: not stored, so the default "/txt/sh/c/htm/html/pl" applies
+    const char* storedList; // nullptr: the stored default "/txt/sh/c/htm/html/pl"
     const char* path;
     int expected;
 };
@@ -29,9 +28,8 @@ class TransferTypeForTest : public ::testing::TestWithParam<ExtensionCase>
 TEST_P(TransferTypeForTest, ChoosesByTheExtensionAndTheStoredList)
 {
     const ExtensionCase& param = GetParam();
-    if (param.storedList)
-        SettingsStore().SaveValue(kSetupSection, kAsciiExtensionsKey, QString::fromUtf8(param.storedList));
-    EXPECT_EQ(TransferTypeFor(QString::fromUtf8(param.path)), param.expected);
+    const QString list = param.storedList ? QString::fromUtf8(param.storedList) : kAsciiExtensionsDefault;
+    EXPECT_EQ(TransferTypeFor(QString::fromUtf8(param.path), list), param.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TransferTypeFor, SaysSoInTheStatusLabel)
 {
     RecordingStatusView view;
-    TransferTypeFor(QStringLiteral("/home/ann/a.txt"));
+    TransferTypeFor(QStringLiteral("/home/ann/a.txt"), kAsciiExtensionsDefault);
     EXPECT_EQ(view.statuses, QStringList({"Determining Transfer Mode"}));
     EXPECT_EQ(view.repaints, 0);
 }

@@ -1,5 +1,3 @@
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/upload_file.h"
 #include "platform/unwind.h"
 #include "support/ftp_server_fixture.h"
@@ -23,12 +21,12 @@ constexpr qint64 kFileBytes = 64 * 1024 * 1024;
 class AbortWhenTheSendStalls
 {
 public:
-    explicit AbortWhenTheSendStalls(const RecordingStatusView& view)
+    AbortWhenTheSendStalls(FtpClient& client, const RecordingStatusView& view)
     {
         timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this, &view] {
+        QObject::connect(&timer, &QTimer::timeout, [this, &client, &view] {
             const qint64 bar = view.LastBarValue();
-            if (!Socket2().Busy() || bar <= 1 || bar != lastBar) {
+            if (!client.Data().Busy() || bar <= 1 || bar != lastBar) {
                 lastBar = bar;
                 quietTicks = 0;
                 return;
@@ -39,7 +37,7 @@ public:
             barWhenAborted = bar;
             filesOpenWhenAborted = OpenFilePaths();
             sinceAbort.start();
-            PressAbort();
+            PressAbort(client);
         });
         timer.start();
     }
@@ -56,56 +54,60 @@ private:
 
 // The abort of a stalled send, then an upload of the same file in the next session: whichever way the
 // data connection was made.
-void AbortAStalledSendThenUploadAgain(const RecordingStatusView& view, const RecordingSessionWindows& windows,
-                                      TempTree& tree)
+void AbortAStalledSendThenUploadAgain(TestSession& session, const RecordingStatusView& view,
+                                      const RecordingSessionWindows& windows, TempTree& tree)
 {
+    FtpClient& client = session.client;
+    const SessionRecord& record = session.record;
     const QString local = tree.AddMarkedSparseFile(QStringLiteral("large.bin"), kFileBytes);
     {
         FtpServerFixture stalling(FtpServerOptions().StallData());
-        ASSERT_TRUE(ConnectAndLogIn(stalling));
-        AbortWhenTheSendStalls abort(view);
-        EXPECT_THROW(UploadFile(local, QStringLiteral("/large.bin")), SessionUnwind);
+        ASSERT_TRUE(ConnectAndLogIn(client, stalling));
+        AbortWhenTheSendStalls abort(client, view);
+        EXPECT_THROW(UploadFile(client, local, QStringLiteral("/large.bin")), SessionUnwind);
         ASSERT_TRUE(abort.sinceAbort.isValid()) << "the send never came to wait";
         EXPECT_LT(abort.sinceAbort.elapsed(), 2000);
         EXPECT_GT(abort.barWhenAborted, 1);
         EXPECT_LT(abort.barWhenAborted, kFileBytes);
         EXPECT_TRUE(abort.filesOpenWhenAborted.contains(QFileInfo(local).canonicalFilePath()));
     }
-    EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")))
-        << SessionState.SessionLog.right(300).toStdString();
-    EXPECT_FALSE(SessionState.SessionLog.contains(QLatin1String("*** Note")));
+    EXPECT_TRUE(record.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")))
+        << record.SessionLog.right(300).toStdString();
+    EXPECT_FALSE(record.SessionLog.contains(QLatin1String("*** Note")));
     EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
-    EXPECT_EQ(SessionState.UploadedFileCount, 0);
-    EXPECT_EQ(SessionState.UploadedByteTotal, 0);
-    EXPECT_FALSE(Socket1().Active());
-    EXPECT_FALSE(Socket2().Active());
+    EXPECT_EQ(record.UploadedFileCount, 0);
+    EXPECT_EQ(record.UploadedByteTotal, 0);
+    EXPECT_FALSE(client.Control().Active());
+    EXPECT_FALSE(client.Data().Active());
     // The abandoned upload's file is closed.
     EXPECT_FALSE(OpenFilePaths().contains(QFileInfo(local).canonicalFilePath()));
 
-    // The next drop: the session starts again from the drop loop's entry steps.
+    // The next drop: a session of its own, with the same config.
     ClearSessionAbandoned();
+    TestSession next;
+    next.config = session.config;
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
-    EXPECT_TRUE(UploadFile(local, QStringLiteral("/large.bin")));
+    ASSERT_TRUE(ConnectAndLogIn(next.client, server));
+    EXPECT_TRUE(UploadFile(next.client, local, QStringLiteral("/large.bin")));
     QFile stored(server.Root() + "/large.bin");
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.size(), kFileBytes);
     EXPECT_EQ(stored.read(5), QByteArray("start"));
     ASSERT_TRUE(stored.seek(kFileBytes - 3));
     EXPECT_EQ(stored.read(3), QByteArray("end"));
-    EXPECT_EQ(SessionState.UploadedFileCount, 1);
-    EXPECT_EQ(SessionState.UploadedByteTotal, kFileBytes);
+    EXPECT_EQ(next.record.UploadedFileCount, 1);
+    EXPECT_EQ(next.record.UploadedByteTotal, kFileBytes);
 }
 
 TEST_F(UploadFileTest, AbortWhileASendWaitsOnAServerThatStopsReadingThenTheNextUploadWorks)
 {
-    AbortAStalledSendThenUploadAgain(view, windows, tree);
+    AbortAStalledSendThenUploadAgain(session, view, windows, tree);
 }
 
 TEST_F(UploadFileTest, AbortWhileAPassiveSendWaitsOnAServerThatStopsReadingThenTheNextUploadWorks)
 {
-    editor.dataConnection = DataConnectionMode::Passive;
-    AbortAStalledSendThenUploadAgain(view, windows, tree);
+    config.dataConnection = DataConnectionMode::Passive;
+    AbortAStalledSendThenUploadAgain(session, view, windows, tree);
 }
 
 } // namespace

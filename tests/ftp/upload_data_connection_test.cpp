@@ -1,8 +1,6 @@
 #include "ftp/data_connection.h"
-#include "ftp/ftp_sockets.h"
 #include "ftp/open_data_port.h"
 #include "ftp/port_argument.h"
-#include "ftp/session_state.h"
 #include "ftp/upload_file.h"
 #include "platform/unwind.h"
 #include "support/ftp_server_fixture.h"
@@ -28,9 +26,9 @@ TEST_F(UploadFileTest, TheDataPortListensOnlyOnTheControlConnectionsAddressAndIs
     if (!CanBindOtherLoopbackAddress())
         GTEST_SKIP() << "cannot bind to 127.0.0.2 here";
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
-    ASSERT_TRUE(OpenDataPort());
-    const quint16 port = Socket2().ListeningPort();
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
+    ASSERT_TRUE(OpenDataPort(client));
+    const quint16 port = client.Data().ListeningPort();
     ASSERT_NE(port, 0);
     EXPECT_EQ(server.Commands().last(), "PORT " + PortArgumentFor(QHostAddress::LocalHost, port));
     // Listening on every interface would take this connection too.
@@ -38,27 +36,27 @@ TEST_F(UploadFileTest, TheDataPortListensOnlyOnTheControlConnectionsAddressAndIs
     elsewhere.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
     EXPECT_FALSE(elsewhere.waitForConnected(3000));
     EXPECT_EQ(elsewhere.error(), QAbstractSocket::ConnectionRefusedError);
-    EXPECT_TRUE(Socket2().Active());
+    EXPECT_TRUE(client.Data().Active());
 }
 
 // A blank bind address would mean every interface: without a control connection nothing listens.
 TEST(OpenDataPort, WithoutAControlConnectionNothingListensAndNoPortIsSent)
 {
-    SessionState.SessionLog.clear();
-    EXPECT_FALSE(OpenDataPort());
-    EXPECT_FALSE(Socket2().Active());
-    EXPECT_EQ(SessionState.SessionLog,
+    TestSession session;
+    EXPECT_FALSE(OpenDataPort(session.client));
+    EXPECT_FALSE(session.client.Data().Active());
+    EXPECT_EQ(session.record.SessionLog,
               QStringLiteral("\r\nCould not open a data port: the control connection is closed."));
 }
 
 TEST_F(UploadFileTest, ARefusedPortLeavesTheDataSocketClosedAndTheNextOfferTriesAgain)
 {
     FtpServerFixture server(FtpServerOptions().RefusePort());
-    ASSERT_TRUE(ConnectAndLogIn(server));
-    EXPECT_FALSE(OpenDataPort());
-    EXPECT_FALSE(Socket2().Active());
-    EXPECT_FALSE(OfferDataConnection());
-    EXPECT_FALSE(Socket2().Active());
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
+    EXPECT_FALSE(OpenDataPort(client));
+    EXPECT_FALSE(client.Data().Active());
+    EXPECT_FALSE(OfferDataConnection(client));
+    EXPECT_FALSE(client.Data().Active());
     EXPECT_EQ(CommandsAfterLogin(server), QStringList({"PORT", "PORT"}));
 }
 
@@ -66,40 +64,40 @@ TEST_F(UploadFileTest, AServerThatNeverConnectsEndsTheSessionAfterTheConnectionT
 {
     FtpServerFixture server(FtpServerOptions().NoDataConnection());
     constexpr int kTimeoutMs = 1000;
-    ASSERT_TRUE(ConnectAndLogIn(server, kTimeoutMs));
+    ASSERT_TRUE(ConnectAndLogIn(client, server, kTimeoutMs));
     const QString local = tree.AddFile(QStringLiteral("waiting.bin"), PatternBytes(5000));
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THROW(UploadFile(local, QStringLiteral("/waiting.bin")), SessionUnwind);
+    EXPECT_THROW(UploadFile(client, local, QStringLiteral("/waiting.bin")), SessionUnwind);
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, kTimeoutMs);
     EXPECT_LT(elapsed, kTimeoutMs + 3000);
     EXPECT_EQ(windows.errorMessage, QStringLiteral("The server did not open the data connection."));
-    EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
-    EXPECT_EQ(SessionState.UploadedFileCount, 0);
-    EXPECT_FALSE(Socket1().Active());
-    EXPECT_FALSE(Socket2().Active());
+    EXPECT_TRUE(record.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
+    EXPECT_EQ(record.UploadedFileCount, 0);
+    EXPECT_FALSE(client.Control().Active());
+    EXPECT_FALSE(client.Data().Active());
     // The data socket keeps the time-out for its sends: each block must leave within it.
-    EXPECT_EQ(Socket2().Timeout(), kTimeoutMs);
+    EXPECT_EQ(client.Data().Timeout(), kTimeoutMs);
 }
 
 TEST_F(UploadFileTest, AbortEndsTheWaitForTheDataConnectionAtOnce)
 {
     FtpServerFixture server(FtpServerOptions().NoDataConnection());
-    ASSERT_TRUE(ConnectAndLogIn(server, 60000));
+    ASSERT_TRUE(ConnectAndLogIn(client, server, 60000));
     const QString local = tree.AddFile(QStringLiteral("waiting.bin"), PatternBytes(5000));
     bool waitingWhenAborted = false;
     QTimer::singleShot(200, [&] {
-        waitingWhenAborted = Socket2().Busy();
-        PressAbort();
+        waitingWhenAborted = client.Data().Busy();
+        PressAbort(client);
     });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THROW(UploadFile(local, QStringLiteral("/waiting.bin")), SessionUnwind);
+    EXPECT_THROW(UploadFile(client, local, QStringLiteral("/waiting.bin")), SessionUnwind);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(waitingWhenAborted);
     EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
-    EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
+    EXPECT_TRUE(record.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
 }
 
 // Someone else on the network connects to the listener before the server does.
@@ -108,7 +106,7 @@ TEST_F(UploadFileTest, AThirdPartyThatConnectsFirstGetsNothingAndTheServerGetsTh
     if (!CanBindOtherLoopbackAddress())
         GTEST_SKIP() << "cannot bind to 127.0.0.2 here";
     FtpServerFixture server(FtpServerOptions().DelayDataConnection(0.5));
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QByteArray bytes = PatternBytes(50000, 9);
     const QString local = tree.AddFile(QStringLiteral("private.bin"), bytes);
 
@@ -120,13 +118,13 @@ TEST_F(UploadFileTest, AThirdPartyThatConnectsFirstGetsNothingAndTheServerGetsTh
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (Socket2().ListeningPort() != 0) {
+        if (client.Data().ListeningPort() != 0) {
             watch.stop();
-            ConnectFromOtherAddress(stranger, Socket2().ListeningPort());
+            ConnectFromOtherAddress(stranger, client.Data().ListeningPort());
         }
     });
     watch.start();
-    EXPECT_TRUE(UploadFile(local, QStringLiteral("/private.bin")));
+    EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/private.bin")));
     EXPECT_EQ(StoredBytes(server, QStringLiteral("private.bin")), bytes);
 
     QElapsedTimer clock;
@@ -136,8 +134,8 @@ TEST_F(UploadFileTest, AThirdPartyThatConnectsFirstGetsNothingAndTheServerGetsTh
     EXPECT_TRUE(strangerConnected);
     EXPECT_EQ(stranger.state(), QAbstractSocket::UnconnectedState);
     EXPECT_TRUE(strangerReceived.isEmpty());
-    EXPECT_TRUE(SessionState.SessionLog.contains(RefusedDataConnectionLogEntry(QStringLiteral("127.0.0.2"))))
-        << SessionState.SessionLog.toStdString();
+    EXPECT_TRUE(record.SessionLog.contains(RefusedDataConnectionLogEntry(QStringLiteral("127.0.0.2"))))
+        << record.SessionLog.toStdString();
 }
 
 TEST_F(UploadFileTest, RefusedAddressesAreLoggedAndNamedWhenTheServerNeverConnects)
@@ -145,26 +143,26 @@ TEST_F(UploadFileTest, RefusedAddressesAreLoggedAndNamedWhenTheServerNeverConnec
     if (!CanBindOtherLoopbackAddress())
         GTEST_SKIP() << "cannot bind to 127.0.0.2 here";
     FtpServerFixture server(FtpServerOptions().NoDataConnection());
-    ASSERT_TRUE(ConnectAndLogIn(server, 1000));
+    ASSERT_TRUE(ConnectAndLogIn(client, server, 1000));
     const QString local = tree.AddFile(QStringLiteral("private.bin"), PatternBytes(5000));
     QTcpSocket stranger;
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (Socket2().ListeningPort() != 0) {
+        if (client.Data().ListeningPort() != 0) {
             watch.stop();
-            ConnectFromOtherAddress(stranger, Socket2().ListeningPort());
+            ConnectFromOtherAddress(stranger, client.Data().ListeningPort());
         }
     });
     watch.start();
-    EXPECT_THROW(UploadFile(local, QStringLiteral("/private.bin")), SessionUnwind);
+    EXPECT_THROW(UploadFile(client, local, QStringLiteral("/private.bin")), SessionUnwind);
     EXPECT_EQ(windows.errorMessage,
               QStringLiteral("The server did not open the data connection.\r\n\r\nData connections "
                              "from 127.0.0.2 were refused: they did not come from the server."));
-    EXPECT_TRUE(SessionState.SessionLog.contains(
+    EXPECT_TRUE(record.SessionLog.contains(
         QLatin1String("\r\nRefused a data connection from 127.0.0.2: it did not come from the server.\r\nTransfer "
                       "aborted\r\nConnection terminated")))
-        << SessionState.SessionLog.toStdString();
+        << record.SessionLog.toStdString();
 }
 
 TEST(DataConnectionTexts, TheMessageNamesEveryRefusedAddress)

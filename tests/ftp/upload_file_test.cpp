@@ -1,5 +1,3 @@
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/upload_file.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
@@ -16,15 +14,15 @@ namespace {
 TEST_F(UploadFileTest, TenThousandBytesGoOutIn4096And4096And1808ByteBlocks)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QByteArray bytes = PatternBytes(10000);
     const QString local = tree.AddFile(QStringLiteral("sample.bin"), bytes);
-    SessionState.QueuedFileCount = 1;
+    record.QueuedFileCount = 1;
     bool stored = false;
     std::vector<qint64> passes;
     {
         BetweenBlocksProbe probe(view);
-        stored = UploadFile(local, QStringLiteral("/sample.bin"));
+        stored = UploadFile(client, local, QStringLiteral("/sample.bin"));
         passes = probe.passes;
     }
     EXPECT_TRUE(stored);
@@ -50,23 +48,23 @@ TEST_F(UploadFileTest, TenThousandBytesGoOutIn4096And4096And1808ByteBlocks)
     EXPECT_EQ(CommandsAfterLogin(server), QStringList({"TYPE I", "PORT", "STOR /sample.bin"}));
     EXPECT_TRUE(server.Commands().at(3).startsWith(QLatin1String("PORT 127,0,0,1,")));
     EXPECT_EQ(StoredBytes(server, QStringLiteral("sample.bin")), bytes);
-    EXPECT_EQ(SessionState.UploadedFileCount, 1);
-    EXPECT_EQ(SessionState.UploadedByteTotal, 10000);
-    EXPECT_FALSE(Socket2().Active());
-    EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\n226 Transfer complete.")))
-        << SessionState.SessionLog.toStdString();
+    EXPECT_EQ(record.UploadedFileCount, 1);
+    EXPECT_EQ(record.UploadedByteTotal, 10000);
+    EXPECT_FALSE(client.Data().Active());
+    EXPECT_TRUE(record.SessionLog.endsWith(QLatin1String("\r\n226 Transfer complete.")))
+        << record.SessionLog.toStdString();
 }
 
 TEST_F(UploadFileTest, A4096ByteFileIsOneBlockAndNoEventsAreProcessedAfterIt)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QByteArray bytes = PatternBytes(4096, 7);
     const QString local = tree.AddFile(QStringLiteral("block.bin"), bytes);
     std::vector<qint64> passes;
     {
         BetweenBlocksProbe probe(view);
-        EXPECT_TRUE(UploadFile(local, QStringLiteral("/block.bin")));
+        EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/block.bin")));
         passes = probe.passes;
     }
     EXPECT_EQ(view.bytesNow, QStringList({QStringLiteral("4096 of 4096 Bytes (100%)")}));
@@ -78,34 +76,34 @@ TEST_F(UploadFileTest, A4096ByteFileIsOneBlockAndNoEventsAreProcessedAfterIt)
 TEST_F(UploadFileTest, WhileMinimisedTheCaptionCountsTheFileAndItsPercentage)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     view.minimized = true;
-    SessionState.QueuedFileCount = 3;
-    SessionState.UploadedFileCount = 1;
-    SessionState.UploadedByteTotal = 5;
+    record.QueuedFileCount = 3;
+    record.UploadedFileCount = 1;
+    record.UploadedByteTotal = 5;
     const QString local = tree.AddFile(QStringLiteral("second.bin"), PatternBytes(10000, 3));
-    EXPECT_TRUE(UploadFile(local, QStringLiteral("/second.bin")));
+    EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/second.bin")));
     EXPECT_EQ(view.captions,
               QStringList({QStringLiteral("File 2 of 3 (40%)"), QStringLiteral("File 2 of 3 (81%)"),
                            QStringLiteral("File 2 of 3 (100%)")}));
-    EXPECT_EQ(SessionState.UploadedFileCount, 2);
-    EXPECT_EQ(SessionState.UploadedByteTotal, 10005);
+    EXPECT_EQ(record.UploadedFileCount, 2);
+    EXPECT_EQ(record.UploadedByteTotal, 10005);
 }
 
 TEST_F(UploadFileTest, AnEmptyFileIsNotedEvenWithTheDialogueUnloggedAndNothingIsSent)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QString local = tree.AddFile(QStringLiteral("empty.txt"));
-    SessionState.LogDialogue = false;
-    SessionState.SessionLog.clear();
-    EXPECT_TRUE(UploadFile(local, QStringLiteral("/empty.txt")));
-    EXPECT_EQ(SessionState.SessionLog, FileNote(local, " 0 Length File - Not Uploaded"));
+    record.LogDialogue = false;
+    record.SessionLog.clear();
+    EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/empty.txt")));
+    EXPECT_EQ(record.SessionLog, FileNote(local, " 0 Length File - Not Uploaded"));
     EXPECT_EQ(view.statuses, QStringList({"0 Length File...Skipping"}));
     EXPECT_TRUE(view.bytesNow.isEmpty());
     EXPECT_TRUE(CommandsAfterLogin(server).isEmpty());
-    EXPECT_EQ(SessionState.UploadedFileCount, 0);
-    EXPECT_EQ(SessionState.UploadedByteTotal, 0);
+    EXPECT_EQ(record.UploadedFileCount, 0);
+    EXPECT_EQ(record.UploadedByteTotal, 0);
     EXPECT_FALSE(QFile::exists(server.Root() + "/empty.txt"));
 }
 
@@ -113,9 +111,9 @@ TEST_F(UploadFileTest, AnEmptyFileIsNotedEvenWithTheDialogueUnloggedAndNothingIs
 struct TypeCase
 {
     const char* name;
-    ModeEditor::Mode mode;
+    TransferMode mode;
     const char* fileName;
-    const char* storedList; // nullptr: the setting is not stored, its default applies
+    const char* storedList; // nullptr: the stored default
     const char* typeCommand;
 };
 
@@ -133,28 +131,27 @@ TEST_P(UploadTypeTest, SendsTheTypeOfTheModeAndTheBytesUnchanged)
 {
     const TypeCase& param = GetParam();
     if (param.storedList)
-        SettingsStore().SaveValue(kSetupSection, kAsciiExtensionsKey, QString::fromUtf8(param.storedList));
-    editor.SetMode(param.mode);
+        config.asciiExtensions = QString::fromUtf8(param.storedList);
+    config.transferMode = param.mode;
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     // No CR: a server may turn CR LF into LF when it stores in ASCII type.
     const QByteArray bytes("first line\nsecond line\n");
     const QString name = QString::fromUtf8(param.fileName);
     const QString local = tree.AddFile(name, bytes);
-    EXPECT_TRUE(UploadFile(local, "/" + name));
+    EXPECT_TRUE(UploadFile(client, local, "/" + name));
     EXPECT_EQ(CommandsAfterLogin(server), QStringList({param.typeCommand, "PORT", "STOR /" + name}));
     EXPECT_EQ(StoredBytes(server, name), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, UploadTypeTest,
-    ::testing::Values(
-        TypeCase{"auto_listed_extension", ModeEditor::Mode::Auto, "report.TXT", nullptr, "TYPE A"},
-        TypeCase{"auto_unlisted_extension", ModeEditor::Mode::Auto, "photo.jpg", nullptr, "TYPE I"},
-        TypeCase{"auto_no_extension", ModeEditor::Mode::Auto, "Makefile", nullptr, "TYPE I"},
-        TypeCase{"auto_own_list", ModeEditor::Mode::Auto, "photo.jpg", "/jpg", "TYPE A"},
-        TypeCase{"binary_whatever_the_extension", ModeEditor::Mode::Binary, "notes.txt", nullptr, "TYPE I"},
-        TypeCase{"ascii_whatever_the_extension", ModeEditor::Mode::Ascii, "photo.jpg", nullptr, "TYPE A"}),
+    ::testing::Values(TypeCase{"auto_listed_extension", TransferMode::Auto, "report.TXT", nullptr, "TYPE A"},
+                      TypeCase{"auto_unlisted_extension", TransferMode::Auto, "photo.jpg", nullptr, "TYPE I"},
+                      TypeCase{"auto_no_extension", TransferMode::Auto, "Makefile", nullptr, "TYPE I"},
+                      TypeCase{"auto_own_list", TransferMode::Auto, "photo.jpg", "/jpg", "TYPE A"},
+                      TypeCase{"binary_whatever_the_extension", TransferMode::Binary, "notes.txt", nullptr, "TYPE I"},
+                      TypeCase{"ascii_whatever_the_extension", TransferMode::ASCII, "photo.jpg", nullptr, "TYPE A"}),
     [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "ftp/session_state.h"
 #include "ftp/upload_file.h"
 #include "support/ftp_server_fixture.h"
 #include "support/temp_tree.h"
@@ -70,18 +69,21 @@ QString Checksum(const QString& path)
 TEST(UploadLargeFile, AFileOfFiveGiBUploadsWholeWithSixtyFourBitCountsAndLabels)
 {
     LatestStatusView view;
-    ModeEditor editor;
     RecordingSessionWindows windows;
     TempTree tree;
+    TestSession session;
+    session.config.transferMode = TransferMode::Binary;
+    FtpClient& client = session.client;
+    SessionRecord& record = session.record;
     const QString local = MakeMarkedSparseFile(tree.Path(QStringLiteral("five.bin")));
     ASSERT_FALSE(local.isEmpty());
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
-    SessionState.QueuedFileCount = 1;
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
+    record.QueuedFileCount = 1;
 
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(UploadFile(local, QStringLiteral("/five.bin")));
+    EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/five.bin")));
     const qint64 uploadMs = clock.elapsed();
 
     EXPECT_EQ(view.barMax, kFileBytes + 1);
@@ -90,8 +92,8 @@ TEST(UploadLargeFile, AFileOfFiveGiBUploadsWholeWithSixtyFourBitCountsAndLabels)
     EXPECT_EQ(view.atTwoGiB, QStringLiteral("2147483648 of 5368709120 Bytes (40%)"));
     EXPECT_EQ(view.atFourGiB, QStringLiteral("4294967296 of 5368709120 Bytes (80%)"));
     EXPECT_EQ(view.lastBytesNow, QStringLiteral("5368709120 of 5368709120 Bytes (100%)"));
-    EXPECT_EQ(SessionState.UploadedFileCount, 1);
-    EXPECT_EQ(SessionState.UploadedByteTotal, kFileBytes);
+    EXPECT_EQ(record.UploadedFileCount, 1);
+    EXPECT_EQ(record.UploadedByteTotal, kFileBytes);
 
     const QString stored = server.Root() + QStringLiteral("/five.bin");
     EXPECT_EQ(QFile(stored).size(), kFileBytes);

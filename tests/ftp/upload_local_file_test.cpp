@@ -1,5 +1,3 @@
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/upload_file.h"
 #include "platform/unwind.h"
 #include "support/ftp_server_fixture.h"
@@ -74,7 +72,7 @@ class UploadSkipTest : public UploadFileTest, public ::testing::WithParamInterfa
 TEST_P(UploadSkipTest, TheFileIsSkippedWithANoteAndTheSessionGoesOn)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     std::unique_ptr<BoundUnixSocket> socketFile;
     QString local;
     if (std::string(GetParam().name) == "socket") {
@@ -87,18 +85,18 @@ TEST_P(UploadSkipTest, TheFileIsSkippedWithANoteAndTheSessionGoesOn)
     }
     if (local.isEmpty())
         GTEST_SKIP() << "cannot make this entry here";
-    SessionState.LogDialogue = false;
-    SessionState.SessionLog.clear();
-    EXPECT_FALSE(UploadFile(local, QStringLiteral("/entry")));
-    EXPECT_EQ(SessionState.SessionLog, FileNote(local, GetParam().noteEnding()));
+    record.LogDialogue = false;
+    record.SessionLog.clear();
+    EXPECT_FALSE(UploadFile(client, local, QStringLiteral("/entry")));
+    EXPECT_EQ(record.SessionLog, FileNote(local, GetParam().noteEnding()));
     EXPECT_TRUE(CommandsAfterLogin(server).isEmpty());
     EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
-    EXPECT_EQ(SessionState.UploadedFileCount, 0);
-    EXPECT_EQ(SessionState.UploadedByteTotal, 0);
+    EXPECT_EQ(record.UploadedFileCount, 0);
+    EXPECT_EQ(record.UploadedByteTotal, 0);
 
-    SessionState.LogDialogue = true;
+    record.LogDialogue = true;
     const QString next = tree.AddFile(QStringLiteral("next.bin"), PatternBytes(100));
-    EXPECT_TRUE(UploadFile(next, QStringLiteral("/next.bin")));
+    EXPECT_TRUE(UploadFile(client, next, QStringLiteral("/next.bin")));
     EXPECT_EQ(StoredBytes(server, QStringLiteral("next.bin")), PatternBytes(100));
 }
 
@@ -153,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UploadFileTest, AFileThatCannotBeOpenedIsSkippedWithTheSystemsReason)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QString local = tree.AddFile(QStringLiteral("plenty.bin"), PatternBytes(100));
-    SessionState.SessionLog.clear();
+    record.SessionLog.clear();
     rlimit saved = {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     const int lowestFree = ::dup(0);
@@ -164,32 +162,32 @@ TEST_F(UploadFileTest, AFileThatCannotBeOpenedIsSkippedWithTheSystemsReason)
     rlimit lowered = saved;
     lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-    const bool stored = UploadFile(local, QStringLiteral("/plenty.bin"));
+    const bool stored = UploadFile(client, local, QStringLiteral("/plenty.bin"));
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_FALSE(stored);
-    EXPECT_EQ(SessionState.SessionLog, FileNote(local, " Cannot Be Read (Too many open files) - Not Uploaded"));
+    EXPECT_EQ(record.SessionLog, FileNote(local, " Cannot Be Read (Too many open files) - Not Uploaded"));
     EXPECT_TRUE(CommandsAfterLogin(server).isEmpty());
-    EXPECT_EQ(SessionState.UploadedFileCount, 0);
+    EXPECT_EQ(record.UploadedFileCount, 0);
 }
 
 TEST_F(UploadFileTest, AFileThatShrinksWhileItIsSentEndsTheSessionAndIsNotCounted)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QString local = tree.AddFile(QStringLiteral("shrinking.bin"), PatternBytes(1024 * 1024));
     // Cut short once two blocks are out; the upload reads on into what is no longer there.
     view.onBarValue = [&](qint64 sent) {
         if (sent == 8192)
             QFile::resize(local, 8192);
     };
-    EXPECT_THROW(UploadFile(local, QStringLiteral("/shrinking.bin")), SessionUnwind);
+    EXPECT_THROW(UploadFile(client, local, QStringLiteral("/shrinking.bin")), SessionUnwind);
     EXPECT_EQ(windows.errorMessage,
               QStringLiteral("The file ended before all of its bytes were read: it became shorter "
                              "while it was being sent."));
-    EXPECT_TRUE(SessionState.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
-    EXPECT_EQ(SessionState.UploadedFileCount, 0);
-    EXPECT_EQ(SessionState.UploadedByteTotal, 0);
-    EXPECT_FALSE(Socket2().Active());
+    EXPECT_TRUE(record.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
+    EXPECT_EQ(record.UploadedFileCount, 0);
+    EXPECT_EQ(record.UploadedByteTotal, 0);
+    EXPECT_FALSE(client.Data().Active());
 }
 
 // A file that grows while it is sent goes as the size said when its upload began: the bytes written
@@ -197,7 +195,7 @@ TEST_F(UploadFileTest, AFileThatShrinksWhileItIsSentEndsTheSessionAndIsNotCounte
 TEST_F(UploadFileTest, AFileThatGrowsWhileItIsSentGoesAsItsSizeSaid)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QByteArray original = PatternBytes(1024 * 1024, 3);
     const QString local = tree.AddFile(QStringLiteral("growing.bin"), original);
     bool grown = false;
@@ -207,12 +205,12 @@ TEST_F(UploadFileTest, AFileThatGrowsWhileItIsSentGoesAsItsSizeSaid)
         QFile file(local);
         grown = file.open(QIODevice::Append) && file.write(PatternBytes(300 * 1024, 4)) == 300 * 1024;
     };
-    EXPECT_TRUE(UploadFile(local, QStringLiteral("/growing.bin")));
+    EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/growing.bin")));
     EXPECT_TRUE(grown);
     EXPECT_EQ(QFileInfo(local).size(), original.size() + 300 * 1024);
     EXPECT_EQ(StoredBytes(server, QStringLiteral("growing.bin")), original);
-    EXPECT_EQ(SessionState.UploadedFileCount, 1);
-    EXPECT_EQ(SessionState.UploadedByteTotal, original.size());
+    EXPECT_EQ(record.UploadedFileCount, 1);
+    EXPECT_EQ(record.UploadedByteTotal, original.size());
 }
 
 // A line break in a name would end the STOR line early and let the rest of the name run as a command.
@@ -221,7 +219,7 @@ TEST_F(UploadFileTest, AFileThatGrowsWhileItIsSentGoesAsItsSizeSaid)
 TEST_F(UploadFileTest, ANameWithALineBreakIsSkippedBeforeAnyCommandWithItsNote)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const struct
     {
         QString name;
@@ -232,21 +230,21 @@ TEST_F(UploadFileTest, ANameWithALineBreakIsSkippedBeforeAnyCommandWithItsNote)
         {QStringLiteral("carriage\rreturn.bin"), QStringLiteral("carriage\u240dreturn.bin")},
     };
     // Each file leaves the queued total as it is passed over.
-    SessionState.QueuedByteTotal = 300;
+    record.QueuedByteTotal = 300;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.shown.toStdString());
         const QString local = tree.AddFile(row.name, PatternBytes(100));
-        SessionState.SessionLog.clear();
-        EXPECT_FALSE(UploadFile(local, "/" + row.name, 100));
-        EXPECT_EQ(SessionState.SessionLog,
+        record.SessionLog.clear();
+        EXPECT_FALSE(UploadFile(client, local, "/" + row.name, 100));
+        EXPECT_EQ(record.SessionLog,
                   FileNote(tree.Path(row.shown), QStringLiteral(" Name Holds A Line Break - Not Uploaded")));
         EXPECT_TRUE(CommandsAfterLogin(server).isEmpty());
-        EXPECT_FALSE(Socket2().Active());
+        EXPECT_FALSE(client.Data().Active());
     }
     EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
-    EXPECT_EQ(SessionState.UploadedFileCount, 0);
-    EXPECT_EQ(SessionState.QueuedByteTotal, 0);
-    EXPECT_EQ(Exchange(QStringLiteral("NOOP")), 200);
+    EXPECT_EQ(record.UploadedFileCount, 0);
+    EXPECT_EQ(record.QueuedByteTotal, 0);
+    EXPECT_EQ(Exchange(client, QStringLiteral("NOOP")), 200);
 }
 
 // Names go to the server as UTF-8, byte for byte as the file system holds them: composed and
@@ -254,14 +252,14 @@ TEST_F(UploadFileTest, ANameWithALineBreakIsSkippedBeforeAnyCommandWithItsNote)
 TEST_F(UploadFileTest, NamesOutsideAsciiArriveByteForByte)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QStringList names{QStringLiteral("Grüße ñandú 日本語.txt"), QStringLiteral("Cafe\u0301 decomposed.bin"),
                             QStringLiteral("Ωμέγα €.dat")};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray bytes = PatternBytes(3000, static_cast<quint32>(name.size()));
         const QString local = tree.AddFile(name, bytes);
-        EXPECT_TRUE(UploadFile(local, "/" + name));
+        EXPECT_TRUE(UploadFile(client, local, "/" + name));
         EXPECT_EQ(server.Commands().last(), "STOR /" + name);
         EXPECT_EQ(StoredBytes(server, name), bytes);
     }
@@ -274,7 +272,7 @@ TEST_F(UploadFileTest, NamesOutsideAsciiArriveByteForByte)
     std::sort(stored.begin(), stored.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(stored, expected);
-    EXPECT_EQ(SessionState.UploadedFileCount, 3);
+    EXPECT_EQ(record.UploadedFileCount, 3);
 }
 
 } // namespace

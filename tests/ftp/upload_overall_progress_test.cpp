@@ -1,8 +1,6 @@
 // The overall numbers an upload keeps for the status view: the files reached, every byte sent, and
 // the queued byte total, corrected when a file has changed since the list was built or is not sent.
 
-#include "ftp/session_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/upload_file.h"
 #include "support/ftp_server_fixture.h"
 #include "support/temp_tree.h"
@@ -16,23 +14,23 @@ namespace {
 TEST_F(UploadFileTest, EachBlockGivesTheViewTheFileNumberAndTheSessionsBytes)
 {
     FtpServerFixture server;
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QString local = tree.AddFile(QStringLiteral("second.bin"), PatternBytes(10000, 3));
     // As a session leaves it after a first file of 2000 bytes, with this one listed at its size.
-    SessionState.QueuedFileCount = 3;
-    SessionState.ReachedFileCount = 1;
-    SessionState.SentByteTotal = 2000;
-    SessionState.QueuedByteTotal = 2000 + 10000 + 500;
-    ASSERT_TRUE(UploadFile(local, QStringLiteral("/second.bin"), 10000));
+    record.QueuedFileCount = 3;
+    record.ReachedFileCount = 1;
+    record.SentByteTotal = 2000;
+    record.QueuedByteTotal = 2000 + 10000 + 500;
+    ASSERT_TRUE(UploadFile(client, local, QStringLiteral("/second.bin"), 10000));
 
     EXPECT_EQ(view.overallUpdates, 3);
     EXPECT_EQ(view.overall.fileNumber, 2);
     EXPECT_EQ(view.overall.fileCount, 3);
     EXPECT_EQ(view.overall.bytesDone, 12000);
     EXPECT_EQ(view.overall.bytesTotal, 12500);
-    EXPECT_EQ(SessionState.ReachedFileCount, 2);
-    EXPECT_EQ(SessionState.SentByteTotal, 12000);
-    EXPECT_EQ(SessionState.QueuedByteTotal, 12500);
+    EXPECT_EQ(record.ReachedFileCount, 2);
+    EXPECT_EQ(record.SentByteTotal, 12000);
+    EXPECT_EQ(record.QueuedByteTotal, 12500);
 }
 
 // Each row: the size the list recorded, what the file is by its turn, and the queued total after it.
@@ -60,19 +58,19 @@ TEST_F(UploadFileTest, TheQueuedTotalFollowsTheFileAsItIsFoundOrSkipped)
         if (c.storeRefused)
             options.Reply(QStringLiteral("STOR"), QStringLiteral("550 Not now."));
         FtpServerFixture server(options);
-        ASSERT_TRUE(ConnectAndLogIn(server));
+        ASSERT_TRUE(ConnectAndLogIn(client, server));
         const QString local = tree.Path(QString::fromLatin1(c.name));
         if (c.size >= 0)
             tree.AddFile(QString::fromLatin1(c.name), PatternBytes(c.size, 5));
-        SessionState.QueuedFileCount = 2;
-        SessionState.ReachedFileCount = 0;
-        SessionState.SentByteTotal = 0;
-        SessionState.QueuedByteTotal = 1000 + c.listed;
-        UploadFile(local, QStringLiteral("/file.bin"), c.listed);
-        EXPECT_EQ(SessionState.ReachedFileCount, 1);
-        EXPECT_EQ(SessionState.QueuedByteTotal, c.totalAfter);
-        EXPECT_EQ(SessionState.SentByteTotal, c.sentAfter);
-        DisconnectSessionSockets();
+        record.QueuedFileCount = 2;
+        record.ReachedFileCount = 0;
+        record.SentByteTotal = 0;
+        record.QueuedByteTotal = 1000 + c.listed;
+        UploadFile(client, local, QStringLiteral("/file.bin"), c.listed);
+        EXPECT_EQ(record.ReachedFileCount, 1);
+        EXPECT_EQ(record.QueuedByteTotal, c.totalAfter);
+        EXPECT_EQ(record.SentByteTotal, c.sentAfter);
+        client.CloseConnections();
     }
 }
 

@@ -1,5 +1,3 @@
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/upload_file.h"
 #include "ftp/upload_texts.h"
 #include "platform/unwind.h"
@@ -37,32 +35,31 @@ TEST_P(UploadRefusalTest, SkipsTheFileOrEndsTheSessionAsTheRefusalSays)
 {
     const RefusalCase& param = GetParam();
     FtpServerFixture server(param.options);
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QString local = tree.AddFile(QStringLiteral("refused.bin"), PatternBytes(5000));
 
     if (param.endsSession) {
-        EXPECT_THROW(UploadFile(local, QStringLiteral("/refused.bin")), SessionUnwind);
+        EXPECT_THROW(UploadFile(client, local, QStringLiteral("/refused.bin")), SessionUnwind);
         EXPECT_EQ(windows.errorMessage,
                   QStringLiteral("Could not upload file.\r\n\r\n*Permission Denied* error from server"));
-        EXPECT_TRUE(SessionState.SessionLog.endsWith("\r\n" + param.loggedReply
-                                                     + QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")))
-            << SessionState.SessionLog.toStdString();
-        EXPECT_FALSE(Socket1().Active());
+        EXPECT_TRUE(record.SessionLog.endsWith("\r\n" + param.loggedReply
+                                               + QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")))
+            << record.SessionLog.toStdString();
+        EXPECT_FALSE(client.Control().Active());
     } else {
         // Skipped without a word; the next file is tried the same way on the same connection.
-        EXPECT_FALSE(UploadFile(local, QStringLiteral("/refused.bin")));
-        EXPECT_FALSE(UploadFile(local, QStringLiteral("/refused.bin")));
+        EXPECT_FALSE(UploadFile(client, local, QStringLiteral("/refused.bin")));
+        EXPECT_FALSE(UploadFile(client, local, QStringLiteral("/refused.bin")));
         EXPECT_EQ(CommandsAfterLogin(server), param.commands + param.commands);
         EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
-        EXPECT_FALSE(SessionState.SessionLog.contains(QLatin1String("Transfer aborted")));
-        EXPECT_FALSE(SessionState.SessionLog.contains(QLatin1String("*** Note")));
-        EXPECT_TRUE(SessionState.SessionLog.endsWith("\r\n" + param.loggedReply))
-            << SessionState.SessionLog.toStdString();
-        EXPECT_TRUE(Socket1().Active());
+        EXPECT_FALSE(record.SessionLog.contains(QLatin1String("Transfer aborted")));
+        EXPECT_FALSE(record.SessionLog.contains(QLatin1String("*** Note")));
+        EXPECT_TRUE(record.SessionLog.endsWith("\r\n" + param.loggedReply)) << record.SessionLog.toStdString();
+        EXPECT_TRUE(client.Control().Active());
     }
-    EXPECT_FALSE(Socket2().Active());
-    EXPECT_EQ(SessionState.UploadedFileCount, 0);
-    EXPECT_EQ(SessionState.UploadedByteTotal, 0);
+    EXPECT_FALSE(client.Data().Active());
+    EXPECT_EQ(record.UploadedFileCount, 0);
+    EXPECT_EQ(record.UploadedByteTotal, 0);
     EXPECT_FALSE(QFile::exists(server.Root() + "/refused.bin"));
 }
 
@@ -97,15 +94,15 @@ class UploadStoreReplyTest : public UploadFileTest, public ::testing::WithParamI
 TEST_P(UploadStoreReplyTest, TheFileIsStoredAndCounted)
 {
     FtpServerFixture server(FtpServerOptions().AnnounceStoreWith(GetParam()));
-    ASSERT_TRUE(ConnectAndLogIn(server));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QByteArray bytes = PatternBytes(9000, 5);
     const QString local = tree.AddFile(QStringLiteral("started.bin"), bytes);
-    EXPECT_TRUE(UploadFile(local, QStringLiteral("/started.bin")));
+    EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/started.bin")));
     EXPECT_EQ(StoredBytes(server, QStringLiteral("started.bin")), bytes);
-    EXPECT_TRUE(SessionState.SessionLog.contains("\r\n" + QString::number(GetParam()) + " "))
-        << SessionState.SessionLog.toStdString();
-    EXPECT_EQ(SessionState.UploadedFileCount, 1);
-    EXPECT_EQ(SessionState.UploadedByteTotal, 9000);
+    EXPECT_TRUE(record.SessionLog.contains("\r\n" + QString::number(GetParam()) + " "))
+        << record.SessionLog.toStdString();
+    EXPECT_EQ(record.UploadedFileCount, 1);
+    EXPECT_EQ(record.UploadedByteTotal, 9000);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreReplies, UploadStoreReplyTest, ::testing::Values(150, 125),
@@ -122,20 +119,20 @@ TEST_P(UploadClosingReplyTest, TheFileIsNotCountedAndNotedAndTheSessionGoesOn)
 {
     const QString reply = QString::fromUtf8(GetParam());
     FtpServerFixture server(FtpServerOptions().CloseTransferWith(reply));
-    ASSERT_TRUE(ConnectAndLogIn(server));
-    SessionState.UploadedFileCount = 2;
-    SessionState.UploadedByteTotal = 20;
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
+    record.UploadedFileCount = 2;
+    record.UploadedByteTotal = 20;
     const QString local = tree.AddFile(QStringLiteral("cut.bin"), PatternBytes(6000));
-    SessionState.LogDialogue = false;
-    SessionState.SessionLog.clear();
-    EXPECT_FALSE(UploadFile(local, QStringLiteral("/cut.bin")));
-    EXPECT_EQ(SessionState.SessionLog, FileNote(local, " Not Stored - " + reply));
-    EXPECT_EQ(SessionState.UploadedFileCount, 2);
-    EXPECT_EQ(SessionState.UploadedByteTotal, 20);
+    record.LogDialogue = false;
+    record.SessionLog.clear();
+    EXPECT_FALSE(UploadFile(client, local, QStringLiteral("/cut.bin")));
+    EXPECT_EQ(record.SessionLog, FileNote(local, " Not Stored - " + reply));
+    EXPECT_EQ(record.UploadedFileCount, 2);
+    EXPECT_EQ(record.UploadedByteTotal, 20);
     // The bar keeps the count sent; it is not filled as for a stored file.
     EXPECT_EQ(view.LastBarValue(), 6000);
     EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
-    EXPECT_EQ(Exchange(QStringLiteral("NOOP")), 200);
+    EXPECT_EQ(Exchange(client, QStringLiteral("NOOP")), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosingReplies, UploadClosingReplyTest,

@@ -2,9 +2,6 @@
 // only after a file's last byte, reset (RST) by every other way out of the transfer.
 
 #include "control_socket_setup.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/upload_file.h"
 #include "platform/termination_request.h"
 #include "platform/unwind.h"
@@ -45,13 +42,13 @@ class UploadStreamEndTest : public UploadFileTest, public ::testing::WithParamIn
 protected:
     void SetUp() override
     {
-        SettingsStore().SaveValue(kSetupSection, kVerifyUploadsKey, QStringLiteral("0"));
+        config.verifyUploads = false;
         ASSERT_TRUE(control.Listen());
         control.AnswerNextCommand("200 Type set.\r\n");
         control.AnswerNextCommand("200 PORT command successful.\r\n");
         // The closing reply waits behind the first one until the file has gone.
         control.AnswerNextCommand("150 Ok to send data.\r\n226 Transfer complete.\r\n");
-        ASSERT_TRUE(ConnectControl(Socket1(), control.PortText(), kTimeoutMs));
+        ASSERT_TRUE(ConnectControl(client.Control(), control.PortText(), kTimeoutMs));
         // The server connects to the announced port as soon as PORT has come.
         QObject::connect(&connectOnPort, &QTimer::timeout, [this] {
             static const QRegularExpression portLine(QStringLiteral("^PORT \\d+,\\d+,\\d+,\\d+,(\\d+),(\\d+)"));
@@ -84,24 +81,24 @@ TEST_P(UploadStreamEndTest, OnlyTheLastByteOfAFileIsFollowedByACleanEnd)
     const QString local = tree.AddFile(QStringLiteral("cut.bin"), bytes);
     HandleTerminationRequests([] { MarkProgramExit(); });
     bool taken = false;
-    TakeWayOutPartWay(view, endCase.way, taken);
+    TakeWayOutPartWay(client, view, endCase.way, taken);
 
     if (endCase.way == WayOut::None) {
-        EXPECT_TRUE(UploadFile(local, QStringLiteral("/cut.bin"))) << SessionState.SessionLog.toStdString();
+        EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/cut.bin"))) << record.SessionLog.toStdString();
         ASSERT_TRUE(data);
         EXPECT_EQ(data->Join(), bytes);
     } else {
-        EXPECT_THROW(UploadFile(local, QStringLiteral("/cut.bin")), SessionUnwind);
+        EXPECT_THROW(UploadFile(client, local, QStringLiteral("/cut.bin")), SessionUnwind);
         EXPECT_TRUE(taken);
         ASSERT_TRUE(data);
         data->ReadToEnd(10000);
-        EXPECT_EQ(SessionState.UploadedFileCount, 0);
+        EXPECT_EQ(record.UploadedFileCount, 0);
     }
     EXPECT_EQ(data->End(), endCase.expected) << StreamEndName(data->End());
     // Only the stalled server's session ended by the time-out's teardown; the others left first.
     EXPECT_EQ(windows.errorMessage.isEmpty(), endCase.way != WayOut::ServerStopsReading)
         << windows.errorMessage.toStdString();
-    EXPECT_FALSE(Socket2().Active());
+    EXPECT_FALSE(client.Data().Active());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,13 +2,8 @@
 
 #include "control_socket_setup.h"
 #include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_sockets.h"
-#include "ftp/session_state.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
-#include "settings/setting_keys.h"
-#include "settings/settings_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,30 +11,30 @@
 #include <QHostAddress>
 #include <csignal>
 
-::testing::AssertionResult ConnectAndLogIn(FtpServerFixture& server, int timeoutMs)
+::testing::AssertionResult ConnectAndLogIn(FtpClient& client, FtpServerFixture& server, int timeoutMs)
 {
-    SettingsStore().SaveValue(kSetupSection, kVerifyUploadsKey, QStringLiteral("0"));
     if (!server.Running() && !server.Start())
         return ::testing::AssertionFailure() << "server did not start: " << server.ErrorText().toStdString();
-    const ::testing::AssertionResult connected = ConnectControl(Socket1(), server.PortText(), timeoutMs, server.Host());
+    const ::testing::AssertionResult connected
+        = ConnectControl(client.Control(), server.PortText(), timeoutMs, server.Host());
     if (!connected)
         return connected;
     QString text;
-    if (const int code = ReadReply(text); code != 220)
+    if (const int code = ReadReply(client, text); code != 220)
         return ::testing::AssertionFailure() << "greeting " << code;
-    if (const int code = Exchange("USER " + server.User()); code != 331)
+    if (const int code = Exchange(client, "USER " + server.User()); code != 331)
         return ::testing::AssertionFailure() << "USER gave " << code;
-    if (const int code = Exchange("PASS " + server.Password()); code != 230)
+    if (const int code = Exchange(client, "PASS " + server.Password()); code != 230)
         return ::testing::AssertionFailure() << "PASS gave " << code;
     return ::testing::AssertionSuccess();
 }
 
-int Exchange(const QString& command, QString* text)
+int Exchange(FtpClient& client, const QString& command, QString* text)
 {
-    if (!SendCommand(command))
+    if (!SendCommand(client, command))
         return -1;
     QString reply;
-    const int code = ReadReply(reply);
+    const int code = ReadReply(client, reply);
     if (text)
         *text = reply;
     return code;
@@ -55,21 +50,17 @@ QStringList UploadFileTest::CommandsAfterLogin(const FtpServerFixture& server)
     return commands;
 }
 
-void PressAbort()
+void PressAbort(FtpClient& client)
 {
-    AppendLogLine(QStringLiteral("Transfer aborted"));
-    Socket1().WriteAbortSequence();
-    Socket2().WriteAbortSequence();
-    AppendLogLine(QStringLiteral("Connection terminated"));
-    Socket1().Disconnect();
-    Socket2().Disconnect();
+    client.AbortConnections();
+    client.CloseConnections();
     MarkSessionAbandoned();
 }
 
-void TakeWayOutPartWay(RecordingStatusView& view, WayOut way, bool& taken)
+void TakeWayOutPartWay(FtpClient& client, RecordingStatusView& view, WayOut way, bool& taken)
 {
     taken = false;
-    view.onBarValue = [way, &taken](qint64 value) {
+    view.onBarValue = [&client, way, &taken](qint64 value) {
         if (taken || value <= 4096 || way == WayOut::None)
             return;
         taken = true;
@@ -78,7 +69,7 @@ void TakeWayOutPartWay(RecordingStatusView& view, WayOut way, bool& taken)
         case WayOut::ServerStopsReading:
             break;
         case WayOut::Abort:
-            PressAbort();
+            PressAbort(client);
             break;
         case WayOut::Exit:
             MarkProgramExit();
@@ -87,7 +78,7 @@ void TakeWayOutPartWay(RecordingStatusView& view, WayOut way, bool& taken)
             ::raise(SIGTERM);
             break;
         case WayOut::ErrorWindowShutDown:
-            ShutDownSessionSockets();
+            client.ShutDownConnections();
             MarkSessionAbandoned();
             break;
         }

@@ -7,6 +7,7 @@
 #include "recording_status_view.h"
 #include "support/ftp_server_fixture.h"
 #include "support/temp_tree.h"
+#include "test_session.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,50 +18,37 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-// Starts the server, connects Socket1 to it (with the given time-out, also the connection time-out the
-// data connection waits by) and logs in, as a session does before its first upload. Stores "Verify
-// Uploads" as off first: a test of verified uploads turns it on after this.
-::testing::AssertionResult ConnectAndLogIn(FtpServerFixture& server, int timeoutMs = 10000);
+// Starts the server, connects the client's control connection to it (with the given time-out, also the
+// connection time-out the data connection waits by) and logs in, as a session does before its first
+// upload.
+::testing::AssertionResult ConnectAndLogIn(FtpClient& client, FtpServerFixture& server, int timeoutMs = 10000);
 
 // Sends the command and reads its reply; -1 when it could not be sent.
-int Exchange(const QString& command, QString* text = nullptr);
+int Exchange(FtpClient& client, const QString& command, QString* text = nullptr);
 
-// The main window's editor as the upload reads it: only the transfer mode matters here.
-class ModeEditor : public FixedProfileEditor
-{
-public:
-    enum class Mode
-    {
-        Binary,
-        Ascii,
-        Auto,
-    };
-    explicit ModeEditor(Mode mode = Mode::Binary) { SetMode(mode); }
-    void SetMode(Mode mode)
-    {
-        binaryMode = mode == Mode::Binary;
-        asciiMode = mode == Mode::Ascii;
-        autoMode = mode == Mode::Auto;
-    }
-};
-
-// Each upload test logs in on a server of its own, then uploads with this status view, editor mode and
-// session windows, and files from its own tree.
+// Each upload test logs in on a server of its own, then uploads with this status view, a client of its
+// own (binary mode unless the test sets another) and session windows, and files from its own tree.
 class UploadFileTest : public ::testing::Test
 {
 protected:
+    UploadFileTest() { config.transferMode = TransferMode::Binary; }
+
     // The commands after the login, each PORT without its argument (the port is the system's choice).
     static QStringList CommandsAfterLogin(const FtpServerFixture& server);
 
     RecordingStatusView view;
-    ModeEditor editor;
+    FixedProfileEditor editor;
     RecordingSessionWindows windows;
     TempTree tree;
+    TestSession session;
+    SessionConfig& config = session.config;
+    SessionRecord& record = session.record;
+    FtpClient& client = session.client;
 };
 
 // What the status window's Abort button does while a session waits: logs the closing lines, writes the
-// abort sequence to both sockets, closes them and marks the session abandoned. It runs as a handler.
-void PressAbort();
+// abort sequence to both connections, closes them and marks the session abandoned. It runs as a handler.
+void PressAbort(FtpClient& client);
 
 // The ways an upload's case can end it part-way through the file.
 enum class WayOut
@@ -75,7 +63,7 @@ enum class WayOut
 
 // Has the view take the way out once some of the file has gone, in the session's own flow as the status
 // window's handlers run between blocks; taken turns true then (never for WayOut::None).
-void TakeWayOutPartWay(RecordingStatusView& view, WayOut way, bool& taken);
+void TakeWayOutPartWay(FtpClient& client, RecordingStatusView& view, WayOut way, bool& taken);
 
 // Watches, from a timer that fires on every pass of event processing, the passes that the upload runs
 // between blocks (those outside any blocking wait), noting the bar value of each.

@@ -3,7 +3,6 @@
 
 #include "ftp/server_feature_exchange.h"
 #include "ftp/server_features.h"
-#include "ftp/session_state.h"
 #include "ftp/upload_file.h"
 #include "ftp/upload_texts.h"
 #include "settings/setting_keys.h"
@@ -25,7 +24,7 @@ struct VerifyCase
     const char* name;
     FtpServerOptions server;
     bool verify = true;
-    ModeEditor::Mode mode = ModeEditor::Mode::Binary;
+    TransferMode mode = TransferMode::Binary;
     // The commands after the login, each PORT without its argument.
     QStringList commands;
     bool counted = true;
@@ -50,35 +49,35 @@ TEST_P(VerifiedUploadTest, TheServersSizeDecidesWhetherTheFileCounts)
 {
     const VerifyCase& c = GetParam();
     FtpServerFixture server(c.server);
-    ASSERT_TRUE(ConnectAndLogIn(server));
-    SettingsStore().SaveValue(kSetupSection, kVerifyUploadsKey, c.verify ? QStringLiteral("1") : QStringLiteral("0"));
-    editor.SetMode(c.mode);
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
+    config.verifyUploads = c.verify;
+    config.transferMode = c.mode;
     const QByteArray bytes = PatternBytes(kFileBytes);
     const QString local = tree.AddFile(QStringLiteral("sample.bin"), bytes);
-    SessionState.QueuedFileCount = 1;
+    record.QueuedFileCount = 1;
 
-    ExchangeServerFeatures();
-    const bool stored = UploadFile(local, QStringLiteral("/sample.bin"));
+    ExchangeServerFeatures(client);
+    const bool stored = UploadFile(client, local, QStringLiteral("/sample.bin"));
 
     EXPECT_EQ(CommandsAfterLogin(server), c.commands);
     EXPECT_EQ(stored, c.counted);
-    EXPECT_EQ(SessionState.UploadedFileCount, c.counted ? 1 : 0);
-    EXPECT_EQ(SessionState.UploadedByteTotal, c.counted ? kFileBytes : 0);
+    EXPECT_EQ(record.UploadedFileCount, c.counted ? 1 : 0);
+    EXPECT_EQ(record.UploadedByteTotal, c.counted ? kFileBytes : 0);
     const QString note = QStringLiteral("*** Note: ");
     if (c.note.isEmpty()) {
-        EXPECT_FALSE(SessionState.SessionLog.contains(note)) << SessionState.SessionLog.toStdString();
+        EXPECT_FALSE(record.SessionLog.contains(note)) << record.SessionLog.toStdString();
     } else {
-        EXPECT_TRUE(SessionState.SessionLog.endsWith(FileNote(local, c.note))) << SessionState.SessionLog.toStdString();
+        EXPECT_TRUE(record.SessionLog.endsWith(FileNote(local, c.note))) << record.SessionLog.toStdString();
     }
 }
 
-VerifyCase Row(const char* name, FtpServerOptions server, bool verify, ModeEditor::Mode mode, QStringList commands,
+VerifyCase Row(const char* name, FtpServerOptions server, bool verify, TransferMode mode, QStringList commands,
                bool counted = true, QString note = {})
 {
     return {name, std::move(server), verify, mode, std::move(commands), counted, std::move(note)};
 }
 
-constexpr ModeEditor::Mode kBinary = ModeEditor::Mode::Binary;
+constexpr TransferMode kBinary = TransferMode::Binary;
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, VerifiedUploadTest,
@@ -109,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
             kFeatAndUtf8 + kStore + QStringList{kSize}, true,
             SizeNotCheckedNoteEnding(213, QStringLiteral("about five thousand\r\n"))),
         Row("a file sent in ASCII type is not size-checked", FtpServerOptions().StoreShort(100), true,
-            ModeEditor::Mode::Ascii,
+            TransferMode::ASCII,
             kFeatAndUtf8
                 + QStringList{QStringLiteral("TYPE A"), QStringLiteral("PORT"), QStringLiteral("STOR /sample.bin")})));
 
@@ -119,42 +118,42 @@ TEST_F(UploadFileTest, TheFeaturesAndTheSizeCheckAreLoggedAsTheDialogue)
 {
     FtpServerFixture server(
         FtpServerOptions().Reply(QStringLiteral("FEAT"), QStringLiteral("211-Features:\n SIZE\n UTF8\n211 End")));
-    ASSERT_TRUE(ConnectAndLogIn(server));
-    SettingsStore().SaveValue(kSetupSection, kVerifyUploadsKey, QStringLiteral("1"));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
+    config.verifyUploads = true;
     const QString local = tree.AddFile(QStringLiteral("sample.bin"), PatternBytes(kFileBytes));
-    const qsizetype loginEnd = SessionState.SessionLog.size();
+    const qsizetype loginEnd = record.SessionLog.size();
 
-    ExchangeServerFeatures();
-    EXPECT_EQ(SessionFeatures.names, QStringList({"SIZE", "UTF8"}));
-    ASSERT_TRUE(UploadFile(local, QStringLiteral("/sample.bin")));
+    ExchangeServerFeatures(client);
+    EXPECT_EQ(client.features.names, QStringList({"SIZE", "UTF8"}));
+    ASSERT_TRUE(UploadFile(client, local, QStringLiteral("/sample.bin")));
 
-    EXPECT_TRUE(SessionState.SessionLog.mid(loginEnd).startsWith(QStringLiteral(
+    EXPECT_TRUE(record.SessionLog.mid(loginEnd).startsWith(QStringLiteral(
         "\r\nFEAT\r\n211-Features:\r\n SIZ\r\n UTF\r\nOPTS UTF8 ON\r\n501 Invalid argument.\r\nTYPE I\r\n")))
-        << SessionState.SessionLog.mid(loginEnd).toStdString();
+        << record.SessionLog.mid(loginEnd).toStdString();
     EXPECT_TRUE(
-        SessionState.SessionLog.endsWith(QStringLiteral("\r\n226 Transfer complete.\r\nSIZE /sample.bin\r\n213 5000")))
-        << SessionState.SessionLog.toStdString();
+        record.SessionLog.endsWith(QStringLiteral("\r\n226 Transfer complete.\r\nSIZE /sample.bin\r\n213 5000")))
+        << record.SessionLog.toStdString();
 }
 
 // Each session starts without the last one's features: a server that lists nothing gets no SIZE even
 // after one that listed it.
 TEST_F(UploadFileTest, TheFeaturesOfTheLastSessionAreForgotten)
 {
-    SessionFeatures = ParseFeatureLines(211, {"211-Features:\r\n", " SIZE\r\n"});
+    client.features = ParseFeatureLines(211, {"211-Features:\r\n", " SIZE\r\n"});
     FtpServerFixture server(FtpServerOptions().Reply(QStringLiteral("FEAT"), QStringLiteral("500 Unknown command.")));
-    ASSERT_TRUE(ConnectAndLogIn(server));
-    SettingsStore().SaveValue(kSetupSection, kVerifyUploadsKey, QStringLiteral("1"));
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
+    config.verifyUploads = true;
     const QString local = tree.AddFile(QStringLiteral("sample.bin"), PatternBytes(kFileBytes));
 
-    ExchangeServerFeatures();
-    EXPECT_TRUE(SessionFeatures.names.isEmpty());
-    ASSERT_TRUE(UploadFile(local, QStringLiteral("/sample.bin")));
+    ExchangeServerFeatures(client);
+    EXPECT_TRUE(client.features.names.isEmpty());
+    ASSERT_TRUE(UploadFile(client, local, QStringLiteral("/sample.bin")));
     EXPECT_EQ(CommandsAfterLogin(server), QStringList{QStringLiteral("FEAT")} + kStore);
 
-    SessionFeatures = ParseFeatureLines(211, {"211-Features:\r\n", " SIZE\r\n"});
-    SettingsStore().SaveValue(kSetupSection, kVerifyUploadsKey, QStringLiteral("0"));
-    ExchangeServerFeatures();
-    EXPECT_TRUE(SessionFeatures.names.isEmpty());
+    client.features = ParseFeatureLines(211, {"211-Features:\r\n", " SIZE\r\n"});
+    config.verifyUploads = false;
+    ExchangeServerFeatures(client);
+    EXPECT_TRUE(client.features.names.isEmpty());
 }
 
 } // namespace

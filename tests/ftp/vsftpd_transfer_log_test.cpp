@@ -1,9 +1,6 @@
 // vsftpd's own account of each upload, from its transfer log: "OK UPLOAD" for a file sent whole, "FAIL
 // UPLOAD" for one that was cut off, over plain and encrypted data connections alike.
 
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/tls_negotiation.h"
 #include "ftp/upload_file.h"
 #include "platform/unwind.h"
@@ -67,21 +64,21 @@ TEST_P(VsftpdTransferLogTest, OnlyAFileSentWholeIsLoggedAsAnUpload)
     if (!why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const TransferLogCase& logCase = GetParam();
-    editor.encryption = logCase.encryption;
+    config.encryption = logCase.encryption;
     windows.trustAnswer = true;
     if (logCase.encryption != EncryptionMode::None)
         server.RequireTls(certificate.CertificateFile(), certificate.KeyFile());
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
     ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
-    ASSERT_EQ(DataConnectionsProtected(), logCase.encryption != EncryptionMode::None);
+    ASSERT_EQ(client.tls.dataProtected, logCase.encryption != EncryptionMode::None);
 
     bool taken = false;
-    TakeWayOutPartWay(status, logCase.way, taken);
+    TakeWayOutPartWay(client, status, logCase.way, taken);
     const QString local = tree.AddFile(QStringLiteral("cut.bin"), PatternBytes(kFileBytes, 4));
     if (logCase.way == WayOut::None) {
-        EXPECT_TRUE(UploadFile(local, QStringLiteral("/cut.bin"))) << SessionState.SessionLog.toStdString();
+        EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/cut.bin"))) << record.SessionLog.toStdString();
     } else {
-        EXPECT_THROW(UploadFile(local, QStringLiteral("/cut.bin")), SessionUnwind);
+        EXPECT_THROW(UploadFile(client, local, QStringLiteral("/cut.bin")), SessionUnwind);
     }
     EXPECT_EQ(taken, logCase.way != WayOut::None);
 

@@ -3,9 +3,6 @@
 
 #include "control_socket_setup.h"
 #include "ftp/control_channel.h"
-#include "ftp/data_connection_session.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/upload_file.h"
 #include "support/temp_tree.h"
 #include "support/vsftpd_fixture.h"
@@ -25,11 +22,11 @@ protected:
         if (!why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-        ASSERT_TRUE(ConnectControl(Socket1(), server.PortText(), 10000, server.Host()));
+        ASSERT_TRUE(ConnectControl(client.Control(), server.PortText(), 10000, server.Host()));
         QString text;
-        ASSERT_EQ(ReadReply(text), 220);
-        ASSERT_EQ(Exchange("USER " + server.User()), 331);
-        ASSERT_EQ(Exchange("PASS " + server.Password()), 230);
+        ASSERT_EQ(ReadReply(client, text), 220);
+        ASSERT_EQ(Exchange(client, "USER " + server.User()), 331);
+        ASSERT_EQ(Exchange(client, "PASS " + server.Password()), 230);
     }
 
     QByteArray Stored(const QString& name) const
@@ -67,29 +64,29 @@ TEST_F(VsftpdUploadTest, EveryModeStoresTheFilesWhole)
     QStringList expected;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offer);
-        editor.dataConnection = c.mode;
+        config.dataConnection = c.mode;
         const QString name = QStringLiteral("file%1.bin").arg(++k);
         const QByteArray bytes = PatternBytes(1024 * 1024 + 333, k);
-        EXPECT_TRUE(UploadFile(tree.AddFile(name, bytes), QLatin1Char('/') + name));
+        EXPECT_TRUE(UploadFile(client, tree.AddFile(name, bytes), QLatin1Char('/') + name));
         EXPECT_EQ(Stored(name), bytes);
         expected << QStringLiteral("TYPE I") << QString::fromLatin1(c.offer) << QStringLiteral("STOR /") + name;
     }
     EXPECT_EQ(CommandsAfterLogin(), expected);
-    EXPECT_EQ(SessionState.UploadedFileCount, 3);
+    EXPECT_EQ(record.UploadedFileCount, 3);
     EXPECT_EQ(windows.errorMessage, QString());
 }
 
 // vsftpd's PASV names 127.0.0.1, the control connection's peer: no note about another address.
 TEST_F(VsftpdUploadTest, PasvIsUsedWhenEpsvIsNotAndNamesTheServersOwnAddress)
 {
-    editor.dataConnection = DataConnectionMode::Passive;
+    config.dataConnection = DataConnectionMode::Passive;
     // As after a refused EPSV: vsftpd's own PASV reply is read.
-    DataConnectionSession().extendedPassiveRefused = true;
+    client.dataConnections.extendedPassiveRefused = true;
     const QByteArray bytes = PatternBytes(200 * 1024, 9);
-    EXPECT_TRUE(UploadFile(tree.AddFile(QStringLiteral("p.bin"), bytes), QStringLiteral("/p.bin")));
+    EXPECT_TRUE(UploadFile(client, tree.AddFile(QStringLiteral("p.bin"), bytes), QStringLiteral("/p.bin")));
     EXPECT_EQ(Stored(QStringLiteral("p.bin")), bytes);
     EXPECT_EQ(CommandsAfterLogin(), QStringList({"TYPE I", "PASV", "STOR /p.bin"}));
-    EXPECT_FALSE(SessionState.SessionLog.contains(QLatin1String("PASV reply named")));
+    EXPECT_FALSE(record.SessionLog.contains(QLatin1String("PASV reply named")));
 }
 
 } // namespace

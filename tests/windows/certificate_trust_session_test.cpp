@@ -2,12 +2,12 @@
 // dialog answerer, against pyftpdlib requiring TLS with a certificate made by the test. The question
 // comes once the handshake's wait is over, and nothing of the login goes out before it is answered.
 
+#include "engine/session.h"
+#include "engine/session_config_source.h"
 #include "ftp/connect_to_server.h"
-#include "ftp/ftp_sockets.h"
 #include "ftp/log_in.h"
 #include "ftp/profile_editor_view.h"
-#include "ftp/session_sockets.h"
-#include "ftp/session_state.h"
+#include "ftp/session_windows.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
 #include "support/dialog_answerer.h"
@@ -76,11 +76,16 @@ protected:
     {
         ASSERT_TRUE(certificate.Valid()) << certificate.ErrorText().toStdString();
         InstallSessionWindows();
-        SessionState.LogDialogue = true;
+        CurrentSessionWindows()->HandOverSession(&session);
     }
-    void TearDown() override { DisconnectSessionSockets(); }
+    void TearDown() override
+    {
+        session.CloseConnections();
+        CurrentSessionWindows()->HandOverSession(nullptr);
+    }
 
     TestCertificate certificate;
+    Session session;
 };
 
 TEST_P(CertificateTrustSessionTest, TheAnswerDecidesWhetherTheLoginIsSent)
@@ -94,13 +99,15 @@ TEST_P(CertificateTrustSessionTest, TheAnswerDecidesWhetherTheLoginIsSent)
     else
         answerer.Cancel();
 
-    ASSERT_TRUE(ConnectToServer(QStringLiteral("127.0.0.1"))) << SessionState.SessionLog.toStdString();
+    session.TakeConfig(SessionConfigOf(&profile));
+    FtpClient& client = session.Client();
+    ASSERT_TRUE(ConnectToServer(client, QStringLiteral("127.0.0.1"))) << session.LogText().toStdString();
     if (GetParam().trust) {
-        EXPECT_TRUE(LogIn(profile.UserName(), profile.password()));
+        EXPECT_TRUE(LogIn(client, profile.UserName(), profile.password()));
         EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS", "USER tester", "PASS secret", "PBSZ 0", "PROT P"}));
         EXPECT_EQ(profile.trusted, certificate.Fingerprint());
     } else {
-        EXPECT_THROW(LogIn(profile.UserName(), profile.password()), SessionUnwind);
+        EXPECT_THROW(LogIn(client, profile.UserName(), profile.password()), SessionUnwind);
         EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS"}));
         EXPECT_EQ(profile.trusted, QString());
         FTPError* error = LoadedErrorWindow();

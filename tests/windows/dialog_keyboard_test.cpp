@@ -85,7 +85,7 @@ TEST(DialogKeyboard, TheErrorWindowLeavesByEnterEscAndACloseRequestAsByOK)
     for (const Leaving& way : ways) {
         SCOPED_TRACE(way.name);
         mainWindow->setEnabled(false);
-        FTPError& window = ShowErrorWindow();
+        FTPError& window = ShowErrorWindow(nullptr);
         window.SetMessage(QStringLiteral("The file transfer was aborted."));
         ExpectShownNotEdited(window.label1);
         EXPECT_EQ(window.focusWidget(), window.cmdOK);
@@ -138,7 +138,7 @@ TEST(DialogKeyboard, OptionsEscStoresNothing)
 TEST(DialogKeyboard, TheStatusWindowsCloseTakesTheFocusWhenTheSessionEndsSoEnterClosesIt)
 {
     auto mainWindow = ShowMainWindow();
-    FTPStatus& window = ShowStatusWindow();
+    FTPStatus& window = ShowStatusWindow(nullptr);
     EXPECT_NE(window.focusWidget(), window.Close);
 
     window.SetCloseEnabled(true);
@@ -153,7 +153,7 @@ TEST(DialogKeyboard, TheStatusWindowsCloseTakesTheFocusWhenTheSessionEndsSoEnter
 TEST(DialogKeyboard, TheErrorPictureIsNotShownWhenTheUserChoseToSendNothing)
 {
     auto mainWindow = ShowMainWindow();
-    FTPError& window = ShowErrorWindow();
+    FTPError& window = ShowErrorWindow(nullptr);
     window.SetMessage(DeclinedSessionText());
     EXPECT_FALSE(window.Image1->hasScaledContents());
     EXPECT_EQ(window.Image1->pixmap().toImage(), ProgramIcon().pixmap(32, 32).toImage());

@@ -3,9 +3,9 @@
 // what arrived. After each case the same program takes the next drop to a working server and uploads it
 // whole: no fault leaves anything behind that spoils the next session.
 
-#include "ftp/ftp_sockets.h"
 #include "ftp/reply_reader.h"
 #include "session_drop_driver.h"
+#include "session_test_windows.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "support/dialog_answerer.h"
@@ -428,7 +428,8 @@ TEST_P(FaultSuiteTest, TheUserSeesWhatHappenedNothingIsLostAndTheNextDropUploads
     abortEarly.setInterval(20);
     QObject::connect(&abortEarly, &QTimer::timeout, [&] {
         FTPStatus* statusWindow = LoadedStatusWindow();
-        if (!statusWindow || !Socket1().Busy())
+        const Session* session = HandedOverSession();
+        if (!statusWindow || !session || !session->Client().Control().Busy())
             return;
         if (row.user == UserStep::AbortAfterPass && !faulty.Commands().contains(QStringLiteral("PASS secret")))
             return;

@@ -206,7 +206,7 @@ TEST_F(FormFinishTest, TheMainAndStatusWindowsAreCentredWithTheirFrames)
     ASSERT_NE(w.frameGeometry().size(), w.size()) << "the platform frames its windows";
     EXPECT_LE((w.frameGeometry().center() - centre).manhattanLength(), 1);
 
-    ShowStatusWindow();
+    ShowStatusWindow(nullptr);
     ProcessEvents();
     FTPStatus* status = LoadedStatusWindow();
     ASSERT_NE(status, nullptr);

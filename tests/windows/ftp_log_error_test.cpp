@@ -1,6 +1,4 @@
 #include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "platform/wait.h"
 #include "session_tcp_peer.h"
 #include "session_test_windows.h"
@@ -23,10 +21,10 @@
 
 TEST(FTPLogWindow, LoadsPlacedWithItsTextBoxInsideTheMargins)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
     PaintCounter dropPicture(mainWindow->findChild<QWidget*>(QStringLiteral("Image1")));
-    SessionState.SessionLog.clear();
-    ShowSessionLog();
+    ShowSessionLog(&session);
     FTPLog* logWindow = LoadedLogWindow();
     ASSERT_NE(logWindow, nullptr);
     EXPECT_EQ(logWindow->windowTitle(), QStringLiteral("Dropvane - FTP Log"));
@@ -42,8 +40,9 @@ TEST(FTPLogWindow, LoadsPlacedWithItsTextBoxInsideTheMargins)
 
 TEST(FTPLogWindow, KeepsItsTextBoxWhenTheClientAreaIsUnderTwiceTheMargin)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    ShowSessionLog();
+    ShowSessionLog(&session);
     FTPLog* logWindow = LoadedLogWindow();
     ASSERT_NE(logWindow, nullptr);
     struct Step
@@ -74,8 +73,9 @@ TEST(FTPLogWindow, KeepsItsTextBoxWhenTheClientAreaIsUnderTwiceTheMargin)
 
 TEST(FTPLogWindow, ClosingItWithoutAStatusWindowDoesNotLoadOne)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    ShowSessionLog();
+    ShowSessionLog(&session);
     FTPLog* logWindow = LoadedLogWindow();
     ASSERT_NE(logWindow, nullptr);
     PaintCounter dropPicture(mainWindow->findChild<QWidget*>(QStringLiteral("Image1")));
@@ -91,8 +91,9 @@ TEST(FTPLogWindow, ClosingItWithoutAStatusWindowDoesNotLoadOne)
 // The bar's box keeps its image, so the repaint when the log window closes leaves the bar showing.
 TEST(FTPLogWindow, ClosingItRepaintsTheStatusWindowsBarWhichKeepsItsBlocks)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    FTPStatus& statusWindow = ShowStatusWindow();
+    FTPStatus& statusWindow = ShowStatusWindow(&session);
     statusWindow.SetBarMin(0);
     statusWindow.SetBarMax(100);
     statusWindow.SetBarValue(50);
@@ -113,8 +114,9 @@ TEST(FTPLogWindow, ClosingItRepaintsTheStatusWindowsBarWhichKeepsItsBlocks)
 
 TEST(FTPErrorWindow, LoadsWithItsControlsAndNoControlBox)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    FTPError& window = ShowErrorWindow();
+    FTPError& window = ShowErrorWindow(&session);
     EXPECT_EQ(window.objectName(), QStringLiteral("FTPError"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Dropvane Message"));
     EXPECT_EQ(window.size(), TwipsSize(4935, 3330));
@@ -177,12 +179,13 @@ TEST(FTPErrorWindow, LoadsWithItsControlsAndNoControlBox)
 
 TEST(FTPErrorWindow, ShowingItAgainKeepsTheOpenWindowAndItsMessage)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    FTPError& window = ShowErrorWindow();
+    FTPError& window = ShowErrorWindow(&session);
     window.SetMessage(QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile"));
     EXPECT_EQ(window.label1->toPlainText(),
               QStringLiteral("Connection was not successful!\n\nCheck your server profile"));
-    EXPECT_EQ(&ShowErrorWindow(), &window);
+    EXPECT_EQ(&ShowErrorWindow(&session), &window);
     EXPECT_EQ(window.label1->toPlainText(),
               QStringLiteral("Connection was not successful!\n\nCheck your server profile"));
     EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPError")), 1);
@@ -190,10 +193,11 @@ TEST(FTPErrorWindow, ShowingItAgainKeepsTheOpenWindowAndItsMessage)
 
 TEST(FTPErrorWindow, OKEnablesTheMainWindowAndUnloads)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
     mainWindow->setCursor(Qt::WaitCursor);
     mainWindow->setEnabled(false);
-    FTPError& window = ShowErrorWindow();
+    FTPError& window = ShowErrorWindow(&session);
     EXPECT_EQ(mainWindow->cursor().shape(), Qt::ArrowCursor); // the load set the pointer back
     EXPECT_TRUE(window.isEnabled());
     EXPECT_TRUE(window.cmdOK->isEnabled());
@@ -207,14 +211,16 @@ TEST(FTPErrorWindow, OKEnablesTheMainWindowAndUnloads)
     EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPError")), 0);
 
     // The next showing is a new load, with its initial text.
-    EXPECT_EQ(ShowErrorWindow().label1->toPlainText(), QStringLiteral("Text1"));
+    EXPECT_EQ(ShowErrorWindow(&session).label1->toPlainText(), QStringLiteral("Text1"));
 }
 
 TEST(FTPErrorWindow, ViewLogShowsTheLogAndKeepsTheErrorWindowOpen)
 {
+    Session session;
+    SessionRecord& record = session.Record();
     auto mainWindow = ShowMainWindow();
-    FTPError& window = ShowErrorWindow();
-    SessionState.SessionLog = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
+    FTPError& window = ShowErrorWindow(&session);
+    record.SessionLog = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
     QTest::mouseClick(window.ViewLog, Qt::LeftButton);
     ASSERT_NE(LoadedLogWindow(), nullptr);
     EXPECT_EQ(LoadedLogWindow()->Text1->toPlainText(), QStringLiteral("\nTransfer aborted\nConnection terminated"));
@@ -224,30 +230,30 @@ TEST(FTPErrorWindow, ViewLogShowsTheLogAndKeepsTheErrorWindowOpen)
 
 namespace {
 
-// Runs `inside` from an event handler while the named socket waits (Socket1 for a reply that has not
-// come, Socket2 for a data connection that never comes), as during a session; the wait ends when
-// `inside` cancels the sockets. With neither busy, `inside` runs straight away.
+// Runs `inside` from an event handler while the named connection waits (the control connection for a
+// reply that has not come, the data connection for a connection that never comes), as during a session;
+// the wait ends when `inside` cancels them. With neither busy, `inside` runs straight away.
 enum class Waiting
 {
     Neither,
-    Socket1,
-    Socket2,
+    Control,
+    Data,
 };
 
-void RunWhileBusy(Waiting waiting, const std::function<void()>& inside)
+void RunWhileBusy(FtpClient& client, Waiting waiting, const std::function<void()>& inside)
 {
     if (waiting == Waiting::Neither) {
         inside();
         return;
     }
     QTimer::singleShot(0, inside);
-    if (waiting == Waiting::Socket2) {
-        Socket2().SetAction(SocketAction::AcceptDataConnection);
+    if (waiting == Waiting::Data) {
+        client.Data().SetAction(SocketAction::AcceptDataConnection);
         return;
     }
     try {
         QString text;
-        ReadReply(text);
+        ReadReply(client, text);
         ADD_FAILURE() << "the read was not ended";
     } catch (const ControlChannelError&) {
         // Ended by the cancel of the error window's load.
@@ -256,18 +262,18 @@ void RunWhileBusy(Waiting waiting, const std::function<void()>& inside)
 
 struct ConnectedSockets
 {
-    ConnectedSockets(SessionTcpPeer& peer)
+    ConnectedSockets(FtpClient& client, SessionTcpPeer& peer)
     {
-        Socket1().SetRemoteHost(QStringLiteral("127.0.0.1"));
-        Socket1().SetRemotePort(QString::number(peer.Port()));
+        client.Control().SetRemoteHost(QStringLiteral("127.0.0.1"));
+        client.Control().SetRemotePort(QString::number(peer.Port()));
         // Only a deadline for a test that goes wrong; the waits here end by the error window's cancel.
-        Socket1().SetTimeout(60000);
-        Socket2().SetTimeout(60000);
-        Socket2().SetBindAddress(QStringLiteral("127.0.0.1"));
-        EXPECT_EQ(Socket1().Connect(), 0);
-        EXPECT_EQ(Socket2().Listen(), 0);
-        EXPECT_TRUE(Socket1().Active());
-        EXPECT_TRUE(Socket2().Active());
+        client.Control().SetTimeout(60000);
+        client.Data().SetTimeout(60000);
+        client.Data().SetBindAddress(QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(client.Control().Connect(), 0);
+        EXPECT_EQ(client.Data().Listen(), 0);
+        EXPECT_TRUE(client.Control().Active());
+        EXPECT_TRUE(client.Data().Active());
     }
 };
 
@@ -277,14 +283,17 @@ struct ConnectedSockets
 // sends nothing whichever socket waits, and always shuts both.
 TEST(FTPErrorWindow, LoadSendsNothingAndAlwaysShutsBothSockets)
 {
+    Session session;
+    FtpClient& client = session.Client();
+    SessionRecord& record = session.Record();
     const struct
     {
         const char* name;
         Waiting waiting;
     } cases[] = {
         {"both idle", Waiting::Neither},
-        {"the control connection busy", Waiting::Socket1},
-        {"the data listener busy", Waiting::Socket2},
+        {"the control connection busy", Waiting::Control},
+        {"the data listener busy", Waiting::Data},
     };
     auto mainWindow = ShowMainWindow();
     for (const auto& test : cases) {
@@ -293,18 +302,18 @@ TEST(FTPErrorWindow, LoadSendsNothingAndAlwaysShutsBothSockets)
         peer.Answer = [](const QByteArray& line) {
             return line == "QUIT" ? QByteArray("221 Goodbye.\r\n") : QByteArray("500 Unknown command.\r\n");
         };
-        ConnectedSockets sockets(peer);
-        SessionState.LogDialogue = true;
-        SessionState.SessionLog = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
-        const QString logBefore = SessionState.SessionLog;
+        ConnectedSockets sockets(client, peer);
+        record.LogDialogue = true;
+        record.SessionLog = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
+        const QString logBefore = record.SessionLog;
 
-        RunWhileBusy(test.waiting, [] { ShowErrorWindow(); });
+        RunWhileBusy(client, test.waiting, [&] { ShowErrorWindow(&session); });
         ASSERT_NE(LoadedErrorWindow(), nullptr);
-        EXPECT_FALSE(Socket1().Busy());
-        EXPECT_FALSE(Socket2().Busy());
-        EXPECT_FALSE(Socket1().Active());
-        EXPECT_FALSE(Socket2().Active());
-        EXPECT_EQ(SessionState.SessionLog, logBefore);
+        EXPECT_FALSE(client.Control().Busy());
+        EXPECT_FALSE(client.Data().Busy());
+        EXPECT_FALSE(client.Control().Active());
+        EXPECT_FALSE(client.Data().Active());
+        EXPECT_EQ(record.SessionLog, logBefore);
         WaitUntil([&] { return peer.Disconnected(); }, 10000);
         EXPECT_TRUE(peer.Disconnected());
         EXPECT_EQ(peer.Received(), QByteArray());
@@ -319,39 +328,41 @@ TEST(FTPErrorWindow, LoadSendsNothingAndAlwaysShutsBothSockets)
 // the server nothing.
 TEST(FTPErrorWindow, NoSecondWaitStartsInsideAWaitSoNoQuitIsSent)
 {
+    Session session;
+    FtpClient& client = session.Client();
+    SessionRecord& record = session.Record();
     FtpServerFixture server;
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
     auto mainWindow = ShowMainWindow();
-    Socket1().SetRemoteHost(server.Host());
-    Socket1().SetRemotePort(server.PortText());
-    Socket1().SetTimeout(60000);
-    Socket2().SetTimeout(60000);
-    Socket2().SetBindAddress(QStringLiteral("127.0.0.1"));
-    ASSERT_EQ(Socket1().Connect(), 0);
+    client.Control().SetRemoteHost(server.Host());
+    client.Control().SetRemotePort(server.PortText());
+    client.Control().SetTimeout(60000);
+    client.Data().SetTimeout(60000);
+    client.Data().SetBindAddress(QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(client.Control().Connect(), 0);
     QString text;
-    ASSERT_EQ(ReadReply(text), 220);
-    ASSERT_TRUE(SendCommand(QStringLiteral("USER ") + server.User()));
-    ASSERT_EQ(ReadReply(text), 331);
-    ASSERT_TRUE(SendCommand(QStringLiteral("PASS ") + server.Password()));
-    ASSERT_EQ(ReadReply(text), 230);
-    ASSERT_EQ(Socket2().Listen(), 0);
+    ASSERT_EQ(ReadReply(client, text), 220);
+    ASSERT_TRUE(SendCommand(client, QStringLiteral("USER ") + server.User()));
+    ASSERT_EQ(ReadReply(client, text), 331);
+    ASSERT_TRUE(SendCommand(client, QStringLiteral("PASS ") + server.Password()));
+    ASSERT_EQ(ReadReply(client, text), 230);
+    ASSERT_EQ(client.Data().Listen(), 0);
 
-    SessionState.LogDialogue = true;
-    SessionState.SessionLog.clear();
+    record.LogDialogue = true;
     int innerCode = -1;
     bool socket1BusyInside = true;
-    RunWhileBusy(Waiting::Socket2, [&] {
+    RunWhileBusy(client, Waiting::Data, [&] {
         QString reply;
-        innerCode = ReadReply(reply);
-        socket1BusyInside = Socket1().Busy();
-        EXPECT_FALSE(SendCommand(QStringLiteral("NOOP")));
-        ShowErrorWindow();
+        innerCode = ReadReply(client, reply);
+        socket1BusyInside = client.Control().Busy();
+        EXPECT_FALSE(SendCommand(client, QStringLiteral("NOOP")));
+        ShowErrorWindow(&session);
     });
     EXPECT_EQ(innerCode, 0);
     EXPECT_FALSE(socket1BusyInside);
     ASSERT_NE(LoadedErrorWindow(), nullptr);
     EXPECT_EQ(server.Commands(),
               (QStringList{QStringLiteral("USER ") + server.User(), QStringLiteral("PASS ") + server.Password()}));
-    EXPECT_FALSE(Socket1().Active());
-    EXPECT_FALSE(Socket2().Active());
+    EXPECT_FALSE(client.Control().Active());
+    EXPECT_FALSE(client.Data().Active());
 }

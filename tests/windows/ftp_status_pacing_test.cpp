@@ -2,8 +2,6 @@
 // shows and paints them on the frame clock, ends each file with its final texts painted, and lets an
 // Abort click between blocks end the upload within a frame.
 
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "platform/event_processing.h"
 #include "platform/frame_clock.h"
 #include "platform/unwind.h"
@@ -110,6 +108,7 @@ void BusyFor(std::chrono::microseconds span)
 
 TEST(FTPStatusPacing, AFileEndsWithItsFinalTextsShownAndPainted)
 {
+    Session session;
     const struct
     {
         const char* name;
@@ -135,7 +134,7 @@ TEST(FTPStatusPacing, AFileEndsWithItsFinalTextsShownAndPainted)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto mainWindow = ShowMainWindow();
-        FTPStatus& window = ShowStatusWindow();
+        FTPStatus& window = ShowStatusWindow(&session);
         if (c.minimized)
             window.showMinimized();
         ProcessEventsForAFrame();
@@ -173,8 +172,9 @@ TEST(FTPStatusPacing, AFileEndsWithItsFinalTextsShownAndPainted)
 // Blocks go by much faster than frames; the window paints about once a frame all the same.
 TEST(FTPStatusPacing, PaintsAtMostOnceAFrameWhileBlocksGoBy)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    FTPStatus& window = ShowStatusWindow();
+    FTPStatus& window = ShowStatusWindow(&session);
     ProcessEventsForAFrame();
     PaintCounter windowPaints(&window);
     PaintCounter bytesPaints(window.BytesNow);
@@ -197,6 +197,7 @@ TEST(FTPStatusPacing, PaintsAtMostOnceAFrameWhileBlocksGoBy)
 // shows them first, and the next ones are shown at once, so a session's summary never waits a frame.
 TEST(FTPStatusPacing, EveryOtherWriteShowsTheKeptTextsFirst)
 {
+    Session session;
     const struct
     {
         const char* name;
@@ -213,7 +214,7 @@ TEST(FTPStatusPacing, EveryOtherWriteShowsTheKeptTextsFirst)
         {"the bar filled", [](StatusView& s) { s.SetBarValue(s.BarMax()); }},
     };
     auto mainWindow = ShowMainWindow();
-    FTPStatus& window = ShowStatusWindow();
+    FTPStatus& window = ShowStatusWindow(&session);
     for (const auto& w : writes) {
         SCOPED_TRACE(w.name);
         window.SetBarMin(0);
@@ -244,9 +245,12 @@ TEST(FTPStatusPacing, EveryOtherWriteShowsTheKeptTextsFirst)
 // the first event processing between blocks after it, within a frame, and no block is sent after it.
 TEST(FTPStatusPacing, AnAbortClickBetweenBlocksIsHandledWithinAFrame)
 {
+    Session session;
+    FtpClient& client = session.Client();
+    SessionRecord& record = session.Record();
     auto mainWindow = ShowMainWindow();
-    FTPStatus& window = ShowStatusWindow();
-    SocketControl& data = Socket2();
+    FTPStatus& window = ShowStatusWindow(&session);
+    SocketControl& data = client.Data();
     data.SetReportedAddress(QStringLiteral("127.0.0.1"));
     data.SetBindAddress(QStringLiteral("127.0.0.1"));
     data.SetExpectedPeer(QHostAddress::LocalHost);
@@ -297,7 +301,7 @@ TEST(FTPStatusPacing, AnAbortClickBetweenBlocksIsHandledWithinAFrame)
     EXPECT_FALSE(data.Active());
     ASSERT_NE(LoadedErrorWindow(), nullptr);
     EXPECT_EQ(LoadedErrorWindow()->label1->toPlainText(), QStringLiteral("The file transfer was aborted."));
-    EXPECT_TRUE(SessionState.SessionLog.endsWith(QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));
+    EXPECT_TRUE(record.SessionLog.endsWith(QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));
     ClearSessionAbandoned();
     server.Join();
 }
@@ -306,8 +310,9 @@ TEST(FTPStatusPacing, AnAbortClickBetweenBlocksIsHandledWithinAFrame)
 // about once a frame, with no rate in its first second and a rate true to the blocks given after it.
 TEST(FTPStatusPacing, TheOverallLineIsBuiltOnTheFrameClockAndGainsItsRateAfterASecond)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    FTPStatus& window = ShowStatusWindow();
+    FTPStatus& window = ShowStatusWindow(&session);
     ProcessEventsForAFrame();
     EXPECT_EQ(window.Overall->text(), QString());
     PaintedTexts painted(window.Overall);
@@ -342,8 +347,9 @@ TEST(FTPStatusPacing, TheOverallLineIsBuiltOnTheFrameClockAndGainsItsRateAfterAS
 // nothing moves, and once the session is over (Close enabled) it is left as it stands.
 TEST(FTPStatusPacing, WhileNoBlocksGoByTheOverallRateFallsUntilTheSessionIsOver)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    FTPStatus& window = ShowStatusWindow();
+    FTPStatus& window = ShowStatusWindow(&session);
     ProcessEventsForAFrame();
     const qint64 total = 100'000'000'000;
     qint64 done = 0;

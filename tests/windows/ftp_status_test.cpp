@@ -1,5 +1,3 @@
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/status_view.h"
 #include "platform/wait.h"
 #include "session_tcp_peer.h"
@@ -49,8 +47,9 @@ QRect Pixels(const QRect& twips)
 
 TEST(FTPStatusWindow, LoadsWithTheControlsOfItsLayout)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    FTPStatus& window = ShowStatusWindow();
+    FTPStatus& window = ShowStatusWindow(&session);
     EXPECT_EQ(window.objectName(), QStringLiteral("FTPStatus"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Dropvane! - FTP Status"));
     // The window's own 2265 twips, and the overall line's height under the buttons.
@@ -105,8 +104,9 @@ TEST(FTPStatusWindow, LoadsWithTheControlsOfItsLayout)
 
 TEST(FTPStatusWindow, HasNoCloseBoxAndIgnoresACloseRequest)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    FTPStatus& window = ShowStatusWindow();
+    FTPStatus& window = ShowStatusWindow(&session);
     const Qt::WindowFlags flags = window.windowFlags();
     EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
@@ -124,11 +124,12 @@ TEST(FTPStatusWindow, HasNoCloseBoxAndIgnoresACloseRequest)
 
 TEST(FTPStatusWindow, EachLoadResetsItsLabelsAndASecondShowKeepsTheLoadedWindow)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    FTPStatus* first = &ShowStatusWindow();
+    FTPStatus* first = &ShowStatusWindow(&session);
     first->SetCurrentFile(QStringLiteral("/tmp/a.txt"));
     first->SetBytesNow(QStringLiteral("12 Bytes"));
-    EXPECT_EQ(&ShowStatusWindow(), first);
+    EXPECT_EQ(&ShowStatusWindow(&session), first);
     EXPECT_EQ(first->CurrentFile->text(), QStringLiteral("/tmp/a.txt"));
 
     QPointer<FTPStatus> unloaded(first);
@@ -139,7 +140,7 @@ TEST(FTPStatusWindow, EachLoadResetsItsLabelsAndASecondShowKeepsTheLoadedWindow)
     EXPECT_TRUE(unloaded.isNull());
     UnloadStatusWindow(); // not loaded: nothing happens
 
-    FTPStatus& second = ShowStatusWindow();
+    FTPStatus& second = ShowStatusWindow(&session);
     EXPECT_EQ(second.CurrentFile->text(), QStringLiteral("None"));
     EXPECT_EQ(second.BytesNow->text(), QStringLiteral("0 Bytes"));
     EXPECT_EQ(CurrentStatusView(), static_cast<StatusView*>(&second));
@@ -148,8 +149,9 @@ TEST(FTPStatusWindow, EachLoadResetsItsLabelsAndASecondShowKeepsTheLoadedWindow)
 
 TEST(FTPStatusWindow, KeepsOneProgressBarAcrossLoads)
 {
+    Session session;
     auto mainWindow = ShowMainWindow();
-    FTPStatus& first = ShowStatusWindow();
+    FTPStatus& first = ShowStatusWindow(&session);
     CProgressBar* bar = first.pBar;
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->Canvas(), first.Picture1);
@@ -162,7 +164,7 @@ TEST(FTPStatusWindow, KeepsOneProgressBarAcrossLoads)
 
     // The bar lives on while the window is unloaded, and the next load attaches its new canvas.
     EXPECT_EQ(bar->Max(), 801);
-    FTPStatus& second = ShowStatusWindow();
+    FTPStatus& second = ShowStatusWindow(&session);
     EXPECT_EQ(second.pBar, bar);
     EXPECT_EQ(bar->Canvas(), second.Picture1);
     EXPECT_EQ(bar->ForeColor(), 0u);
@@ -176,8 +178,10 @@ TEST(FTPStatusWindow, KeepsOneProgressBarAcrossLoads)
 
 TEST(FTPStatusWindow, ViewLogShowsACopyOfTheLogTakenAtEachClick)
 {
+    Session session;
+    SessionRecord& record = session.Record();
     auto mainWindow = ShowMainWindow();
-    FTPStatus& window = ShowStatusWindow();
+    FTPStatus& window = ShowStatusWindow(&session);
     struct Click
     {
         const char* name;
@@ -193,14 +197,14 @@ TEST(FTPStatusWindow, ViewLogShowsACopyOfTheLogTakenAtEachClick)
     };
     for (const Click& click : clicks) {
         SCOPED_TRACE(click.name);
-        SessionState.SessionLog = click.logAtClick;
+        record.SessionLog = click.logAtClick;
         QTest::mouseClick(window.ViewLog, Qt::LeftButton);
         FTPLog* logWindow = LoadedLogWindow();
         ASSERT_NE(logWindow, nullptr);
         EXPECT_TRUE(logWindow->isVisible());
         EXPECT_EQ(logWindow->Text1->toPlainText(), click.shown);
         // The window keeps its copy while the log grows.
-        AppendLogLine(QStringLiteral("PASS XXXX"));
+        record.AppendLogLine(QStringLiteral("PASS XXXX"));
         EXPECT_EQ(logWindow->Text1->toPlainText(), click.shown);
     }
     EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPLog")), 1);
@@ -208,18 +212,20 @@ TEST(FTPStatusWindow, ViewLogShowsACopyOfTheLogTakenAtEachClick)
 
 TEST(FTPStatusWindow, CloseEnablesAndRestoresTheMainWindowAndDisconnectsTheSockets)
 {
+    Session session;
+    FtpClient& client = session.Client();
     auto mainWindow = ShowMainWindow();
     SessionTcpPeer peer;
-    Socket1().SetRemoteHost(QStringLiteral("127.0.0.1"));
-    Socket1().SetRemotePort(QString::number(peer.Port()));
-    Socket2().SetBindAddress(QStringLiteral("127.0.0.1"));
-    ASSERT_EQ(Socket1().Connect(), 0);
-    ASSERT_EQ(Socket2().Listen(), 0);
+    client.Control().SetRemoteHost(QStringLiteral("127.0.0.1"));
+    client.Control().SetRemotePort(QString::number(peer.Port()));
+    client.Data().SetBindAddress(QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(client.Control().Connect(), 0);
+    ASSERT_EQ(client.Data().Listen(), 0);
 
     // As a session that ended with its summary leaves things.
     mainWindow->showMinimized();
     mainWindow->setEnabled(false);
-    FTPStatus& window = ShowStatusWindow();
+    FTPStatus& window = ShowStatusWindow(&session);
     window.SetAbortEnabled(false);
     window.SetCloseEnabled(true);
     QPointer<FTPStatus> closed(&window);
@@ -231,8 +237,8 @@ TEST(FTPStatusWindow, CloseEnablesAndRestoresTheMainWindowAndDisconnectsTheSocke
     EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_TRUE(mainWindow->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_GT(dropPicture.Count(), 0);
-    EXPECT_FALSE(Socket1().Active());
-    EXPECT_FALSE(Socket2().Active());
+    EXPECT_FALSE(client.Control().Active());
+    EXPECT_FALSE(client.Data().Active());
     EXPECT_EQ(LoadedStatusWindow(), nullptr);
     EXPECT_EQ(CurrentStatusView(), nullptr);
     FlushPostedEvents();

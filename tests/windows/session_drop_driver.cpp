@@ -2,11 +2,10 @@
 
 #include "engine/drop_loop.h"
 #include "engine/run_session.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "platform/drop_queue.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
+#include "session_test_windows.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "widgets/c_progress_bar.h"
@@ -99,7 +98,7 @@ std::vector<AfterSession> DropSessionTest::RunDrops(const QList<QStringList>& dr
     taking = true;
     DropQueue::Instance().Push(drops.at(0));
     whenBackInLoop();
-    RunDropLoop([&](const UploadList& list) {
+    RunDropLoop([&](Session& session, const UploadList& list) {
         struct Running
         {
             bool& running;
@@ -108,9 +107,9 @@ std::vector<AfterSession> DropSessionTest::RunDrops(const QList<QStringList>& dr
         running = true;
         taking = false;
         if (atSessionStart)
-            atSessionStart();
+            atSessionStart(session);
         clock.start();
-        RunSession(list);
+        RunSession(session, list);
     });
     return seen;
 }
@@ -120,13 +119,18 @@ AfterSession DropSessionTest::Observe(qint64 sessionMs) const
     AfterSession seen;
     if (FTPError* errorWindow = LoadedErrorWindow())
         seen.errorMessage = errorWindow->label1->toPlainText();
-    seen.log = SessionState.SessionLog;
+    const Session* session = HandedOverSession();
+    if (!session) {
+        ADD_FAILURE() << "no session was handed to the windows";
+        return seen;
+    }
+    seen.log = session->Record().SessionLog;
     seen.mainWindowEnabled = window->isEnabled();
     seen.mainWindowMinimized = window->isMinimized();
     seen.mainWindowBusyPointer = window->testAttribute(Qt::WA_SetCursor) && window->cursor().shape() == Qt::WaitCursor;
-    seen.socket1Active = Socket1().Active();
-    seen.socket2Active = Socket2().Active();
-    seen.socket1TimerInterval = Socket1().TimerInterval();
+    seen.socket1Active = session->Client().Control().Active();
+    seen.socket2Active = session->Client().Data().Active();
+    seen.socket1TimerInterval = session->Client().Control().TimerInterval();
     seen.sessionMs = sessionMs;
     if (const FTPStatus* statusWindow = LoadedStatusWindow()) {
         seen.statusWindowLoaded = true;
@@ -160,7 +164,8 @@ AbortWhenTheSendStalls::AbortWhenTheSendStalls()
     QObject::connect(&timer, &QTimer::timeout, [this] {
         FTPStatus* statusWindow = LoadedStatusWindow();
         const qint64 bar = statusWindow ? statusWindow->pBar->Value() : 0;
-        if (!statusWindow || !Socket2().Busy() || bar <= 1 || bar != lastBar) {
+        const Session* session = HandedOverSession();
+        if (!statusWindow || !session || !session->Client().Data().Busy() || bar <= 1 || bar != lastBar) {
             lastBar = bar;
             quietTicks = 0;
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/session.h"
 #include "support/temp_tree.h"
 #include "windows/frm_main.h"
 
@@ -81,7 +82,7 @@ protected:
     std::unique_ptr<frmMain> window;
     TempTree tree;
     // Runs as each session starts, inside the drop loop, before the session's first step.
-    std::function<void()> atSessionStart;
+    std::function<void(Session&)> atSessionStart;
 
 private:
     AfterSession Observe(qint64 sessionMs) const;

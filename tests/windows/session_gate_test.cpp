@@ -71,7 +71,7 @@ TEST_F(SessionGateTest, ADropWaitsWhileAboutHoldsTheMainWindowAndAboutNeverGives
     ShowAboutWindow();
     ASSERT_FALSE(window->isEnabled());
     bool startedWhileAboutOpen = false;
-    atSessionStart = [&] { startedWhileAboutOpen = startedWhileAboutOpen || LoadedAboutWindow() != nullptr; };
+    atSessionStart = [&](Session&) { startedWhileAboutOpen = startedWhileAboutOpen || LoadedAboutWindow() != nullptr; };
     QTimer::singleShot(300, window.get(), [] {
         if (frmAbout* about = LoadedAboutWindow())
             QTest::mouseClick(about->cmdOK, Qt::LeftButton);

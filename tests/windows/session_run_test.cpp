@@ -2,7 +2,6 @@
 // below the start directory, the exact commands the server received, the files that arrived byte for
 // byte, and the summary the status window shows.
 
-#include "ftp/ftp_sockets.h"
 #include "platform/command_line_files.h"
 #include "session_drop_driver.h"
 #include "support/dialog_answerer.h"

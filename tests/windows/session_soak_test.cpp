@@ -4,9 +4,9 @@
 // measured after a first round and at the end, and must not grow. DROPVANE_SOAK_SESSIONS sets the
 // number of sessions (20 by default; scripts/soak runs 200).
 
-#include "ftp/ftp_sockets.h"
 #include "platform/wait.h"
 #include "session_drop_driver.h"
+#include "session_test_windows.h"
 #include "support/dialog_answerer.h"
 #include "support/ftp_server_fixture.h"
 #include "widgets/c_progress_bar.h"
@@ -129,8 +129,9 @@ public:
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             FTPStatus* statusWindow = LoadedStatusWindow();
-            if (!armed || !statusWindow || !Socket2().Busy() || statusWindow->pBar->Value() <= 1
-                || !statusWindow->Abort->isEnabled())
+            const Session* session = HandedOverSession();
+            if (!armed || !statusWindow || !session || !session->Client().Data().Busy()
+                || statusWindow->pBar->Value() <= 1 || !statusWindow->Abort->isEnabled())
                 return;
             armed = false;
             QTest::mouseClick(statusWindow->Abort, Qt::LeftButton);
@@ -181,7 +182,7 @@ TEST_F(SessionSoakTest, ManySessionsEndingEachWayLeaveNoDescriptorsMemoryOrCallD
 
     std::vector<Measure> atStart;
     Measure atEnd;
-    atSessionStart = [&] { atStart.push_back(Take(__builtin_frame_address(0))); };
+    atSessionStart = [&](Session&) { atStart.push_back(Take(__builtin_frame_address(0))); };
     prepare(0);
     const std::vector<AfterSession> seen = RunDrops(drops, [&](int k) {
         if (k + 1 < sessions) {

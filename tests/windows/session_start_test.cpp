@@ -2,8 +2,6 @@
 // mode, the connect with its countdown, the login and the start directory against the real fixture
 // server, then the upload, QUIT and the way the session ends.
 
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "session_drop_driver.h"
 #include "session_test_windows.h"
 #include "settings/setting_keys.h"
@@ -112,7 +110,7 @@ TEST_F(SessionStartTest, TheConfirmationNamesTheDropAndTheProfileAndYesRunsTheSe
     EXPECT_FALSE(seen[0].mainWindowEnabled);
     EXPECT_FALSE(seen[0].socket1Active);
     EXPECT_EQ(seen[0].socket1TimerInterval, 0);
-    EXPECT_FALSE(SessionState.SessionLog.contains(server.Password()));
+    EXPECT_FALSE(seen[0].log.contains(server.Password()));
     // Close gives the main window back.
     EXPECT_TRUE(window->isEnabled());
     EXPECT_FALSE(window->isMinimized());
@@ -137,22 +135,25 @@ TEST_F(SessionStartTest, WhileItConnectsTheStatusWindowShowsTheCountdownAndTheMa
         bool mainMinimized = false, mainEnabled = true, mainBusyPointer = false;
     } during;
     QObject context;
-    QObject::connect(&Socket1(), &SocketControl::Timer, &context, [&] {
-        FTPStatus* statusWindow = LoadedStatusWindow();
-        if (during.taken || !statusWindow || !Socket1().Busy())
-            return;
-        during.taken = true;
-        during.status = statusWindow->Status->text();
-        during.statusShown = statusWindow->isVisible();
-        during.abortEnabled = statusWindow->Abort->isEnabled();
-        during.closeEnabled = statusWindow->Close->isEnabled();
-        during.viewLogEnabled = statusWindow->ViewLog->isEnabled();
-        during.barMin = statusWindow->pBar->Min();
-        during.barValue = statusWindow->pBar->Value();
-        during.mainMinimized = window->isMinimized();
-        during.mainEnabled = window->isEnabled();
-        during.mainBusyPointer = window->cursor().shape() == Qt::WaitCursor;
-    });
+    atSessionStart = [&](Session& session) {
+        SocketControl& control = session.Client().Control();
+        QObject::connect(&control, &SocketControl::Timer, &context, [&] {
+            FTPStatus* statusWindow = LoadedStatusWindow();
+            if (during.taken || !statusWindow || !control.Busy())
+                return;
+            during.taken = true;
+            during.status = statusWindow->Status->text();
+            during.statusShown = statusWindow->isVisible();
+            during.abortEnabled = statusWindow->Abort->isEnabled();
+            during.closeEnabled = statusWindow->Close->isEnabled();
+            during.viewLogEnabled = statusWindow->ViewLog->isEnabled();
+            during.barMin = statusWindow->pBar->Min();
+            during.barValue = statusWindow->pBar->Value();
+            during.mainMinimized = window->isMinimized();
+            during.mainEnabled = window->isEnabled();
+            during.mainBusyPointer = window->cursor().shape() == Qt::WaitCursor;
+        });
+    };
 
     const std::vector<AfterSession> seen = RunDrops({{tree.AddFile(QStringLiteral("one.txt"), "1")}});
 

@@ -1,6 +1,8 @@
 #include "session_test_windows.h"
 
+#include "ftp/session_windows.h"
 #include "platform/frame_clock.h"
+#include "windows/form_session_windows.h"
 #include "windows/frm_main.h"
 
 #include <QApplication>
@@ -15,6 +17,12 @@ std::unique_ptr<QWidget> ShowMainWindow()
     mainWindow->Load();
     QApplication::processEvents();
     return mainWindow;
+}
+
+Session* HandedOverSession()
+{
+    const auto* windows = dynamic_cast<const FormSessionWindows*>(CurrentSessionWindows());
+    return windows ? dynamic_cast<Session*>(windows->HandedOverSession()) : nullptr;
 }
 
 PaintCounter::PaintCounter(QWidget* widget)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/session.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -21,6 +23,10 @@ protected:
 private:
     int count = 0;
 };
+
+// The session the drop loop last handed to the program's session windows (the one whose log the windows
+// show), or nullptr.
+Session* HandedOverSession();
 
 // Lets deleteLater() and the other posted events run, as the drop loop does between its polls.
 void FlushPostedEvents();

@@ -1,7 +1,5 @@
 #include "engine/drop_loop.h"
 #include "ftp/control_channel.h"
-#include "ftp/ftp_sockets.h"
-#include "ftp/session_state.h"
 #include "ftp/session_windows.h"
 #include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
@@ -19,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -89,7 +88,12 @@ struct Observed
 Observed Observe(QWidget* mainWindow)
 {
     Observed seen;
-    seen.log = SessionState.SessionLog;
+    Session* session = HandedOverSession();
+    if (!session) {
+        ADD_FAILURE() << "no session was handed to the windows";
+        return seen;
+    }
+    seen.log = session->Record().SessionLog;
     if (FTPError* errorWindow = LoadedErrorWindow()) {
         seen.errorMessage = errorWindow->label1->toPlainText();
         seen.errorWindowShown = errorWindow->isVisible();
@@ -99,8 +103,8 @@ Observed Observe(QWidget* mainWindow)
     seen.liveErrorWindows = LiveTopLevelCount(QStringLiteral("FTPError"));
     seen.mainWindowEnabled = mainWindow->isEnabled();
     seen.mainWindowMinimized = mainWindow->isMinimized();
-    seen.socket1Active = Socket1().Active();
-    seen.socket2Active = Socket2().Active();
+    seen.socket1Active = session->Client().Control().Active();
+    seen.socket2Active = session->Client().Data().Active();
     seen.activeWaits = ActiveWaitCount();
     return seen;
 }
@@ -116,16 +120,12 @@ public:
         mainWindow = ShowMainWindow();
         InstallSessionWindows();
         file = tree.AddFile(QStringLiteral("upload.txt"), "abc");
-        // A peer that sends nothing: a reply read on it waits until its time-out.
-        Socket1().SetRemoteHost(QStringLiteral("127.0.0.1"));
-        Socket1().SetRemotePort(QString::number(peer.Port()));
-        Socket1().SetTimeout(kReadTimeoutMs);
     }
 
     void Run()
     {
         PushNextDrop();
-        RunDropLoop([this](const UploadList& list) { RunOneSession(list); });
+        RunDropLoop([this](Session& session, const UploadList& list) { RunOneSession(session, list); });
     }
 
     static constexpr int kReadTimeoutMs = 60000;
@@ -134,6 +134,9 @@ public:
     std::vector<int> waitsAtSessionStart;
     std::vector<qint64> abortedReadMs;
     int stepsContinuedAfterAbort = 0;
+    // The connections of the last session the runner was handed; null once that session is gone.
+    QPointer<SocketControl> lastControl;
+    QPointer<SocketControl> lastData;
     std::unique_ptr<QWidget> mainWindow;
 
 private:
@@ -189,8 +192,15 @@ private:
         mainWindow->setEnabled(false);
     }
 
-    void RunOneSession(const UploadList& list)
+    void RunOneSession(Session& session, const UploadList& list)
     {
+        FtpClient& client = session.Client();
+        lastControl = &client.Control();
+        lastData = &client.Data();
+        // A peer that sends nothing: a reply read on it waits until its time-out.
+        client.Control().SetRemoteHost(QStringLiteral("127.0.0.1"));
+        client.Control().SetRemotePort(QString::number(peer.Port()));
+        client.Control().SetTimeout(kReadTimeoutMs);
         // Cleared however the session ends: by returning, or by the unwind of a teardown or an abort.
         struct RunningScope
         {
@@ -200,7 +210,7 @@ private:
         sessionRunning = true;
         sessionFrames.push_back(__builtin_frame_address(0));
         waitsAtSessionStart.push_back(ActiveWaitCount());
-        AppendLogLine(QStringLiteral("Connecting To 127.0.0.1..."));
+        session.Record().AppendLogLine(QStringLiteral("Connecting To 127.0.0.1..."));
         const Ending ending = endings.at(next);
         ObserveWhenBackInLoop();
         switch (ending) {
@@ -208,15 +218,15 @@ private:
             ADD_FAILURE() << "an empty drop reached the session: " << list.Paths().join(QLatin1Char('|')).toStdString();
             return;
         case Ending::Declined:
-            TearDownSession(MessageOf(ending));
+            TearDownSession(client, MessageOf(ending));
             return;
         case Ending::RefusedLogin:
             EnterTransferMode();
-            TearDownSession(MessageOf(ending));
+            TearDownSession(client, MessageOf(ending));
             return;
         case Ending::Abort: {
             EnterTransferMode();
-            ASSERT_EQ(Socket1().Connect(), 0);
+            ASSERT_EQ(client.Control().Connect(), 0);
             ClickAbortSoon();
             QElapsedTimer clock;
             clock.start();
@@ -228,14 +238,14 @@ private:
             } stopwatch{clock, abortedReadMs};
             QString text;
             try {
-                ReadReply(text);
+                ReadReply(client, text);
             } catch (const ControlChannelError&) {
                 // A failed read is the step's own failure: after an abort it must never be seen here.
                 ++stepsContinuedAfterAbort;
-                TearDownSession(QStringLiteral("Transfer failed"));
+                TearDownSession(client, QStringLiteral("Transfer failed"));
             }
             ++stepsContinuedAfterAbort;
-            AppendLogLine(QStringLiteral("The interrupted step went on"));
+            session.Record().AppendLogLine(QStringLiteral("The interrupted step went on"));
             return;
         }
         case Ending::AbortBetweenBlocks: {
@@ -251,7 +261,7 @@ private:
                 ProcessEventsBetweenBlocks();
             }
             ++stepsContinuedAfterAbort;
-            AppendLogLine(QStringLiteral("The interrupted step went on"));
+            session.Record().AppendLogLine(QStringLiteral("The interrupted step went on"));
             return;
         }
         }
@@ -340,8 +350,8 @@ TEST(TeardownAndAbort, TheExitEndsTheSessionsWindowsAndConnections)
     EXPECT_EQ(LoadedErrorWindow(), nullptr);
     EXPECT_EQ(LoadedStatusWindow(), nullptr);
     EXPECT_EQ(LoadedLogWindow(), nullptr);
-    EXPECT_FALSE(Socket1().Active());
-    EXPECT_FALSE(Socket2().Active());
+    EXPECT_TRUE(driver.lastControl.isNull()) << "the session and its connections are gone";
+    EXPECT_TRUE(driver.lastData.isNull());
 }
 
 TEST(TeardownAndAbort, TwentyEndedSessionsInARowLeaveTheStateAndCallDepthOfOne)

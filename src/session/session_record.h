@@ -4,10 +4,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// The engine's one process-wide record. It is declared here, in the lowest layer that writes it: the
-// control channel keeps its log and the upload counts its files, and the engine above reads and resets
-// it. Counters are 64-bit so that no drop or session is too large to count.
-struct SessionStateRecord
+// What one session counts and logs: its files, bytes and folders, the countdown of its connect, its log
+// and the listing of the folder being expanded. One record per session; the steps that count and log
+// are handed it. Counters are 64-bit so that no drop or session is too large to count.
+struct SessionRecord
 {
     qint64 UploadedFileCount = 0; // files stored in this session
     qint64 QueuedFileCount = 0; // plain files queued: dropped directly or found in dropped folders
@@ -22,9 +22,7 @@ struct SessionStateRecord
     QString SessionLog; // the dialogue and the session's notes, each entry CR LF then its text
     QStringList FolderListing; // the expansion of one dropped folder; entry 0 is the folder itself
     bool LogDialogue = true; // whether commands and reply lines go into SessionLog
+
+    // Appends one entry to the session log: CR LF, then the text.
+    void AppendLogLine(const QString& text);
 };
-
-extern SessionStateRecord SessionState;
-
-// Appends one entry to the session log: CR LF, then the text.
-void AppendLogLine(const QString& text);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// What the windows may do to a session: they are handed one when its drop is taken and keep it until
+// the next session replaces it (or the program ends), so that the log of a session that has ended can
+// still be read. The engine's Session implements it.
+class SessionHandle
+{
+public:
+    virtual ~SessionHandle() = default;
+
+    // The status window's Abort, while the session waits: logs "Transfer aborted", writes the abort
+    // sequence to the control connection and then the data connection, and logs "Connection
+    // terminated". It runs as an event handler and throws nothing.
+    virtual void AbortConnections() = 0;
+    // The error window's shut-down: cancels what waits on each connection, then closes data and control.
+    virtual void ShutDownConnections() = 0;
+    // Closes both connections, control first, and stops the connect countdown.
+    virtual void CloseConnections() = 0;
+    // The session's log, each entry CR LF then its text.
+    virtual const QString& LogText() const = 0;
+};
