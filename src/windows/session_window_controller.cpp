@@ -3,7 +3,6 @@
 #include "ftp/certificate_facts.h"
 #include "ftp/connect_countdown.h"
 #include "ftp/profile_editor_view.h"
-#include "ftp/session_state.h"
 #include "ftp/status_view.h"
 #include "ftp/upload_texts.h"
 #include "windows/ftp_status.h"
@@ -188,12 +187,12 @@ void SessionWindowController::StatusChanged(const QString& text, StatusPaint pai
 
 void SessionWindowController::LogLine(const QString& text)
 {
-    Post([text] { AppendLogLine(text); });
+    Post([this, text] { record_.AppendLogLine(text); });
 }
 
 void SessionWindowController::EntryNoted(const QString& localPath, const QString& noteEnding)
 {
-    Post([localPath, noteEnding] { AppendFileNote(localPath, noteEnding); });
+    Post([this, localPath, noteEnding] { AppendFileNote(record_, localPath, noteEnding); });
 }
 
 void SessionWindowController::FileStarted(const FileStart& file)
@@ -283,7 +282,7 @@ void SessionWindowController::ShowFileStart(const FileStart& file)
 void SessionWindowController::ShowFileEnd(const FileEnd& file)
 {
     if (!file.noteEnding.isEmpty())
-        AppendFileNote(file.localPath, file.noteEnding);
+        AppendFileNote(record_, file.localPath, file.noteEnding);
     if (!file.stored)
         return;
     if (StatusView* status = Status()) {
@@ -328,7 +327,7 @@ void SessionWindowController::StoreProfileChoice(const ProfileChoice& choice)
     }
     const QString& line = stored ? choice.storedLogLine : choice.notStoredLogLine;
     if (!line.isEmpty())
-        AppendLogLine(line);
+        record_.AppendLogLine(line);
 }
 
 template <typename Answer, typename Question>

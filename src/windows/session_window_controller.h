@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/session_events.h"
+#include "session/session_record.h"
 #include "session/session_requests.h"
 #include "windows/form_session_windows.h"
 
@@ -35,6 +36,9 @@ public:
 
     // Whether something sent has not been applied yet (also progress that waits for its frame).
     bool HasPending() const;
+    // The session's log as the notifications told it, for the log window: the engine's own record
+    // belongs to its thread.
+    const QString& SessionLog() const { return record_.SessionLog; }
 
     void SessionStarted() override;
     void ConnectStarted() override;
@@ -85,5 +89,6 @@ private:
     std::map<int, FrameGate> progressShown_;
     QTimer frameTimer_;
     QString sendingName_;
+    SessionRecord record_;
     FormSessionWindows windows_;
 };

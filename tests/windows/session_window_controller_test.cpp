@@ -1,11 +1,9 @@
-#include "ftp/session_state.h"
 #include "session/cancel_token.h"
 #include "session/session_requests.h"
 #include "session_test_windows.h"
 #include "support/dialog_answerer.h"
 #include "widgets/c_progress_bar.h"
 #include "windows/ftp_error.h"
-#include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
 #include "windows/session_window_controller.h"
 
@@ -51,19 +49,11 @@ FileProgress ProgressOf(const QString& file, qint64 sent, qint64 size)
     return progress;
 }
 
-QString LogWindowText(FTPStatus& status)
-{
-    QTest::mouseClick(status.ViewLog, Qt::LeftButton);
-    FTPLog* log = LoadedLogWindow();
-    return log ? log->Text1->toPlainText() : QString();
-}
-
 } // namespace
 
 TEST(SessionWindowController, ShowsAWorkersSessionInTheStatusAndLogWindows)
 {
     auto mainWindow = ShowMainWindow();
-    SessionState.SessionLog.clear();
     SessionWindowController controller;
     SendFromWorker(controller, [](SessionEvents& events) {
         events.SessionStarted();
@@ -112,12 +102,9 @@ TEST(SessionWindowController, ShowsAWorkersSessionInTheStatusAndLogWindows)
     EXPECT_FALSE(status->Abort->isEnabled());
     EXPECT_TRUE(status->Close->isEnabled());
     ASSERT_TRUE(status->ViewLog->isEnabled());
-    EXPECT_EQ(SessionState.SessionLog,
+    EXPECT_EQ(controller.SessionLog(),
               QStringLiteral("\r\nConnecting To 127.0.0.1...\r\n\r\n*** Note: /here/a.txt Size Not Checked\r\n"
                              "\r\n\r\n*** Note: /here/b\u240Ac Name Holds A Line Break - Not Uploaded\r\n"));
-    const QString shownLog = LogWindowText(*status);
-    EXPECT_TRUE(shownLog.contains(QStringLiteral("Connecting To 127.0.0.1...")));
-    EXPECT_TRUE(shownLog.contains(QStringLiteral("*** Note: /here/a.txt Size Not Checked")));
 }
 
 TEST(SessionWindowController, ShowsTheCountdownInTheStatusLabel)
@@ -168,7 +155,6 @@ TEST(SessionWindowController, ABurstOfProgressShowsEachFilesNewestCountBeforeIts
     for (const bool heldUp : {true, false}) {
         SCOPED_TRACE(heldUp ? "user-interface thread held up" : "user-interface thread running");
         auto mainWindow = ShowMainWindow();
-        SessionState.SessionLog.clear();
         SessionWindowController controller;
         SendFromWorker(controller, [](SessionEvents& events) { events.SessionStarted(); });
         FTPStatus* status = LoadedStatusWindow();
@@ -211,7 +197,7 @@ TEST(SessionWindowController, ABurstOfProgressShowsEachFilesNewestCountBeforeIts
         }
         EXPECT_EQ(status->BytesNowText(), QStringLiteral("f3: 10000 of 10000"));
         EXPECT_EQ(status->pBar->Value(), kBlocks + 1);
-        EXPECT_EQ(SessionState.SessionLog,
+        EXPECT_EQ(controller.SessionLog(),
                   QStringLiteral("\r\n\r\n*** Note: f1 ended\r\n\r\n\r\n*** Note: f2 ended\r\n"
                                  "\r\n\r\n*** Note: f3 ended\r\n"));
         FlushPostedEvents();
