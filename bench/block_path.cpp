@@ -10,7 +10,6 @@
 // Target: under 1 µs a block more than the plain loop.
 
 #include "ftp/socket_control.h"
-#include "ftp/status_view.h"
 #include "platform/event_processing.h"
 #include "text/progress_text.h"
 #include "windows/ftp_status.h"
@@ -147,7 +146,7 @@ struct Pieces
 };
 
 // The per-block steps of a file upload, on the real data connection, status window and event processing.
-double ProgramLoop(const QString& path, StatusView& status, Pieces pieces = {})
+double ProgramLoop(const QString& path, FTPStatus& status, Pieces pieces = {})
 {
     SocketControl data;
     data.SetReportedAddress(QStringLiteral("127.0.0.1"));
@@ -248,7 +247,7 @@ template <typename Body> double NsPerBlock(Body body)
     return double(clock.nsecsElapsed()) / double(kAloneBlocks);
 }
 
-PiecesAlone TimePiecesAlone(StatusView& status)
+PiecesAlone TimePiecesAlone(FTPStatus& status)
 {
     const qint64 size = kAloneBlocks * kBlock;
     status.SetBarMin(0);

@@ -6,6 +6,7 @@
 #include "engine/drop_loop.h"
 #include "platform/unwind.h"
 #include "windows/frm_main.h"
+#include "windows/program_session_windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,7 +101,7 @@ int main(int argc, char** argv)
             MarkProgramExit();
         });
     });
-    RunDropLoop();
+    RunDropLoop(mainWindow.SessionWindows());
 
     const double ratio = busy.ShareOfOneCore() > 0 ? idle.ShareOfOneCore() / busy.ShareOfOneCore() : 0;
     const bool met = idle.ShareOfOneCore() < kTargetShare;

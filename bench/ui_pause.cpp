@@ -38,6 +38,7 @@
 #include "windows/frm_main.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_status.h"
+#include "windows/program_session_windows.h"
 
 #ifdef DROPVANE_BENCH_TEST_SUPPORT
 #include "support/ftp_server_fixture.h"
@@ -155,13 +156,13 @@ public:
         QObject::connect(&poll, &QTimer::timeout, [this] { Look(); });
     }
 
-    void Run(const QStringList& dropPaths)
+    void Run(DropLoopWindows& windows, const QStringList& dropPaths)
     {
         clock.start();
         meter.Start();
         poll.start(1);
         DropQueue::Instance().Push(dropPaths);
-        RunDropLoop([this](Session& session, const UploadList& uploadList) {
+        RunDropLoop(windows, [this](Session& session, const UploadList& uploadList) {
             // Counted as the session ended, however it ended.
             struct NoteAtEnd
             {
@@ -278,7 +279,7 @@ Outcome UploadToVsftpd(ProgramUnderTest& program, const QString& dropPath)
             c.Finish(false, SessionCase::ErrorText());
         return c.done;
     };
-    session.Run({dropPath});
+    session.Run(program.window->SessionWindows(), {dropPath});
     const QString done = QStringLiteral("%1 files in %2 s")
                              .arg(session.uploadedFileCount)
                              .arg(double(session.clock.elapsed()) / 1000, 0, 'f', 1);
@@ -440,7 +441,7 @@ Outcome AbortAgainst(ProgramUnderTest& program, FtpServerOptions options, const 
         }
         return c.done;
     };
-    session.Run({file});
+    session.Run(program.window->SessionWindows(), {file});
     stop = true;
     clicker.join();
     if (click && clickedAt < 0) {

@@ -13,19 +13,19 @@
 #include "engine/session.h"
 #include "engine/upload_plan.h"
 #include "engine/upload_prompt.h"
-#include "ftp/session_windows.h"
-#include "ftp/status_view.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "settings/stored_password.h"
 #include "windows/certificate_trust_window.h"
 #include "windows/dropvane_message.h"
+#include "windows/form_session_windows.h"
 #include "windows/frm_about.h"
 #include "windows/frm_main.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
 #include "windows/option_form.h"
+#include "windows/program_session_windows.h"
 #include "windows/sys_info.h"
 #include "windows/unencrypted_question_window.h"
 
@@ -182,7 +182,7 @@ bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
         && saved;
     saved = SaveModal([&] { AskToSendUnencrypted(&window); }, folder + QStringLiteral("/unencrypted-question.png"))
         && saved;
-    const auto confirm = [] { CurrentSessionWindows()->ConfirmUpload(SamplePrompt(), SampleDetails()); };
+    const auto confirm = [&] { window.SessionWindows().ConfirmUpload(SamplePrompt(), SampleDetails()); };
     saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation.png")) && saved;
     saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation-details.png"), ShowDetails) && saved;
     Settle();
@@ -212,10 +212,16 @@ bool SaveOptionsAndAbout(frmMain& window, const QString& folder)
     return saved;
 }
 
-bool SaveSessionWindows(const QString& folder)
+bool SaveSessionWindows(frmMain& window, const QString& folder)
 {
-    CurrentSessionWindows()->ShowStatusWindow();
-    StatusView& status = *CurrentStatusView();
+    // A session handed to the main window's windows, whose log they are told.
+    ProgramSessionWindows& windows = window.SessionWindows();
+    Session shown(windows.Events(), windows.Requests(), windows);
+    windows.HandOverSession(&shown);
+    FormSessionWindows steps;
+    steps.HandOverSession(&shown);
+    steps.ShowStatusWindow();
+    FTPStatus& status = *LoadedStatusWindow();
     status.SetStatus(QStringLiteral("Uploading File"));
     status.SetCurrentFile(QStringLiteral("index.htm"));
     status.SetBarMin(0);
@@ -236,21 +242,23 @@ bool SaveSessionWindows(const QString& folder)
     bool saved = Save(*LoadedStatusWindow(), folder + QStringLiteral("/status-window.png"));
     feed.stop();
 
-    Session shown;
-    shown.Record().SessionLog = QStringLiteral(
-        "\r\nConnecting To ftp.example.org...\r\n220 Welcome\r\nUSER web\r\n331 Password required\r\n"
-        "230 Logged in\r\nTYPE A\r\n200 Type set to A\r\nPORT 127,0,0,1,4,6\r\n200 PORT command successful\r\n"
-        "STOR /public_html/index.htm\r\n150 Opening data connection");
+    for (const char* line :
+         {"Connecting To ftp.example.org...", "220 Welcome", "USER web", "331 Password required", "230 Logged in",
+          "TYPE A", "200 Type set to A", "PORT 127,0,0,1,4,6", "200 PORT command successful",
+          "STOR /public_html/index.htm", "150 Opening data connection"})
+        windows.Events().LogLine(QString::fromLatin1(line));
+    windows.ApplySessionNotifications();
     ShowSessionLog(&shown);
     saved = Save(*LoadedLogWindow(), folder + QStringLiteral("/log-window.png")) && saved;
 
-    SessionWindows& windows = *CurrentSessionWindows();
-    windows.UnloadStatusWindow();
-    windows.ShowErrorWindow();
-    windows.PlaceErrorWindow();
-    windows.SetErrorMessage(QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup "
-                                           "and make sure you have a good network connection!"));
-    return Save(*LoadedErrorWindow(), folder + QStringLiteral("/error-window.png")) && saved;
+    steps.UnloadStatusWindow();
+    steps.ShowErrorWindow();
+    steps.PlaceErrorWindow();
+    steps.SetErrorMessage(QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup "
+                                         "and make sure you have a good network connection!"));
+    saved = Save(*LoadedErrorWindow(), folder + QStringLiteral("/error-window.png")) && saved;
+    windows.HandOverSession(nullptr);
+    return saved;
 }
 
 } // namespace
@@ -299,6 +307,6 @@ int main(int argc, char** argv)
     window.LessMore->click();
     saved = SaveMainWindowDialogs(window, folder) && saved;
     saved = SaveOptionsAndAbout(window, folder) && saved;
-    saved = SaveSessionWindows(folder) && saved;
+    saved = SaveSessionWindows(window, folder) && saved;
     return saved ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "windows/frm_main.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_status.h"
+#include "windows/program_session_windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -174,7 +175,7 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
     DropQueue::Instance().Push(dropPaths);
     // What the session counted and logged, as it was when the session ended however it ended.
     SessionRecord seen;
-    RunDropLoop([&seen](Session& session, const UploadList& uploadList) {
+    RunDropLoop(mainWindow.SessionWindows(), [&seen](Session& session, const UploadList& uploadList) {
         struct NoteAtEnd
         {
             const Session& session;

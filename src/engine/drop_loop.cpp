@@ -3,7 +3,6 @@
 #include "engine/session.h"
 #include "engine/session_gate.h"
 #include "engine/take_drop.h"
-#include "ftp/session_windows.h"
 #include "ftp/socket_error.h"
 #include "ftp/tear_down_session.h"
 #include "platform/drop_queue.h"
@@ -21,28 +20,29 @@ namespace {
 using KeptSession = std::unique_ptr<Session>;
 
 // A fresh session for the drop about to be taken: the windows are handed it before the last one goes.
-Session& StartNewSession(KeptSession& kept)
+Session& StartNewSession(DropLoopWindows& windows, KeptSession& kept)
 {
-    auto next = std::make_unique<Session>();
-    if (SessionWindows* windows = CurrentSessionWindows())
-        windows->HandOverSession(next.get());
+    auto next = std::make_unique<Session>(windows.Events(), windows.Requests(), windows);
+    windows.HandOverSession(next.get());
     kept = std::move(next);
     return *kept;
 }
 
 // Leaves only by an exception: SessionUnwind for a teardown, an abort or the program's exit, or a
 // failure that no step of the session handled.
-[[noreturn]] void PollForDrops(KeptSession& kept, const SessionRunner& runSession)
+[[noreturn]] void PollForDrops(DropLoopWindows& windows, KeptSession& kept, const SessionRunner& runSession)
 {
     DropQueue& drops = DropQueue::Instance();
     while (true) {
+        // What the last session sent is on screen before the gate looks at the main window.
+        windows.ApplySessionNotifications();
         QStringList droppedPaths;
-        if (SessionMayStart() && drops.TakeNext(droppedPaths)) {
+        if (SessionMayStart(windows) && drops.TakeNext(droppedPaths)) {
             const RunningSession running;
-            if (SessionWindows* windows = CurrentSessionWindows())
-                windows->CloseErrorWindow();
-            Session& session = StartNewSession(kept);
-            const UploadList uploadList = TakeDrop(session.Record(), droppedPaths);
+            windows.CloseErrorWindow();
+            Session& session = StartNewSession(windows, kept);
+            windows.FocusMainWindow();
+            const UploadList uploadList = TakeDrop(session.Record(), session.Client().Events(), droppedPaths);
             // The user has just dropped onto the main window, and the error window answers there.
             if (uploadList.IsEmpty())
                 TearDownSession(session.Client(), QStringLiteral("No files dragged to transfer!"), EndNotice::None);
@@ -53,7 +53,8 @@ Session& StartNewSession(KeptSession& kept)
         ThrowIfUnwindPending();
         // Sleeping while drops still wait would leave them there until some unrelated event arrives. A
         // drop held back by the gate waits for the event that gives the main window back.
-        if (drops.IsEmpty() || !SessionMayStart())
+        windows.ApplySessionNotifications();
+        if (drops.IsEmpty() || !SessionMayStart(windows))
             ProcessEventsOrWait();
         else
             ProcessPendingEvents();
@@ -63,11 +64,11 @@ Session& StartNewSession(KeptSession& kept)
 // A failure that escaped the session's steps ends the session as a teardown does, with a message that
 // says what happened, instead of ending the program. When the session was already being abandoned (an
 // abort, the exit), the interrupted step's failure is dropped: its error window is shown already.
-void EndFailedSession(KeptSession& kept, const QString& message)
+void EndFailedSession(DropLoopWindows& windows, KeptSession& kept, const QString& message)
 {
     if (PendingUnwind() != UnwindRequest::None)
         return;
-    Session& session = kept ? *kept : StartNewSession(kept);
+    Session& session = kept ? *kept : StartNewSession(windows, kept);
     try {
         TearDownSession(session.Client(), message);
     } catch (const SessionUnwind&) {
@@ -75,50 +76,49 @@ void EndFailedSession(KeptSession& kept, const QString& message)
 }
 
 // Runs one pass of the loop and reports how it was left.
-void RunUntilUnwound(KeptSession& kept, const SessionRunner& runSession)
+void RunUntilUnwound(DropLoopWindows& windows, KeptSession& kept, const SessionRunner& runSession)
 {
     try {
-        PollForDrops(kept, runSession);
+        PollForDrops(windows, kept, runSession);
     } catch (const SessionUnwind&) {
     } catch (const SocketError& error) {
-        EndFailedSession(kept, error.Message());
+        EndFailedSession(windows, kept, error.Message());
     } catch (const std::bad_alloc&) {
-        EndFailedSession(kept, QStringLiteral("The session ended because there was not enough memory to go on."));
+        EndFailedSession(windows, kept,
+                         QStringLiteral("The session ended because there was not enough memory to go on."));
     } catch (const std::exception& error) {
-        EndFailedSession(kept,
+        EndFailedSession(windows, kept,
                          QStringLiteral("The session ended because of an unexpected error: %1")
                              .arg(QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        EndFailedSession(kept, QStringLiteral("The session ended because of an unexpected error."));
+        EndFailedSession(windows, kept, QStringLiteral("The session ended because of an unexpected error."));
     }
 }
 
 // The exit leaves nothing of a session behind: its windows close and both connections are shut.
-void EndSessionForExit(KeptSession& kept)
+void EndSessionForExit(DropLoopWindows& windows, KeptSession& kept)
 {
-    SessionWindows* windows = CurrentSessionWindows();
-    if (windows)
-        windows->EndSessionWindows();
+    windows.ApplySessionNotifications();
+    windows.EndSessionWindows();
     if (kept)
         kept->CloseConnections();
-    if (windows)
-        windows->HandOverSession(nullptr);
+    windows.HandOverSession(nullptr);
     kept.reset();
 }
 
 } // namespace
 
-void RunDropLoop()
+void RunDropLoop(DropLoopWindows& windows)
 {
-    RunDropLoop(RunSession);
+    RunDropLoop(windows, RunSession);
 }
 
-void RunDropLoop(const SessionRunner& runSession)
+void RunDropLoop(DropLoopWindows& windows, const SessionRunner& runSession)
 {
     KeptSession kept;
     while (!ProgramExitRequested()) {
-        RunUntilUnwound(kept, runSession);
+        RunUntilUnwound(windows, kept, runSession);
         ClearSessionAbandoned();
     }
-    EndSessionForExit(kept);
+    EndSessionForExit(windows, kept);
 }

@@ -2,6 +2,7 @@
 
 #include "ftp/upload_texts.h"
 #include "platform/event_processing.h"
+#include "session/session_events.h"
 #include "session/session_record.h"
 
 #include <QByteArray>
@@ -113,9 +114,16 @@ bool NamesAnEntry(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+// A name no path can reach: its note in the log, and the windows told.
+void NoteEntry(SessionRecord& record, SessionEvents& events, const QString& path)
+{
+    AppendFileNote(record, path, NameNotUtf8NoteEnding());
+    events.EntryNoted(path, NameNotUtf8NoteEnding());
+}
+
 } // namespace
 
-void ExpandFolder(SessionRecord& record, const QString& folder)
+void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& folder)
 {
     QStringList subfolders;
     {
@@ -127,7 +135,7 @@ void ExpandFolder(SessionRecord& record, const QString& folder)
                 if (!listed.validUtf8) {
                     // No path can name it nor anything inside it: its note says why its files are missing.
                     if (IsRealFolder(listed.rawPath))
-                        AppendFileNote(record, path, NameNotUtf8NoteEnding());
+                        NoteEntry(record, events, path);
                 } else if (IsFolderToDescend(QFileInfo(path))) {
                     record.FolderListing.append(path);
                     subfolders.append(path);
@@ -158,7 +166,7 @@ void ExpandFolder(SessionRecord& record, const QString& folder)
                 // note, as for such a file dropped directly. Unless its decoded path names another
                 // entry, whose bytes would then go in its place: it is noted now instead.
                 if (NamesAnEntry(path)) {
-                    AppendFileNote(record, path, NameNotUtf8NoteEnding());
+                    NoteEntry(record, events, path);
                 } else {
                     ++record.QueuedFileCount;
                     record.FolderListing.append(path);
@@ -168,6 +176,6 @@ void ExpandFolder(SessionRecord& record, const QString& folder)
     }
     ProcessPendingEvents();
     for (const QString& subfolder : subfolders)
-        ExpandFolder(record, subfolder);
+        ExpandFolder(record, events, subfolder);
     ProcessPendingEvents();
 }

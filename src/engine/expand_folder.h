@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class SessionEvents;
 struct SessionRecord;
 
 // Appends the full path of every subfolder and plain file inside folder to the record's FolderListing
@@ -18,9 +19,9 @@ struct SessionRecord;
 // A file whose name is not valid UTF-8 is listed and counted, so that its turn gives it its note: no
 // path can name it. (Should its decoded name, with U+FFFD in place of the bytes, name another entry of
 // the folder, it gets its note here instead, so the other's bytes cannot go in its place.) A folder
-// whose name is not valid UTF-8 cannot be walked by any path: it gets its note in the session log here,
-// and neither it nor what it holds is listed.
+// whose name is not valid UTF-8 cannot be walked by any path: it gets its note in the session log here
+// (and the windows are told through events), and neither it nor what it holds is listed.
 //
 // Pending events are processed after every name, so the windows stay live during a long listing; an
 // abort or exit requested meanwhile throws SessionUnwind out of here.
-void ExpandFolder(SessionRecord& record, const QString& folder);
+void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& folder);

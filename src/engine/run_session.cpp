@@ -9,9 +9,7 @@
 #include "ftp/control_channel.h"
 #include "ftp/remote_directory.h"
 #include "ftp/server_feature_exchange.h"
-#include "ftp/session_windows.h"
 #include "ftp/socket_error.h"
-#include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 #include "ftp/upload_file.h"
 #include "ftp/upload_texts.h"
@@ -42,13 +40,9 @@ void SayGoodbye(FtpClient& client)
 
 void CloseSession(FtpClient& client)
 {
-    SetStatusText(QStringLiteral("Disconnecting From Server"));
+    client.Events().StatusChanged(QStringLiteral("Disconnecting From Server"), StatusPaint::AtNextFrame);
     client.CloseConnections();
-    if (StatusView* status = CurrentStatusView()) {
-        status->SetAbortEnabled(false);
-        status->SetCloseEnabled(true);
-        status->SetViewLogEnabled(true);
-    }
+    client.Events().SessionStopped();
 }
 
 // One entry of the upload list, mirrored below the start directory: a folder becomes its remote
@@ -64,7 +58,7 @@ void ProcessEntry(FtpClient& client, const QString& localPath, qint64 listedByte
         client.Record().QueuedByteTotal -= listedBytes;
         const QString folder = RemoteFolderPath(base, localPath);
         if (HoldsLineBreak(folder))
-            AppendFileNote(client.Record(), localPath, LineBreakNoteEnding());
+            client.NoteEntry(localPath, LineBreakNoteEnding());
         else
             EnsureRemotePath(client, folder);
         return;
@@ -75,24 +69,23 @@ void ProcessEntry(FtpClient& client, const QString& localPath, qint64 listedByte
     UploadFile(client, localPath, target.filePath, listedBytes);
 }
 
-void ShowSummary(const SessionRecord& record)
+// The status window's summary: "Disconnecting From Server" would be overwritten before anything is
+// painted, so only the text that shows goes out.
+SessionSummary SummaryOf(const SessionRecord& record, const QString& host)
 {
-    StatusView* status = CurrentStatusView();
-    if (!status)
-        return;
     const qint64 stored = record.UploadedFileCount;
-    status->SetStatus(QStringLiteral("Disconnecting From Server"));
+    SessionSummary summary;
     if (stored == 1) {
-        if (status->IsMinimized())
-            status->SetCaption(QStringLiteral("1 File Was Uploaded"));
-        status->SetStatus(QStringLiteral("1 File Was Uploaded."));
+        summary.minimisedCaption = QStringLiteral("1 File Was Uploaded");
+        summary.statusText = QStringLiteral("1 File Was Uploaded.");
     } else {
-        if (status->IsMinimized())
-            status->SetCaption(QStringLiteral("Transfer Complete"));
-        status->SetStatus(QString::number(stored) + QStringLiteral(" Files Were Uploaded."));
+        summary.minimisedCaption = QStringLiteral("Transfer Complete");
+        summary.statusText = QString::number(stored) + QStringLiteral(" Files Were Uploaded.");
     }
-    status->SetCurrentFile(QStringLiteral("All Files Complete"));
-    status->SetBytesNow(GroupedDigits(record.UploadedByteTotal) + QStringLiteral(" Bytes Total"));
+    summary.currentFileText = QStringLiteral("All Files Complete");
+    summary.bytesNowText = GroupedDigits(record.UploadedByteTotal) + QStringLiteral(" Bytes Total");
+    summary.desktopText = UploadedNoticeText(stored, host);
+    return summary;
 }
 
 } // namespace
@@ -100,12 +93,12 @@ void ShowSummary(const SessionRecord& record)
 void RunSession(Session& session, const UploadList& uploadList)
 {
     // Taken once: nothing the editor or the options show later changes this session.
-    session.TakeConfig(CurrentSessionConfig());
+    session.TakeConfig(SessionConfigOf(session.StartWindows().Editor()));
     FtpClient& client = session.Client();
     SessionRecord& record = session.Record();
     const int started = StartSession(session, uploadList);
     if (started == kSessionNotConnected) {
-        record.AppendLogLine(QStringLiteral("Could Not Connect To FTP Server!"));
+        client.Log(QStringLiteral("Could Not Connect To FTP Server!"));
         TearDownSession(client,
                         QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and make "
                                        "sure you have a good network connection!"));
@@ -132,8 +125,6 @@ void RunSession(Session& session, const UploadList& uploadList)
         TearDownSession(client, QStringLiteral("No files were transferred!"));
         return;
     }
-    ShowSummary(record);
-    if (SessionWindows* windows = CurrentSessionWindows())
-        windows->NotifySessionEnded(UploadedNoticeText(record.UploadedFileCount, session.Config().host.trimmed()));
+    client.Events().SessionSummarised(SummaryOf(record, session.Config().host.trimmed()));
     ProcessPendingEvents();
 }

@@ -1,6 +1,10 @@
 #include "engine/session.h"
 
-Session::Session() = default;
+Session::Session(SessionEvents& events, SessionRequests& requests, SessionStartWindows& start)
+    : start(start)
+    , client(record, config, events, requests, cancel)
+{
+}
 
 void Session::TakeConfig(const SessionConfig& taken)
 {
@@ -20,9 +24,4 @@ void Session::ShutDownConnections()
 void Session::CloseConnections()
 {
     client.CloseConnections();
-}
-
-const QString& Session::LogText() const
-{
-    return record.SessionLog;
 }

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "engine/drop_loop_windows.h"
 #include "ftp/ftp_client.h"
+#include "session/cancel_token.h"
 #include "session/session_config.h"
 #include "session/session_handle.h"
 #include "session/session_record.h"
 
 // One drop's session: the config it works with, the record it counts and logs into, and the FTP client
 // that speaks to the server. The drop loop makes one for each drop it takes and keeps the last one
-// until the next drop, so that the windows can still show its log after it has ended.
+// until the next drop. It sends what it shows to the events sink and asks through the requests
+// interface, both the windows' and outliving it; its own token cancels what it waits on.
 class Session : public SessionHandle
 {
 public:
-    Session();
+    Session(SessionEvents& events, SessionRequests& requests, SessionStartWindows& start);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -24,14 +27,18 @@ public:
     const SessionRecord& Record() const { return record; }
     FtpClient& Client() { return client; }
     const FtpClient& Client() const { return client; }
+    CancelToken& Cancel() { return cancel; }
+    // What the session's start reads and asks on the user-interface thread (StartSession, RunSession).
+    SessionStartWindows& StartWindows() { return start; }
 
     void AbortConnections() override;
     void ShutDownConnections() override;
     void CloseConnections() override;
-    const QString& LogText() const override;
 
 private:
+    SessionStartWindows& start;
     SessionConfig config;
     SessionRecord record;
-    FtpClient client{record, config};
+    CancelToken cancel;
+    FtpClient client;
 };

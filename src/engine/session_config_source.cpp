@@ -5,11 +5,6 @@
 #include "settings/settings_store.h"
 #include "settings/verify_uploads.h"
 
-SessionConfig CurrentSessionConfig()
-{
-    return SessionConfigOf(CurrentProfileEditor());
-}
-
 SessionConfig SessionConfigOf(const ProfileEditorView* editor)
 {
     SessionConfig config;

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "ftp/profile_editor_view.h"
+#include "engine/profile_editor_view.h"
 #include "session/session_config.h"
 
-// The config of a session that starts now: the profile as the editor shows it, saved or not, and the
-// options as the settings file holds them. Without an editor, the profile's part stays as a config
+// The config of a session that starts now: the profile as the editor given shows it, saved or not, and
+// the options as the settings file holds them. Without an editor, the profile's part stays as a config
 // made without one.
-SessionConfig CurrentSessionConfig();
-
-// The same from the editor given (none: nothing to read) and the settings file.
 SessionConfig SessionConfigOf(const ProfileEditorView* editor);

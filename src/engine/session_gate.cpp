@@ -1,6 +1,6 @@
 #include "engine/session_gate.h"
 
-#include "ftp/session_windows.h"
+#include "engine/drop_loop_windows.h"
 #include "platform/process_state.h"
 
 namespace {
@@ -9,12 +9,9 @@ bool running = false;
 [[maybe_unused]] const bool registered = RegisterProcessStateReset([] { running = false; });
 } // namespace
 
-bool SessionMayStart()
+bool SessionMayStart(const DropLoopWindows& windows)
 {
-    if (running)
-        return false;
-    const SessionWindows* windows = CurrentSessionWindows();
-    return !windows || windows->MainWindowEnabled();
+    return !running && windows.MainWindowEnabled();
 }
 
 bool SessionRunning()

@@ -1,7 +1,6 @@
 #include "engine/take_drop.h"
 
 #include "engine/expand_folder.h"
-#include "ftp/session_windows.h"
 #include "platform/clean_local_path.h"
 #include "session/session_record.h"
 
@@ -30,11 +29,11 @@ void AppendEntry(SessionRecord& record, UploadList& uploadList, const QString& p
     record.QueuedByteTotal += bytes;
 }
 
-void AppendFolderAndItsTree(SessionRecord& record, UploadList& uploadList, const QString& folder)
+void AppendFolderAndItsTree(SessionRecord& record, SessionEvents& events, UploadList& uploadList, const QString& folder)
 {
     ++record.QueuedFolderCount;
     record.FolderListing = QStringList{folder};
-    ExpandFolder(record, folder);
+    ExpandFolder(record, events, folder);
     for (const QString& entry : std::as_const(record.FolderListing)) {
         if (!entry.trimmed().isEmpty())
             AppendEntry(record, uploadList, entry);
@@ -42,11 +41,9 @@ void AppendFolderAndItsTree(SessionRecord& record, UploadList& uploadList, const
 }
 } // namespace
 
-UploadList TakeDrop(SessionRecord& record, const QStringList& droppedPaths)
+UploadList TakeDrop(SessionRecord& record, SessionEvents& events, const QStringList& droppedPaths)
 {
     record.SessionLog.clear();
-    if (SessionWindows* windows = CurrentSessionWindows())
-        windows->FocusMainWindow();
     ResetSessionCounters(record);
     UploadList uploadList;
     const QString workingFolder = QDir::currentPath();
@@ -56,7 +53,7 @@ UploadList TakeDrop(SessionRecord& record, const QStringList& droppedPaths)
         const QString path = CleanLocalPath(droppedPath, workingFolder);
         // A dropped link to a folder is the folder the user meant; only links inside it are not followed.
         if (QFileInfo(path).isDir()) {
-            AppendFolderAndItsTree(record, uploadList, path);
+            AppendFolderAndItsTree(record, events, uploadList, path);
         } else {
             AppendEntry(record, uploadList, path);
             ++record.QueuedFileCount;

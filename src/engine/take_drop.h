@@ -4,15 +4,16 @@
 
 #include <QStringList>
 
+class SessionEvents;
 struct SessionRecord;
 
-// Takes one drop into the session's record: empties its log, gives the main window the focus, resets the four session
-// counters (not the connect countdown) and builds the upload list from the dropped paths in their
-// order, each dropped folder followed by its expansion.
+// Takes one drop into the session's record: empties its log, resets the four session counters (not the
+// connect countdown) and builds the upload list from the dropped paths in their order, each dropped
+// folder followed by its expansion (whose notes go to events as well).
 //
 // Each path is made absolute and cleaned by its text (CleanLocalPath), whatever brought it (a drop, the
 // command line, Open With, a later start's hand-over), so that no "." or ".." reaches a remote path.
 // Otherwise paths are taken whole: no length limit, no characters removed and no blanks trimmed at
 // either end, since a file name may begin or end with a blank and a trimmed path can name another file.
 // An empty path names nothing and is passed over.
-UploadList TakeDrop(SessionRecord& record, const QStringList& droppedPaths);
+UploadList TakeDrop(SessionRecord& record, SessionEvents& events, const QStringList& droppedPaths);

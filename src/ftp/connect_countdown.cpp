@@ -1,7 +1,6 @@
 #include "ftp/connect_countdown.h"
 
 #include "ftp/ftp_client.h"
-#include "ftp/status_view.h"
 
 #include <limits>
 
@@ -12,7 +11,7 @@ void CountDownConnectTimeout(FtpClient& client)
     int& secondsLeft = client.Record().ConnectSecondsLeft;
     if (secondsLeft > std::numeric_limits<int>::min())
         --secondsLeft;
-    SetStatusText(ConnectCountdownText(secondsLeft));
+    client.Events().ConnectCountdown(secondsLeft);
 }
 
 void StopConnectCountdown(FtpClient& client)

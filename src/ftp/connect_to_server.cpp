@@ -3,9 +3,7 @@
 #include "ftp/control_channel.h"
 #include "ftp/ftp_client.h"
 #include "ftp/ipv6_host.h"
-#include "ftp/session_windows.h"
 #include "ftp/socket_error.h"
-#include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 
 namespace {
@@ -44,11 +42,10 @@ bool ReadGreeting(FtpClient& client)
 
 bool ConnectToServer(FtpClient& client, const QString& host)
 {
-    if (SessionWindows* windows = CurrentSessionWindows())
-        windows->ShowStatusWindow();
+    client.Events().ConnectStarted();
     if (host.isEmpty())
         return false;
-    SetStatusText(QStringLiteral("Attempting To Find Server And Port"));
+    client.Events().StatusChanged(QStringLiteral("Attempting To Find Server And Port"), StatusPaint::AtNextFrame);
     client.dataConnections = DataConnectionSessionRecord{};
 
     SocketControl& socket = client.Control();

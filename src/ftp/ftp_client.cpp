@@ -1,10 +1,15 @@
 #include "ftp/ftp_client.h"
 
 #include "ftp/connect_countdown.h"
+#include "ftp/upload_texts.h"
 
-FtpClient::FtpClient(SessionRecord& record, const SessionConfig& config)
+FtpClient::FtpClient(SessionRecord& record, const SessionConfig& config, SessionEvents& events,
+                     SessionRequests& requests, const CancelToken& cancel)
     : record(record)
     , config(config)
+    , events(events)
+    , requests(requests)
+    , cancel(cancel)
 {
     control.setObjectName(QStringLiteral("Control"));
     data.setObjectName(QStringLiteral("Data"));
@@ -34,4 +39,30 @@ void FtpClient::AbortConnections()
     control.WriteAbortSequence();
     data.WriteAbortSequence();
     Log(QStringLiteral("Connection terminated"));
+}
+
+void FtpClient::Log(const QString& text)
+{
+    record.AppendLogLine(text);
+    events.LogLine(text);
+}
+
+void FtpClient::NoteEntry(const QString& localPath, const QString& ending)
+{
+    AppendFileNote(record, localPath, ending);
+    events.EntryNoted(localPath, ending);
+}
+
+void FtpClient::EndFile(const QString& localPath, bool stored, const QString& noteEnding)
+{
+    if (!noteEnding.isEmpty())
+        AppendFileNote(record, localPath, noteEnding);
+    events.FileEnded({localPath, stored, noteEnding});
+}
+
+void FtpClient::ShowBlockProgress(const FileProgress& progress)
+{
+    if (onBlockProgress)
+        onBlockProgress(progress);
+    events.FileProgressed(progress);
 }

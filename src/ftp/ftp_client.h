@@ -3,11 +3,15 @@
 #include "ftp/data_connection_session.h"
 #include "ftp/server_features.h"
 #include "ftp/socket_control.h"
+#include "session/cancel_token.h"
 #include "session/session_config.h"
+#include "session/session_events.h"
 #include "session/session_record.h"
+#include "session/session_requests.h"
 #include "settings/connection_options.h"
 
 #include <QString>
+#include <functional>
 
 // What a session has settled about encryption: the mode it negotiated with, held for the whole session,
 // and whether its data connections are encrypted.
@@ -19,9 +23,10 @@ struct NegotiatedTls
 
 // One session's FTP client: its control and data connections, what it learns of the server as it goes,
 // and the record it counts and logs into. The FTP steps (ftp/*.h) take the client they work on. It reads
-// only its SessionConfig, never the editor or the settings file. The record and the config belong to
-// the session and outlive the client. What the user decides during the session (a certificate trusted,
-// encryption set to None) is handed on to the editor only while it still shows the session's profile.
+// only its SessionConfig, never the editor, the settings file or a window: what the user is to see goes
+// out as notifications (Events(), coalescing progress), what the user is to decide as requests
+// (Requests(), withdrawn when the session's token is cancelled). The record, the config, the sink, the
+// requests and the token belong to the session and outlive the client.
 //
 // The data connection accepts connections only from the control connection's peer, and ends cleanly
 // only by Finish: a data connection whose stream ended cleanly tells the server that the file is
@@ -29,7 +34,8 @@ struct NegotiatedTls
 class FtpClient
 {
 public:
-    FtpClient(SessionRecord& record, const SessionConfig& config);
+    FtpClient(SessionRecord& record, const SessionConfig& config, SessionEvents& events, SessionRequests& requests,
+              const CancelToken& cancel);
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
 
@@ -39,9 +45,21 @@ public:
     const SocketControl& Data() const { return data; }
     SessionRecord& Record() { return record; }
     const SessionConfig& Config() const { return config; }
+    // What the session shows, through this connection pair's poster: progress coalesced, all else in order.
+    ProgressPoster& Events() { return events; }
+    SessionRequests& Requests() { return requests; }
+    const CancelToken& Cancel() const { return cancel; }
 
-    // Appends one entry to the session log.
-    void Log(const QString& text) { record.AppendLogLine(text); }
+    // Appends one entry to the session log, and tells the windows.
+    void Log(const QString& text);
+    // A note for the log about a dropped entry (see AppendFileNote) that is not a file's end.
+    void NoteEntry(const QString& localPath, const QString& ending);
+    // A file the upload is done with: counted and filled when stored; its note (none when empty) logged.
+    void EndFile(const QString& localPath, bool stored, const QString& noteEnding = QString());
+    // Every block's progress, as the upload builds it, on to the poster.
+    void ShowBlockProgress(const FileProgress& progress);
+    // Sees every block's progress before the poster coalesces it (tests watch the block loop here).
+    std::function<void(const FileProgress&)> onBlockProgress;
 
     // The whole-connection steps. Every end of a session closes both, control first, and stops the connect
     // countdown, so that it does not go on waking an idle program.
@@ -66,6 +84,9 @@ public:
 private:
     SessionRecord& record;
     const SessionConfig& config;
+    ProgressPoster events;
+    SessionRequests& requests;
+    const CancelToken& cancel;
     SocketControl control;
     SocketControl data;
 };

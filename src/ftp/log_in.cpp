@@ -3,7 +3,6 @@
 #include "ftp/control_channel.h"
 #include "ftp/dialogue_log_pause.h"
 #include "ftp/ftp_client.h"
-#include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 #include "ftp/tls_negotiation.h"
 
@@ -54,7 +53,7 @@ int DrainWhileReadable(FtpClient& client, int code, int drained)
 
 bool LogIn(FtpClient& client, const QString& userName, const QString& password)
 {
-    SetStatusText(QStringLiteral("Logging In To Server"));
+    client.Events().StatusChanged(QStringLiteral("Logging In To Server"), StatusPaint::AtNextFrame);
 
     // Greeting lines that came after the one the connect read (several 220 lines, or the rest of a
     // multi-line greeting) would otherwise be taken as the answer to USER.

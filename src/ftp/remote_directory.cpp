@@ -3,7 +3,6 @@
 #include "ftp/control_channel.h"
 #include "ftp/dialogue_log_pause.h"
 #include "ftp/ftp_client.h"
-#include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 
 #include <QStringList>
@@ -40,8 +39,7 @@ QString DirectoryPermissionDeniedMessage()
 void ChangeToStartDirectory(FtpClient& client)
 {
     const QString& startdir = client.Config().startDirectory;
-    SetStatusText(QStringLiteral("Changing Remote Directory"));
-    RepaintStatusWindow();
+    client.Events().StatusChanged(QStringLiteral("Changing Remote Directory"), StatusPaint::AtOnce);
     if (!SendCommand(client, QStringLiteral("CWD ") + startdir))
         return;
     if (ReadCode(client) == kDirectoryChangedCode)
@@ -55,7 +53,7 @@ void ChangeToStartDirectory(FtpClient& client)
 
 bool RemoteDirectoryExists(FtpClient& client, const QString& path)
 {
-    SetStatusText(QStringLiteral("Checking For Remote Directory"));
+    client.Events().StatusChanged(QStringLiteral("Checking For Remote Directory"), StatusPaint::AtNextFrame);
     const DialogueLogPause quiet(client.Record());
     if (!SendCommand(client, QStringLiteral("CWD ") + path))
         return true;
@@ -84,8 +82,7 @@ void EnsureRemotePath(FtpClient& client, const QString& path)
 
 void MakeRemoteDirectory(FtpClient& client, const QString& path)
 {
-    SetStatusText(QStringLiteral("Creating Remote Directory"));
-    RepaintStatusWindow();
+    client.Events().StatusChanged(QStringLiteral("Creating Remote Directory"), StatusPaint::AtOnce);
     if (!SendCommand(client, QStringLiteral("MKD ") + path))
         return;
     QString text;

@@ -4,10 +4,10 @@
 
 class FtpClient;
 
-// Ends a session that cannot go on: logs "Transfer aborted" and "Connection terminated", closes the
-// status window, restores the main window, shows the error window with message, closes both of the
-// client's connections and throws SessionUnwind, which only the drop loop catches: in the session's own flow it never
-// returns. Without registered session windows (before the windows load) the window steps are skipped.
+// Ends a session that cannot go on: logs "Transfer aborted" and "Connection terminated", tells the
+// windows (SessionTornDown: the status window closed, the main window restored, the error window shown
+// with message), closes both of the client's connections and throws SessionUnwind, which only the drop
+// loop catches: in the session's own flow it never returns.
 //
 // It must not be called from inside an event handler, where a throw would cross Qt's event dispatch.
 // Such a call is a fault of the program: a debug build stops at an assertion; a release build says so on

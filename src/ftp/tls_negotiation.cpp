@@ -3,9 +3,6 @@
 #include "ftp/certificate_facts.h"
 #include "ftp/control_channel.h"
 #include "ftp/ftp_client.h"
-#include "ftp/profile_editor_view.h"
-#include "ftp/session_windows.h"
-#include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 
 namespace {
@@ -26,12 +23,9 @@ EncryptionMode SessionEncryptionOf(const SessionConfig& config)
     return mode;
 }
 
-// The editor while it still shows the session's profile: what the user decides during the session is
-// handed on to it, which stores it with the profile, and to nothing else.
-ProfileEditorView* EditorShowingProfile(const FtpClient& client)
+UntrustedCertificate UntrustedOf(const CertificateFacts& facts)
 {
-    ProfileEditorView* editor = CurrentProfileEditor();
-    return editor && editor->server_list() == client.Config().description ? editor : nullptr;
+    return {facts.fingerprint, facts.subject, facts.issuer, facts.validFrom, facts.validTo, facts.errors};
 }
 
 // Tears down and says false, so callers can return what this returns.
@@ -45,18 +39,16 @@ bool EndSession(FtpClient& client, const QString& message)
 // name and password would go out in the clear.
 bool AskToGoOnUnencrypted(FtpClient& client)
 {
-    SessionWindows* windows = CurrentSessionWindows();
-    const UnencryptedAnswer answer = windows ? windows->AskToSendUnencrypted() : UnencryptedAnswer{};
+    const SendUnencryptedAnswer answer = AskSendUnencrypted(client.Requests(), client.Cancel());
     if (!answer.send)
         return EndSession(client, UnencryptedCancelledMessage());
     client.Log(QStringLiteral("The server does not offer TLS: the session goes on unencrypted, as chosen."));
     if (!answer.doNotAskAgain)
         return true;
-    ProfileEditorView* editor = EditorShowingProfile(client);
-    if (editor && editor->StoreNoEncryption())
-        client.Log(QStringLiteral("The profile's encryption is now None: it will not ask again."));
-    else
-        client.Log(QStringLiteral("Encryption None could not be stored with the profile."));
+    // The windows hand it on to the editor while it still shows the session's profile, and log which.
+    client.Events().ProfileChosen({ProfileChoice::Setting::NoEncryption, client.Config().description, QString(),
+                                   QStringLiteral("The profile's encryption is now None: it will not ask again."),
+                                   QStringLiteral("Encryption None could not be stored with the profile.")});
     return true;
 }
 
@@ -80,14 +72,13 @@ bool AcceptControlCertificate(FtpClient& client)
     }
 
     const CertificateFacts facts = FactsOf(certificate, control.HandshakeErrors());
-    SessionWindows* windows = CurrentSessionWindows();
-    if (!windows || !windows->TrustCertificate(facts))
+    if (!AskTrustCertificate(client.Requests(), UntrustedOf(facts), client.Cancel()))
         return EndSession(client,
                           QStringLiteral("The server's certificate was not trusted, so the session was cancelled. ")
                               + kNothingSent);
-    ProfileEditorView* editor = EditorShowingProfile(client);
-    if (!editor || !editor->TrustCertificate(offered))
-        client.Log(QStringLiteral("The trusted certificate could not be stored with the profile."));
+    client.Events().ProfileChosen({ProfileChoice::Setting::TrustedCertificate, client.Config().description, offered,
+                                   QString(),
+                                   QStringLiteral("The trusted certificate could not be stored with the profile.")});
     client.Log(QStringLiteral("Trusted the server's certificate ") + offered);
     return true;
 }
@@ -128,7 +119,7 @@ bool NegotiateTls(FtpClient& client)
     if (mode == EncryptionMode::None)
         return true;
 
-    SetStatusText(QStringLiteral("Starting Encryption"));
+    client.Events().StatusChanged(QStringLiteral("Starting Encryption"), StatusPaint::AtNextFrame);
     QString text;
     const bool sent = SendCommand(client, QStringLiteral("AUTH TLS"));
     const int code = sent ? ReadReply(client, text) : 0;

@@ -1,6 +1,5 @@
 #include "ftp/transfer_type_for.h"
 
-#include "ftp/status_view.h"
 #include "settings/extension_list.h"
 
 QString PathExtension(const QString& localPath)
@@ -21,7 +20,5 @@ int TransferTypeForExtensions(const QString& localPath, const QString& storedLis
 
 int TransferTypeFor(const QString& localPath, const QString& asciiExtensions)
 {
-    if (StatusView* view = CurrentStatusView())
-        view->SetStatus(QStringLiteral("Determining Transfer Mode"));
     return TransferTypeForExtensions(localPath, asciiExtensions);
 }

@@ -10,8 +10,7 @@ enum TransferType : int
 };
 
 // The Auto mode's choice for one local path (blanks already trimmed): ASCII when the path's extension
-// is on the session's "ASCII Extensions" list (asciiExtensions, as stored), binary otherwise. Writes
-// "Determining Transfer Mode" into the status view's `Status` label first.
+// is on the session's "ASCII Extensions" list (asciiExtensions, as stored), binary otherwise.
 int TransferTypeFor(const QString& localPath, const QString& asciiExtensions);
 
 // Everything after the last "." of the path, wherever that "." lies (also in a folder name); empty

@@ -5,7 +5,6 @@
 #include "ftp/data_transfer.h"
 #include "ftp/ftp_client.h"
 #include "ftp/local_file_reader.h"
-#include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 #include "ftp/transfer_type_for.h"
 #include "ftp/upload_texts.h"
@@ -34,37 +33,38 @@ bool IsCompletionReply(int code)
 }
 
 // Skips a file that cannot be sent as it stands, with its note; true when there is something to send.
-bool ReadyToSend(SessionRecord& record, LocalFileReader::Standing standing, const QString& localPath,
+bool ReadyToSend(FtpClient& client, LocalFileReader::Standing standing, const QString& localPath,
                  const LocalFileReader& file)
 {
     switch (standing) {
     case LocalFileReader::Standing::Readable:
         return true;
     case LocalFileReader::Standing::Empty:
-        if (StatusView* view = CurrentStatusView())
-            view->SetStatus(QStringLiteral("0 Length File...Skipping"));
-        AppendFileNote(record, localPath, EmptyFileNoteEnding());
+        client.Events().StatusChanged(QStringLiteral("0 Length File...Skipping"), StatusPaint::AtNextFrame);
+        client.EndFile(localPath, false, EmptyFileNoteEnding());
         return false;
     case LocalFileReader::Standing::NotFound:
-        AppendFileNote(record, localPath, NotFoundNoteEnding());
+        client.EndFile(localPath, false, NotFoundNoteEnding());
         return false;
     case LocalFileReader::Standing::NameNotUtf8:
-        AppendFileNote(record, localPath, NameNotUtf8NoteEnding());
+        client.EndFile(localPath, false, NameNotUtf8NoteEnding());
         return false;
     case LocalFileReader::Standing::NotPlainFile:
-        AppendFileNote(record, localPath, NotPlainFileNoteEnding());
+        client.EndFile(localPath, false, NotPlainFileNoteEnding());
         return false;
     case LocalFileReader::Standing::Unreadable:
-        AppendFileNote(record, localPath, UnreadableNoteEnding(file.Error()));
+        client.EndFile(localPath, false, UnreadableNoteEnding(file.Error()));
         return false;
     }
     return false;
 }
 
-QString TypeCommand(const SessionConfig& config, const QString& localPath)
+QString TypeCommand(FtpClient& client, const QString& localPath)
 {
+    const SessionConfig& config = client.Config();
     switch (config.transferMode) {
     case TransferMode::Auto:
+        client.Events().StatusChanged(QStringLiteral("Determining Transfer Mode"), StatusPaint::AtNextFrame);
         return TransferTypeFor(localPath, config.asciiExtensions) == kBinaryTransfer ? QStringLiteral("TYPE I")
                                                                                      : QStringLiteral("TYPE A");
     case TransferMode::ASCII:
@@ -94,21 +94,18 @@ void AbandonTransfer(FtpClient& client)
         ReadReply(client, text);
 }
 
-void ShowProgress(const SessionRecord& record, qint64 sent, qint64 size)
+// Every block's texts, built here; the poster passes on at most one a frame interval.
+void ShowProgress(FtpClient& client, qint64 sent, qint64 size)
 {
-    StatusView* view = CurrentStatusView();
-    if (!view)
-        return;
-    view->SetOverallProgress(
-        {record.ReachedFileCount, record.QueuedFileCount, record.SentByteTotal, record.QueuedByteTotal});
-    view->SetBarValue(sent);
-    view->RefreshBar();
+    const SessionRecord& record = client.Record();
     const qint64 percent = PercentOf(sent, size);
-    view->SetBytesNow(BytesNowText(sent, size, percent));
-    if (view->IsMinimized())
-        view->SetCaption(FileCaptionText(record.UploadedFileCount + 1, record.QueuedFileCount, percent));
-    else
-        view->SetCaption(UploadCaption());
+    client.ShowBlockProgress(
+        {0,
+         sent,
+         BytesNowText(sent, size, percent),
+         FileCaptionText(record.UploadedFileCount + 1, record.QueuedFileCount, percent),
+         UploadCaption(),
+         {record.ReachedFileCount, record.QueuedFileCount, record.SentByteTotal, record.QueuedByteTotal}});
 }
 
 // Offers the data connection, sends STOR and takes the connection; true when the data can be sent.
@@ -190,30 +187,20 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
     ++record.ReachedFileCount;
     QueuedShare share(record, std::max<qint64>(listedBytes, 0));
     if (HoldsLineBreak(remotePath)) {
-        AppendFileNote(record, localPath, LineBreakNoteEnding());
+        client.EndFile(localPath, false, LineBreakNoteEnding());
         return false;
     }
     LocalFileReader file;
     const LocalFileReader::Standing standing = file.Open(localPath);
-    if (!ReadyToSend(record, standing, localPath, file))
+    if (!ReadyToSend(client, standing, localPath, file))
         return standing == LocalFileReader::Standing::Empty;
     const qint64 size = file.Size();
     share.Resize(size);
 
-    if (StatusView* view = CurrentStatusView()) {
-        view->Repaint();
-        view->SetAbortEnabled(true);
-        view->SetCloseEnabled(false);
-        view->SetViewLogEnabled(false);
-        view->SetBarMin(0);
-        view->SetBarMax(size + 1);
-        view->SetBarValue(1);
-        view->SetStatus(QStringLiteral("Determining Transfer Mode"));
-        view->Repaint();
-    }
+    client.Events().FileStarted({RemoteFileName(remotePath), size});
 
     QString replyText;
-    const QString typeCommand = TypeCommand(client.Config(), localPath);
+    const QString typeCommand = TypeCommand(client, localPath);
     if (!SendCommand(client, typeCommand) || ReadReply(client, replyText) != kTypeAccepted) {
         CloseDataConnection(client.Data());
         return false;
@@ -225,11 +212,7 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
     DataTransfer transfer(client.Data());
     share.Sending();
 
-    if (StatusView* view = CurrentStatusView()) {
-        view->SetCurrentFile(RemoteFileName(remotePath));
-        view->SetStatus(QStringLiteral("Uploading File"));
-        view->Repaint();
-    }
+    client.Events().FileSending();
 
     // The system is handed up to 64 KiB at a time, read ahead from the file, and takes what it has room
     // for. The 4096-byte block stays the unit of progress: for every whole block the system has taken
@@ -254,24 +237,30 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
             pendingStart = 0;
             pendingEnd = length;
         }
-        const qint64 taken = data.SendAvailable(bufferBytes + pendingStart, pendingEnd - pendingStart);
+        const qint64 offered = pendingEnd - pendingStart;
+        const qint64 taken = data.SendAvailable(bufferBytes + pendingStart, offered);
         if (taken < 0) {
             TearDownSession(client, TransferErrorMessage());
             return false;
         }
+        // The system took less than it was handed: its buffers are full and the next send waits for
+        // room, so the newest count goes out now.
+        if (taken < offered)
+            client.Events().Flush();
         pendingStart += taken;
         sent += taken;
         while (sent - counted >= kBlockBytes || (sent == size && counted < size)) {
             const qint64 before = counted;
             counted = std::min(counted + kBlockBytes, sent);
             record.SentByteTotal += counted - before;
-            ShowProgress(record, counted, size);
+            ShowProgress(client, counted, size);
             if (counted == size)
                 break;
             ProcessEventsBetweenBlocks();
         }
     }
-    // The closing reply's time-out runs from the last byte sent.
+    // The closing reply's time-out runs from the last byte sent; the file's last count shows meanwhile.
+    client.Events().Flush();
     client.Control().StartReplyClock();
 
     file.Close();
@@ -280,16 +269,16 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
 
     const int closingCode = ReadReply(client, replyText);
     if (!IsCompletionReply(closingCode)) {
-        AppendFileNote(record, localPath, NotStoredNoteEnding(closingCode, replyText));
+        client.EndFile(localPath, false, NotStoredNoteEnding(closingCode, replyText));
         return false;
     }
-    if (!StoredSizeMatches(client, localPath, remotePath, typeCommand == QLatin1String("TYPE I"), size))
+    QString sizeNote;
+    if (!StoredSizeMatches(client, remotePath, typeCommand == QLatin1String("TYPE I"), size, sizeNote)) {
+        client.EndFile(localPath, false, sizeNote);
         return false;
+    }
     ++record.UploadedFileCount;
     record.UploadedByteTotal += size;
-    if (StatusView* view = CurrentStatusView()) {
-        view->SetBarValue(view->BarMax());
-        view->RefreshBar();
-    }
+    client.EndFile(localPath, true, sizeNote);
     return true;
 }

@@ -6,8 +6,8 @@
 class FtpClient;
 
 // Stores one local file on the server under the remote path, in blocks of 4096 bytes (handed to the
-// system up to 64 KiB at a time), while the status view shows the file, the progress bar and the byte
-// count. The data connection is the profile's kind (see SessionDataConnectionKind); in Auto an active
+// system up to 64 KiB at a time), while the windows are told the file, its progress after every block
+// and its end. The data connection is the profile's kind (see SessionDataConnectionKind); in Auto an active
 // attempt that fails is retried once in passive mode, the whole file again with a new STOR. The local path is the
 // upload list's entry as it was dropped (blanks at either end are part of a name); both paths go to the server as
 // UTF-8, byte for byte as the names are.

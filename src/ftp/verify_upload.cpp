@@ -22,24 +22,24 @@ qint64 SizeReplyBytes(const QString& replyText)
     return digits.toLongLong();
 }
 
-bool StoredSizeMatches(FtpClient& client, const QString& localPath, const QString& remotePath, bool sentAsBinary,
-                       qint64 sentBytes)
+bool StoredSizeMatches(FtpClient& client, const QString& remotePath, bool sentAsBinary, qint64 sentBytes,
+                       QString& noteEnding)
 {
     if (!sentAsBinary || !client.features.Lists(QStringLiteral("SIZE")))
         return true;
     if (!SendCommand(client, QStringLiteral("SIZE ") + remotePath)) {
-        AppendFileNote(client.Record(), localPath, SizeNotCheckedNoteEnding(0, QString()));
+        noteEnding = SizeNotCheckedNoteEnding(0, QString());
         return true;
     }
     QString replyText;
     const int code = ReadReply(client, replyText);
     const qint64 held = code == kFileStatus ? SizeReplyBytes(replyText) : -1;
     if (held < 0) {
-        AppendFileNote(client.Record(), localPath, SizeNotCheckedNoteEnding(code, replyText));
+        noteEnding = SizeNotCheckedNoteEnding(code, replyText);
         return true;
     }
     if (held == sentBytes)
         return true;
-    AppendFileNote(client.Record(), localPath, NotVerifiedNoteEnding(held, sentBytes));
+    noteEnding = NotVerifiedNoteEnding(held, sentBytes);
     return false;
 }

@@ -10,11 +10,11 @@ class FtpClient;
 // not checked: the server may store other line ends, so its size differs without anything being lost.
 //
 // False only when the server answered 213 with another number: the file is then not to be counted, and
-// a note says so. A SIZE that is refused, cannot be sent, or whose answer holds no number leaves the
-// file counted, with a note that its size could not be checked. True without a note when no check is
-// made.
-bool StoredSizeMatches(FtpClient& client, const QString& localPath, const QString& remotePath, bool sentAsBinary,
-                       qint64 sentBytes);
+// noteEnding says so. A SIZE that is refused, cannot be sent, or whose answer holds no number leaves the
+// file counted, with a noteEnding that its size could not be checked. True with noteEnding untouched
+// when no check is made. The caller logs the note with the file's end.
+bool StoredSizeMatches(FtpClient& client, const QString& remotePath, bool sentAsBinary, qint64 sentBytes,
+                       QString& noteEnding);
 
 // The byte count of a 213 reply's text ("1234" and its CR LF); -1 when it is not one whole decimal
 // number.

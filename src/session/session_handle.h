@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
-
 // What the windows may do to a session: they are handed one when its drop is taken and keep it until
-// the next session replaces it (or the program ends), so that the log of a session that has ended can
-// still be read. The engine's Session implements it.
+// the next session replaces it (or the program ends). The log they show is the one the notifications
+// told them, not the session's own. The engine's Session implements it.
 class SessionHandle
 {
 public:
@@ -18,6 +16,4 @@ public:
     virtual void ShutDownConnections() = 0;
     // Closes both connections, control first, and stops the connect countdown.
     virtual void CloseConnections() = 0;
-    // The session's log, each entry CR LF then its text.
-    virtual const QString& LogText() const = 0;
 };

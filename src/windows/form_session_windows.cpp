@@ -156,7 +156,7 @@ bool FormSessionWindows::TrustCertificate(const CertificateFacts& facts)
     return AskToTrustCertificate(facts, QuestionParent());
 }
 
-UnencryptedAnswer FormSessionWindows::AskToSendUnencrypted()
+SendUnencryptedAnswer FormSessionWindows::AskToSendUnencrypted()
 {
     return ::AskToSendUnencrypted(QuestionParent());
 }
@@ -168,10 +168,4 @@ void FormSessionWindows::HandOverSession(SessionHandle* handedOver)
         statusWindow->SetSession(handedOver);
     if (FTPError* errorWindow = LoadedErrorWindow())
         errorWindow->SetSession(handedOver);
-}
-
-void InstallSessionWindows()
-{
-    static FormSessionWindows windows;
-    SetCurrentSessionWindows(&windows);
 }

@@ -9,7 +9,6 @@
 #include "windows/form_controls.h"
 #include "windows/form_font.h"
 #include "windows/form_frame_style.h"
-#include "windows/form_session_windows.h"
 #include "windows/frm_about.h"
 #include "windows/help_page.h"
 #include "windows/main_window_layout.h"
@@ -17,6 +16,7 @@
 #include "windows/password_star_style.h"
 #include "windows/place_window.h"
 #include "windows/profile_list_rules.h"
+#include "windows/program_session_windows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,6 +50,7 @@ frmMain::frmMain(QWidget* parent)
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmMain"));
+    sessionWindows_ = std::make_unique<ProgramSessionWindows>(this);
     setWindowTitle(QStringLiteral("Dropvane!"));
     const QIcon icon(QStringLiteral(":/dropvane/dropvane.png"));
     setWindowIcon(icon);
@@ -61,11 +62,7 @@ frmMain::frmMain(QWidget* parent)
     ApplyLayout(true);
 }
 
-frmMain::~frmMain()
-{
-    if (CurrentProfileEditor() == this)
-        SetCurrentProfileEditor(nullptr);
-}
+frmMain::~frmMain() = default;
 
 void frmMain::BuildControls()
 {
@@ -225,8 +222,6 @@ void frmMain::Load()
         SetEditorEnabled(false);
     }
 
-    SetCurrentProfileEditor(this);
-    InstallSessionWindows();
     setAcceptDrops(true);
     RepaintImage1();
     // Shown without activation like every window placed on top, but a new user's first keystrokes

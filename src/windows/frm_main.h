@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ftp/profile_editor_view.h"
+#include "engine/profile_editor_view.h"
 #include "settings/profile_store.h"
 #include "settings/server_profile.h"
 #include "settings/settings_store.h"
 
 #include <QWidget>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -32,6 +33,8 @@ struct ProfileEditorControls
 // About and help, and end the program. It stays on top of other programs' windows so that files can be
 // dragged onto it from anywhere. Other windows find it by its object name "frmMain" (SessionMainWindow)
 // and use it as a plain QWidget: setEnabled, setWindowState, setCursor/unsetCursor, and RepaintImage1.
+class ProgramSessionWindows;
+
 class frmMain : public QWidget, public ProfileEditorView
 {
     Q_OBJECT
@@ -44,6 +47,9 @@ public:
 
     // Repaints the drop picture at once.
     void RepaintImage1();
+
+    // The program's windows as the drop loop and its sessions reach them; the editor is this window's.
+    ProgramSessionWindows& SessionWindows() { return *sessionWindows_; }
 
     // The profile routines between the editor and the profile store, which writes each change to the
     // settings file whole or not at all. Loading tells the user when the password could not be read; what
@@ -106,6 +112,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<ProgramSessionWindows> sessionWindows_;
     void BuildControls();
     void BuildProfileArea();
     void BuildEditorFields();

@@ -8,6 +8,7 @@
 #include "windows/ftp_status.h"
 #include "windows/place_window.h"
 #include "windows/session_main_window.h"
+#include "windows/session_window_controller.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -94,5 +95,5 @@ FTPLog& ShowLogWindow()
 void ShowSessionLog(const SessionHandle* session)
 {
     FTPLog& logWindow = ShowLogWindow();
-    logWindow.Text1->setPlainText(session ? session->LogText() : QString());
+    logWindow.Text1->setPlainText(session ? ProgramSessionLog() : QString());
 }

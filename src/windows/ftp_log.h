@@ -32,5 +32,5 @@ FTPLog* LoadedLogWindow();
 // Shows the log window, not modal: loads it when it is not open, else brings it forward as it is.
 FTPLog& ShowLogWindow();
 // What both View Log buttons do: show the log window and put the session's whole log of this moment into
-// it (nothing without a session).
+// it, as the windows were told it (ProgramSessionLog); nothing without a session.
 void ShowSessionLog(const SessionHandle* session);

@@ -64,8 +64,6 @@ FTPStatus::FTPStatus()
 
 FTPStatus::~FTPStatus()
 {
-    if (CurrentStatusView() == this)
-        SetCurrentStatusView(nullptr);
     if (loadedStatusWindow == this)
         loadedStatusWindow = nullptr;
 }
@@ -125,7 +123,6 @@ void FTPStatus::Load()
 
     // Opens centred on the screen.
     CentreOnPrimaryScreen(this);
-    SetCurrentStatusView(this);
 }
 
 void FTPStatus::Unload()
@@ -133,8 +130,6 @@ void FTPStatus::Unload()
     if (unloading_)
         return;
     unloading_ = true;
-    if (CurrentStatusView() == this)
-        SetCurrentStatusView(nullptr);
     if (loadedStatusWindow == this)
         loadedStatusWindow = nullptr;
 

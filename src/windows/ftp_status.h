@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ftp/status_view.h"
 #include "platform/frame_clock.h"
 #include "session/session_handle.h"
+#include "text/overall_progress_text.h"
 #include "text/transfer_rate.h"
 #include "widgets/paced_text.h"
 
@@ -16,8 +16,8 @@ class QLabel;
 class QPushButton;
 
 // The status window: the current step, file, progress bar and byte count of a session, and its summary
-// afterwards. It is loaded once per session and unloaded by `Close`, teardown or `Abort`; while loaded it
-// is the status view the engine writes to.
+// afterwards. It is loaded once per session and unloaded by `Close`, teardown or `Abort`; while loaded
+// SessionWindowController writes the session's notifications to it.
 //
 // It follows the screen's frame clock, so that an upload can write to it after every block at almost
 // no cost:
@@ -32,7 +32,7 @@ class QPushButton;
 //   left) keeps the numbers the upload gives it after every block; its text is built only on the frame
 //   clock, which also samples the rate. While a send waits (no blocks go by) it is built again twice a
 //   second, so the rate falls and the time left grows instead of standing at their last values.
-class FTPStatus : public QWidget, public StatusView
+class FTPStatus : public QWidget
 {
     Q_OBJECT
 public:
@@ -56,30 +56,32 @@ public:
     // Added under the buttons; the window is taller by its height and the rest stays in place.
     QLabel* Overall = nullptr;
 
-    // StatusView
-    void Show() override;
-    void Repaint() override;
-    bool IsMinimized() const override;
-    void SetCaption(const QString& caption) override;
-    void SetStatus(const QString& text) override;
-    void SetCurrentFile(const QString& text) override;
-    void SetBytesNow(const QString& text) override;
-    void SetAbortEnabled(bool enabled) override;
-    void SetCloseEnabled(bool enabled) override;
-    void SetViewLogEnabled(bool enabled) override;
-    void SetBarMin(qint64 value) override;
-    void SetBarMax(qint64 value) override;
-    void SetBarValue(qint64 value) override;
-    qint64 BarMax() const override;
-    void RefreshBar() override;
-    void SetOverallProgress(const OverallProgress& progress) override;
+    // What SessionWindowController writes.
+    void Show(); // not modal; a window already shown stays as it is
+    void Repaint();
+    bool IsMinimized() const;
+    void SetCaption(const QString& caption);
+    void SetStatus(const QString& text);
+    void SetCurrentFile(const QString& text);
+    void SetBytesNow(const QString& text);
+    void SetAbortEnabled(bool enabled);
+    void SetCloseEnabled(bool enabled);
+    void SetViewLogEnabled(bool enabled);
+    void SetBarMin(qint64 value);
+    void SetBarMax(qint64 value);
+    void SetBarValue(qint64 value);
+    qint64 BarMax() const;
+    void RefreshBar();
+    // The session as a whole, after every block: the window keeps the numbers and shows them when it
+    // paints.
+    void SetOverallProgress(const OverallProgress& progress);
 
     // The texts last given to BytesNow and to the caption; the controls show them within a frame.
     const QString& BytesNowText() const { return bytesNowText_.Text(); }
     const QString& CaptionText() const { return captionText_.Text(); }
 
     // Whoever unloads the window (Close, teardown, Abort): restores and places the main window, stops
-    // being the status view, and closes once the handler that asked for it has returned.
+    // being the loaded status window, and closes once the handler that asked for it has returned.
     void Unload();
 
     // The session whose connections Abort and Close end and whose log View Log shows.

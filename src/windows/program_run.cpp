@@ -7,6 +7,7 @@
 #include "platform/instance_handover.h"
 #include "platform/termination_request.h"
 #include "windows/frm_main.h"
+#include "windows/program_session_windows.h"
 
 #include <QDir>
 #include <QPointer>
@@ -79,6 +80,6 @@ int RunProgram(const QStringList& arguments, const SessionRunner& runSession)
     window.Load();
     if (endRequested)
         window.close();
-    RunDropLoop(runSession);
+    RunDropLoop(window.SessionWindows(), runSession);
     return 0;
 }

@@ -2,13 +2,13 @@
 
 #include "ftp/certificate_facts.h"
 #include "ftp/connect_countdown.h"
-#include "ftp/profile_editor_view.h"
-#include "ftp/status_view.h"
 #include "ftp/upload_texts.h"
+#include "platform/process_state.h"
 #include "windows/ftp_status.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -19,10 +19,14 @@
 
 namespace {
 
-StatusView* Status()
+FTPStatus* Status()
 {
     return LoadedStatusWindow();
 }
+
+const QString* programSessionLog = nullptr;
+
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] { programSessionLog = nullptr; });
 
 CertificateFacts FactsOf(const UntrustedCertificate& certificate)
 {
@@ -38,7 +42,19 @@ CertificateFacts FactsOf(const UntrustedCertificate& certificate)
 
 } // namespace
 
-SessionWindowController::SessionWindowController()
+const QString& ProgramSessionLog()
+{
+    static const QString none;
+    return programSessionLog ? *programSessionLog : none;
+}
+
+void SetProgramSessionLog(const QString* log)
+{
+    programSessionLog = log;
+}
+
+SessionWindowController::SessionWindowController(ProfileEditorView* editor)
+    : editor_(editor)
 {
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
@@ -53,6 +69,20 @@ bool SessionWindowController::HasPending() const
     return !queued_.empty() || !keptProgress_.empty();
 }
 
+void SessionWindowController::ApplyPending()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        QueueKeptProgressLocked();
+    }
+    Drain();
+}
+
+void SessionWindowController::StartSessionLog()
+{
+    Post([this] { record_.SessionLog.clear(); });
+}
+
 void SessionWindowController::QueueKeptProgressLocked()
 {
     for (auto& [connection, progress] : keptProgress_)
@@ -62,10 +92,16 @@ void SessionWindowController::QueueKeptProgressLocked()
 
 void SessionWindowController::Post(Step step)
 {
-    const std::lock_guard lock(mutex_);
-    QueueKeptProgressLocked();
-    queued_.push_back(std::move(step));
-    ScheduleDrainLocked();
+    {
+        const std::lock_guard lock(mutex_);
+        QueueKeptProgressLocked();
+        queued_.push_back(std::move(step));
+        ScheduleDrainLocked();
+    }
+    // A session on this thread sees its call applied when it returns, as a direct call was; inside a
+    // drain the running one takes it in turn.
+    if (QThread::currentThread() == thread() && drains_ == 0)
+        Drain();
 }
 
 void SessionWindowController::Ask(Step step)
@@ -97,6 +133,8 @@ void SessionWindowController::ScheduleDrainLocked()
 // takes its steps one at a time, and the order holds.
 void SessionWindowController::Drain()
 {
+    ++drains_;
+    const auto leave = qScopeGuard([this] { --drains_; });
     {
         const std::lock_guard lock(mutex_);
         drainPosted_ = false;
@@ -143,7 +181,7 @@ void SessionWindowController::SessionStarted()
         windows_.SetMainWindowBusyPointer(true);
         windows_.MinimiseMainWindow();
         windows_.ShowStatusWindow();
-        if (StatusView* status = Status()) {
+        if (FTPStatus* status = Status()) {
             status->SetBarMin(0);
             status->SetBarValue(1);
             status->SetAbortEnabled(true);
@@ -163,7 +201,7 @@ void SessionWindowController::ConnectStarted()
 void SessionWindowController::ConnectCountdown(int secondsLeft)
 {
     Post([secondsLeft] {
-        if (StatusView* status = Status())
+        if (FTPStatus* status = Status())
             status->SetStatus(ConnectCountdownText(secondsLeft));
     });
 }
@@ -176,7 +214,7 @@ void SessionWindowController::LoginEnded()
 void SessionWindowController::StatusChanged(const QString& text, StatusPaint paint)
 {
     Post([text, paint] {
-        StatusView* status = Status();
+        FTPStatus* status = Status();
         if (!status)
             return;
         status->SetStatus(text);
@@ -203,7 +241,7 @@ void SessionWindowController::FileStarted(const FileStart& file)
 void SessionWindowController::FileSending()
 {
     Post([this] {
-        if (StatusView* status = Status()) {
+        if (FTPStatus* status = Status()) {
             status->SetCurrentFile(sendingName_);
             status->SetStatus(QStringLiteral("Uploading File"));
             status->Repaint();
@@ -231,7 +269,7 @@ void SessionWindowController::ProfileChosen(const ProfileChoice& choice)
 void SessionWindowController::SessionStopped()
 {
     Post([] {
-        if (StatusView* status = Status()) {
+        if (FTPStatus* status = Status()) {
             status->SetAbortEnabled(false);
             status->SetCloseEnabled(true);
             status->SetViewLogEnabled(true);
@@ -252,7 +290,7 @@ void SessionWindowController::SessionTornDown(const SessionTearDown& tearDown)
 void SessionWindowController::ShowProgress(const FileProgress& progress)
 {
     progressShown_[progress.connection].Mark(FrameGate::Clock::now());
-    StatusView* status = Status();
+    FTPStatus* status = Status();
     if (!status)
         return;
     status->SetOverallProgress(progress.overall);
@@ -265,7 +303,7 @@ void SessionWindowController::ShowProgress(const FileProgress& progress)
 void SessionWindowController::ShowFileStart(const FileStart& file)
 {
     sendingName_ = file.remoteName;
-    StatusView* status = Status();
+    FTPStatus* status = Status();
     if (!status)
         return;
     status->Repaint();
@@ -285,7 +323,7 @@ void SessionWindowController::ShowFileEnd(const FileEnd& file)
         AppendFileNote(record_, file.localPath, file.noteEnding);
     if (!file.stored)
         return;
-    if (StatusView* status = Status()) {
+    if (FTPStatus* status = Status()) {
         status->SetBarValue(status->BarMax());
         status->RefreshBar();
     }
@@ -293,7 +331,7 @@ void SessionWindowController::ShowFileEnd(const FileEnd& file)
 
 void SessionWindowController::ShowSummary(const SessionSummary& summary)
 {
-    if (StatusView* status = Status()) {
+    if (FTPStatus* status = Status()) {
         if (status->IsMinimized())
             status->SetCaption(summary.minimisedCaption);
         status->SetStatus(summary.statusText);
@@ -318,12 +356,11 @@ void SessionWindowController::ShowTearDown(const SessionTearDown& tearDown)
 // Handed on to the editor only while it still shows the session's profile, and to nothing else.
 void SessionWindowController::StoreProfileChoice(const ProfileChoice& choice)
 {
-    ProfileEditorView* editor = CurrentProfileEditor();
     bool stored = false;
-    if (editor && editor->server_list() == choice.profileDescription) {
+    if (editor_ && editor_->server_list() == choice.profileDescription) {
         stored = choice.setting == ProfileChoice::Setting::TrustedCertificate
-            ? editor->TrustCertificate(choice.fingerprint)
-            : editor->StoreNoEncryption();
+            ? editor_->TrustCertificate(choice.fingerprint)
+            : editor_->StoreNoEncryption();
     }
     const QString& line = stored ? choice.storedLogLine : choice.notStoredLogLine;
     if (!line.isEmpty())
@@ -361,10 +398,5 @@ void SessionWindowController::RequestTrustCertificate(const UntrustedCertificate
 
 void SessionWindowController::RequestSendUnencrypted(RequestReply<SendUnencryptedAnswer> reply)
 {
-    Ask([this, reply] {
-        PutQuestion(reply, [this] {
-            const UnencryptedAnswer answer = windows_.AskToSendUnencrypted();
-            return SendUnencryptedAnswer{answer.send, answer.doNotAskAgain};
-        });
-    });
+    Ask([this, reply] { PutQuestion(reply, [this] { return windows_.AskToSendUnencrypted(); }); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/profile_editor_view.h"
 #include "session/session_events.h"
 #include "session/session_record.h"
 #include "session/session_requests.h"
@@ -17,6 +18,10 @@
 // applies them on the user-interface thread (the thread it was made on) to the status, log and error
 // windows and the main window, in the order they were sent and as the session's direct calls did.
 //
+// Called on the user-interface thread itself (a session that still runs there), a notification is
+// applied there and then, after whatever is still queued: what the user sees is as it was when the
+// session called the windows directly.
+//
 // Progress is coalesced to the frame clock: per connection, the newest progress waits for the frame
 // and replaces the one before it, so at most one a frame interval reaches the window. Any other
 // notification first applies the progress still kept, so a file's end or the session's end always
@@ -26,16 +31,24 @@
 // request's reply. A question withdrawn by a cancelled session is not opened, or is closed (as Cancel
 // Session) when it is open.
 //
-// It must outlive every session that sends to it.
+// A choice the user made during the session (ProfileChosen) goes to the editor handed in, only while it
+// still shows the session's profile. It must outlive every session that sends to it.
 class SessionWindowController : public QObject, public SessionEvents, public SessionRequests
 {
     Q_OBJECT
 public:
-    SessionWindowController();
+    explicit SessionWindowController(ProfileEditorView* editor = nullptr);
     ~SessionWindowController() override;
+
+    // The windows it applies the notifications to; they act on the session handed to them.
+    FormSessionWindows& Windows() { return windows_; }
 
     // Whether something sent has not been applied yet (also progress that waits for its frame).
     bool HasPending() const;
+    // Applies everything sent so far, also the progress that waits for its frame. User-interface thread.
+    void ApplyPending();
+    // A new session begins: its log starts empty once what was sent before it has been applied.
+    void StartSessionLog();
     // The session's log as the notifications told it, for the log window: the engine's own record
     // belongs to its thread.
     const QString& SessionLog() const { return record_.SessionLog; }
@@ -80,6 +93,7 @@ private:
     // Opens a question unless it was withdrawn, and closes it when it is withdrawn while open.
     template <typename Answer, typename Question> void PutQuestion(RequestReply<Answer> reply, Question question);
 
+    ProfileEditorView* const editor_;
     mutable std::mutex mutex_;
     std::deque<Step> queued_;
     std::map<int, FileProgress> keptProgress_; // the newest per connection, not yet queued
@@ -87,8 +101,14 @@ private:
 
     // The user-interface thread's alone.
     std::map<int, FrameGate> progressShown_;
+    int drains_ = 0; // drains running on the stack
     QTimer frameTimer_;
     QString sendingName_;
     SessionRecord record_;
     FormSessionWindows windows_;
 };
+
+// The session log of the program's windows (see ProgramSessionWindows), as the log window shows it;
+// empty while there are none.
+const QString& ProgramSessionLog();
+void SetProgramSessionLog(const QString* log);

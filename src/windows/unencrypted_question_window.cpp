@@ -11,14 +11,14 @@ QString SendUnencryptedQuestion()
                           "would be sent unencrypted. Send them unencrypted?");
 }
 
-UnencryptedAnswer AskToSendUnencrypted(QWidget* parent)
+SendUnencryptedAnswer AskToSendUnencrypted(QWidget* parent)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Unencrypted Connection"), SendUnencryptedQuestion(),
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     auto* doNotAskAgain = new QCheckBox(QStringLiteral("Do not ask again for this profile"), &box);
     doNotAskAgain->setObjectName(QStringLiteral("DoNotAskAgain"));
     box.setCheckBox(doNotAskAgain);
-    UnencryptedAnswer chosen;
+    SendUnencryptedAnswer chosen;
     chosen.send = AskSessionQuestion(box, QStringLiteral("Send Unencrypted"));
     chosen.doNotAskAgain = chosen.send && doNotAskAgain->isChecked();
     return chosen;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ftp/session_windows.h"
+#include "session/session_requests.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ class QWidget;
 // default, and what Escape and closing the window mean), and the checkbox "Do not ask again for this
 // profile". Sending only for the send button, and not when an exit was asked for meanwhile; the checkbox
 // counts only with sending.
-UnencryptedAnswer AskToSendUnencrypted(QWidget* parent);
+SendUnencryptedAnswer AskToSendUnencrypted(QWidget* parent);
 
 // The window's question.
 QString SendUnencryptedQuestion();

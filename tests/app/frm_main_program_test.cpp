@@ -9,6 +9,7 @@
 #include "settings/settings_store.h"
 #include "support/temp_tree.h"
 #include "windows/frm_main.h"
+#include "windows/program_session_windows.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -50,7 +51,7 @@ TEST(ProgramRun, ADropOnTheWindowBecomesTheSessionsUploadListAndExitEndsTheLoop)
     QTimer::singleShot(0, &window, [&] { DropOn(&window, {file, folder}); });
 
     QStringList sessionPaths;
-    RunDropLoop([&](Session&, const UploadList& list) {
+    RunDropLoop(window.SessionWindows(), [&](Session&, const UploadList& list) {
         sessionPaths = list.Paths();
         QTest::mouseClick(window.Exit, Qt::LeftButton);
     });
@@ -73,7 +74,7 @@ TEST(ProgramRun, ExitWhileASessionWaitsUnwindsTheWaitAndEndsTheLoop)
     QTimer::singleShot(0, &window, [&] { DropOn(&window, {file}); });
 
     bool waitReturned = false;
-    RunDropLoop([&](Session&, const UploadList&) {
+    RunDropLoop(window.SessionWindows(), [&](Session&, const UploadList&) {
         // The user presses Exit while the session waits for a server that never answers.
         QTimer::singleShot(20, &window, [&] { QTest::mouseClick(window.Exit, Qt::LeftButton); });
         WaitUntil([] { return false; });

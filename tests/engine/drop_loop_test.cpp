@@ -51,6 +51,7 @@ protected:
     }
 
     TempTree tree;
+    WidgetSessionWindows windows;
 };
 } // namespace
 
@@ -59,7 +60,7 @@ TEST_F(DropLoop, RunsDropAfterDropAtOneDepthEachInASessionOfItsOwn)
     const QStringList files = QueueFileDrops(10);
     std::vector<SessionCall> calls;
     const Session* last = nullptr;
-    RunDropLoop([&](Session& session, const UploadList& list) {
+    RunDropLoop(windows, [&](Session& session, const UploadList& list) {
         RECORD_CALL(calls, list);
         EXPECT_NE(&session, last);
         last = &session;
@@ -85,12 +86,11 @@ TEST_F(DropLoop, RunsDropAfterDropAtOneDepthEachInASessionOfItsOwn)
 
 TEST_F(DropLoop, AnEmptyDropEndsThroughTeardownAndTheLoopGoesOn)
 {
-    WidgetSessionWindows windows;
     const QString file = tree.AddFile(QStringLiteral("next.txt"));
     DropQueue::Instance().Push({});
     DropQueue::Instance().Push({file});
     std::vector<SessionCall> calls;
-    RunDropLoop([&](Session&, const UploadList& list) {
+    RunDropLoop(windows, [&](Session&, const UploadList& list) {
         RECORD_CALL(calls, list);
         MarkProgramExit();
     });
@@ -101,9 +101,7 @@ TEST_F(DropLoop, AnEmptyDropEndsThroughTeardownAndTheLoopGoesOn)
     // The drop has just been made on the main window; the desktop is not told.
     EXPECT_TRUE(windows.endNotices.isEmpty());
     EXPECT_EQ(windows.Steps,
-              (QStringList{QStringLiteral("FocusMainWindow"), QStringLiteral("UnloadStatusWindow"),
-                           QStringLiteral("SetMainWindowNormal"), QStringLiteral("ShowErrorWindow"),
-                           QStringLiteral("PlaceErrorWindow"), QStringLiteral("SetErrorMessage"),
+              (QStringList{QStringLiteral("FocusMainWindow"), QStringLiteral("SessionTornDown"),
                            QStringLiteral("FocusMainWindow"), QStringLiteral("EndSessionWindows")}));
 }
 
@@ -111,11 +109,10 @@ TEST_F(DropLoop, AnEmptyDropEndsThroughTeardownAndTheLoopGoesOn)
 // dialogue is logged and the connections block, whatever the failed session had switched off.
 TEST_F(DropLoop, TeardownsInARowLeaveTheLoopAtOneDepth)
 {
-    WidgetSessionWindows windows;
     QueueFileDrops(20);
     std::vector<SessionCall> calls;
     std::vector<bool> startedAsEverySession;
-    RunDropLoop([&](Session& session, const UploadList& list) {
+    RunDropLoop(windows, [&](Session& session, const UploadList& list) {
         RECORD_CALL(calls, list);
         FtpClient& client = session.Client();
         startedAsEverySession.push_back(session.Record().LogDialogue && client.Control().Blocking()
@@ -140,7 +137,7 @@ TEST_F(DropLoop, ASessionAbandonedWhileItWaitsUnwindsToTheLoop)
     QueueFileDrops(3);
     std::vector<SessionCall> calls;
     int stepsAfterTheWait = 0;
-    RunDropLoop([&](Session&, const UploadList& list) {
+    RunDropLoop(windows, [&](Session&, const UploadList& list) {
         RECORD_CALL(calls, list);
         EXPECT_EQ(PendingUnwind(), UnwindRequest::None);
         if (calls.size() == 3) {
@@ -160,7 +157,7 @@ TEST_F(DropLoop, ReturnsWhenExitIsRequestedWhileIdle)
 {
     int sessions = 0;
     QTimer::singleShot(20, [] { MarkProgramExit(); });
-    RunDropLoop([&](Session&, const UploadList&) { ++sessions; });
+    RunDropLoop(windows, [&](Session&, const UploadList&) { ++sessions; });
     EXPECT_EQ(sessions, 0);
     EXPECT_TRUE(ProgramExitRequested());
     EXPECT_EQ(ActiveWaitCount(), 0);
@@ -172,7 +169,7 @@ TEST_F(DropLoop, TakesADropThatArrivesWhileIdle)
     const QString file = tree.AddFile(QStringLiteral("late.txt"));
     QTimer::singleShot(20, [file] { DropQueue::Instance().Push({file}); });
     std::vector<SessionCall> calls;
-    RunDropLoop([&](Session&, const UploadList& list) {
+    RunDropLoop(windows, [&](Session&, const UploadList& list) {
         RECORD_CALL(calls, list);
         MarkProgramExit();
     });
@@ -184,11 +181,10 @@ TEST_F(DropLoop, TakesADropThatArrivesWhileIdle)
 // upload to, ends at its first step.
 TEST_F(DropLoop, TheProgramsLoopTakesADropAndPollsOn)
 {
-    WidgetSessionWindows windows;
     const QString file = tree.AddFile(QStringLiteral("taken.txt"));
     DropQueue::Instance().Push({file});
     QTimer::singleShot(20, [] { MarkProgramExit(); });
-    RunDropLoop();
+    RunDropLoop(windows);
     EXPECT_TRUE(DropQueue::Instance().IsEmpty());
     EXPECT_EQ(windows.errorLabel->text(),
               QStringLiteral("Please specify a server! You have not defined a server to upload to."));
@@ -218,10 +214,10 @@ TEST_F(DropLoop, AFailureThatEscapesTheSessionEndsItAndTheLoopGoesOn)
         WidgetSessionWindows windows;
         QueueFileDrops(2);
         std::vector<SessionCall> calls;
-        RunDropLoop([&](Session& session, const UploadList& list) {
+        RunDropLoop(windows, [&](Session& session, const UploadList& list) {
             RECORD_CALL(calls, list);
             if (calls.size() == 1) {
-                session.Record().AppendLogLine(QStringLiteral("Connecting To 127.0.0.1..."));
+                session.Client().Log(QStringLiteral("Connecting To 127.0.0.1..."));
                 c.fail();
             }
             MarkProgramExit();
@@ -239,12 +235,11 @@ TEST_F(DropLoop, AFailureThatEscapesTheSessionEndsItAndTheLoopGoesOn)
 // After an abort the interrupted step's own failure is dropped: the abort's error window is the only one.
 TEST_F(DropLoop, AFailureAfterAnAbortShowsNoSecondErrorWindow)
 {
-    WidgetSessionWindows windows;
     QueueFileDrops(1);
-    RunDropLoop([&](Session&, const UploadList&) {
+    RunDropLoop(windows, [&](Session&, const UploadList&) {
         MarkSessionAbandoned();
         MarkProgramExit();
         throw SocketError(QStringLiteral("The read was cancelled."));
     });
-    EXPECT_FALSE(windows.Steps.contains(QStringLiteral("SetErrorMessage")));
+    EXPECT_FALSE(windows.Steps.contains(QStringLiteral("SessionTornDown")));
 }

@@ -4,6 +4,7 @@
 #include "session/session_record.h"
 #include "support/listed_names.h"
 #include "support/temp_tree.h"
+#include "widget_session_windows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,11 +21,17 @@
 #include <unistd.h>
 
 namespace {
-QStringList Expanded(SessionRecord& record, const QString& folder)
+QStringList Expanded(SessionRecord& record, SessionEvents& events, const QString& folder)
 {
     record.FolderListing = QStringList{folder};
-    ExpandFolder(record, folder);
+    ExpandFolder(record, events, folder);
     return record.FolderListing;
+}
+
+QStringList Expanded(SessionRecord& record, const QString& folder)
+{
+    WidgetSessionWindows windows;
+    return Expanded(record, windows, folder);
 }
 
 qint64 ResidentKiB()
@@ -203,7 +210,8 @@ TEST(ExpandFolder, LetsEventsRunAndStopsWhenTheSessionIsAbandoned)
         MarkSessionAbandoned();
     });
     record.FolderListing = QStringList{d};
-    EXPECT_THROW(ExpandFolder(record, d), SessionUnwind);
+    WidgetSessionWindows windows;
+    EXPECT_THROW(ExpandFolder(record, windows, d), SessionUnwind);
     EXPECT_TRUE(handlerRan);
     EXPECT_LT(record.FolderListing.size(), 22) << "the listing went on after the abort";
     ClearSessionAbandoned();
@@ -299,7 +307,8 @@ TEST(ExpandFolder, NamesThatAreNotUtf8AreCountedOrNotedNeverLeftOutSilently)
     record.QueuedFolderCount = 0;
     record.QueuedFileCount = 0;
     record.SessionLog.clear();
-    const QStringList listed = Expanded(record, d);
+    WidgetSessionWindows windows;
+    const QStringList listed = Expanded(record, windows, d);
     EXPECT_EQ(QSet<QString>(listed.cbegin(), listed.cend()),
               (QSet<QString>{d, plain, lookalike, d + QStringLiteral("/caf\ufffd.bin")}));
     EXPECT_EQ(listed.size(), 4);
@@ -311,4 +320,6 @@ TEST(ExpandFolder, NamesThatAreNotUtf8AreCountedOrNotedNeverLeftOutSilently)
         EXPECT_EQ(record.SessionLog.count(QStringLiteral("\r\n\r\n*** Note: ") + noted + ending), 1);
     }
     EXPECT_EQ(record.SessionLog.count(QStringLiteral("*** Note: ")), 2);
+    // The windows are told the same notes.
+    EXPECT_EQ(windows.log.SessionLog, record.SessionLog);
 }

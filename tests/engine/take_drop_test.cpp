@@ -19,6 +19,7 @@ QByteArray Contents(const QString& path)
 TEST(TakeDrop, KeepsTheDropsOrderWithEachFolderFollowedByItsTree)
 {
     SessionRecord record;
+    WidgetSessionWindows windows;
     TempTree tree;
     const QString file = tree.AddFile(QStringLiteral("a.txt"), "a");
     const QString docs = tree.AddFolder(QStringLiteral("Docs"));
@@ -26,7 +27,7 @@ TEST(TakeDrop, KeepsTheDropsOrderWithEachFolderFollowedByItsTree)
     const QString sub = tree.AddFolder(QStringLiteral("Docs/Sub"));
     const QString deeper = tree.AddFile(QStringLiteral("Docs/Sub/deeper.txt"), "d");
 
-    const UploadList list = TakeDrop(record, {file, docs});
+    const UploadList list = TakeDrop(record, windows, {file, docs});
     EXPECT_EQ(list.Entry(0), QString());
     EXPECT_EQ(list.Paths(), (QStringList{file, docs, sub, inner, deeper}));
     EXPECT_EQ(record.QueuedFileCount, 3);
@@ -37,6 +38,7 @@ TEST(TakeDrop, KeepsTheDropsOrderWithEachFolderFollowedByItsTree)
 TEST(TakeDrop, AddsUpTheSizesOfTheFilesItQueues)
 {
     SessionRecord record;
+    WidgetSessionWindows windows;
     TempTree tree;
     const QString file = tree.AddFile(QStringLiteral("a.bin"), QByteArray(1500, 'a'));
     const QString docs = tree.AddFolder(QStringLiteral("Docs"));
@@ -45,7 +47,7 @@ TEST(TakeDrop, AddsUpTheSizesOfTheFilesItQueues)
     const QString deeper = tree.AddFile(QStringLiteral("Docs/Sub/deeper.bin"), QByteArray(4097, 'd'));
     const QString empty = tree.AddFile(QStringLiteral("empty.txt"));
 
-    const UploadList list = TakeDrop(record, {file, docs, empty});
+    const UploadList list = TakeDrop(record, windows, {file, docs, empty});
     ASSERT_EQ(list.Paths(), (QStringList{file, docs, sub, inner, deeper, empty}));
     const qint64 sizes[] = {0, 1500, 0, 0, 250, 4097, 0};
     for (qsizetype k = 0; k <= list.EntryCount(); ++k) {
@@ -59,9 +61,10 @@ TEST(TakeDrop, AddsUpTheSizesOfTheFilesItQueues)
 TEST(TakeDrop, AnEmptyFolderIsTakenAlone)
 {
     SessionRecord record;
+    WidgetSessionWindows windows;
     TempTree tree;
     const QString empty = tree.AddFolder(QStringLiteral("empty"));
-    const UploadList list = TakeDrop(record, {empty});
+    const UploadList list = TakeDrop(record, windows, {empty});
     EXPECT_EQ(list.Paths(), QStringList{empty});
     EXPECT_EQ(record.QueuedFolderCount, 1);
     EXPECT_EQ(record.QueuedFileCount, 0);
@@ -71,6 +74,7 @@ TEST(TakeDrop, AnEmptyFolderIsTakenAlone)
 TEST(TakeDrop, TakesLongAndUnusualPathsWhole)
 {
     SessionRecord record;
+    WidgetSessionWindows windows;
     TempTree tree;
     QString deep = QStringLiteral("deep");
     for (int level = 0; level < 6; ++level)
@@ -86,7 +90,7 @@ TEST(TakeDrop, TakesLongAndUnusualPathsWhole)
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QString path = tree.AddFile(name, name.toUtf8());
-        const UploadList list = TakeDrop(record, {path});
+        const UploadList list = TakeDrop(record, windows, {path});
         ASSERT_EQ(list.EntryCount(), 1);
         EXPECT_EQ(list.Entry(1), path);
         EXPECT_EQ(Contents(list.Entry(1)), name.toUtf8());
@@ -94,7 +98,7 @@ TEST(TakeDrop, TakesLongAndUnusualPathsWhole)
     const QString deepFile = tree.Path(names[0]);
     EXPECT_GT(deepFile.size(), 300);
 
-    const UploadList expanded = TakeDrop(record, {tree.Path(QStringLiteral("deep"))});
+    const UploadList expanded = TakeDrop(record, windows, {tree.Path(QStringLiteral("deep"))});
     EXPECT_EQ(expanded.Paths().last(), deepFile);
     EXPECT_EQ(expanded.EntryCount(), 8); // deep, its six levels, the file
 }
@@ -104,6 +108,7 @@ TEST(TakeDrop, TakesLongAndUnusualPathsWhole)
 TEST(TakeDrop, CleansEachPathByItsTextWithoutResolvingLinks)
 {
     SessionRecord record;
+    WidgetSessionWindows windows;
     TempTree tree;
     const QString real = tree.AddFile(QStringLiteral("real/x.bin"), "x");
     const QString docs = tree.AddFolder(QStringLiteral("Docs"));
@@ -117,7 +122,7 @@ TEST(TakeDrop, CleansEachPathByItsTextWithoutResolvingLinks)
     const QString throughLink = folderLink + QStringLiteral("/../link.bin");
 
     const UploadList list
-        = TakeDrop(record, {dotted, climbing, tree.Root() + QStringLiteral("//link.bin"), throughLink});
+        = TakeDrop(record, windows, {dotted, climbing, tree.Root() + QStringLiteral("//link.bin"), throughLink});
     EXPECT_EQ(list.Paths(), (QStringList{real, docs, inner, link, link}));
     EXPECT_EQ(Contents(list.Entry(4)), "x");
     EXPECT_EQ(record.QueuedFileCount, 4);
@@ -128,10 +133,11 @@ TEST(TakeDrop, CleansEachPathByItsTextWithoutResolvingLinks)
 TEST(TakeDrop, DoesNotTrimAPathThatEndsInABlank)
 {
     SessionRecord record;
+    WidgetSessionWindows windows;
     TempTree tree;
     tree.AddFile(QStringLiteral("report.txt"), "the other file");
     const QString withBlank = tree.AddFile(QStringLiteral("report.txt "), "the dropped file");
-    const UploadList list = TakeDrop(record, {withBlank});
+    const UploadList list = TakeDrop(record, windows, {withBlank});
     ASSERT_EQ(list.EntryCount(), 1);
     EXPECT_EQ(list.Entry(1), withBlank);
     EXPECT_EQ(Contents(list.Entry(1)), "the dropped file");
@@ -140,6 +146,7 @@ TEST(TakeDrop, DoesNotTrimAPathThatEndsInABlank)
 TEST(TakeDrop, ResetsTheCountersAndTheLogButNotTheConnectCountdown)
 {
     SessionRecord record;
+    WidgetSessionWindows windows;
     TempTree tree;
     const QString file = tree.AddFile(QStringLiteral("f"), "f");
     const QString folder = tree.AddFolder(QStringLiteral("D"));
@@ -155,7 +162,7 @@ TEST(TakeDrop, ResetsTheCountersAndTheLogButNotTheConnectCountdown)
         record.ReachedFileCount = 4;
         record.SentByteTotal = 98;
         record.AppendLogLine(QStringLiteral("from the last session"));
-        TakeDrop(record, {file, folder});
+        TakeDrop(record, windows, {file, folder});
         EXPECT_EQ(record.UploadedFileCount, 0);
         EXPECT_EQ(record.QueuedFileCount, 2);
         EXPECT_EQ(record.UploadedByteTotal, 0);
@@ -168,20 +175,12 @@ TEST(TakeDrop, ResetsTheCountersAndTheLogButNotTheConnectCountdown)
     }
 }
 
-TEST(TakeDrop, GivesTheMainWindowTheFocus)
-{
-    SessionRecord record;
-    TempTree tree;
-    WidgetSessionWindows windows;
-    TakeDrop(record, {tree.AddFile(QStringLiteral("f"))});
-    EXPECT_EQ(windows.Steps, QStringList{QStringLiteral("FocusMainWindow")});
-}
-
 // A hidden item dropped on purpose is sent; only hidden entries inside a dropped folder are left out.
 // A dropped link to a folder stands for the folder.
 TEST(TakeDrop, TakesHiddenItemsAndLinkedFoldersDroppedDirectly)
 {
     SessionRecord record;
+    WidgetSessionWindows windows;
     TempTree tree;
     const QString hiddenFile = tree.AddFile(QStringLiteral(".env"), "e");
     const QString hiddenFolder = tree.AddFolder(QStringLiteral(".config"));
@@ -189,7 +188,7 @@ TEST(TakeDrop, TakesHiddenItemsAndLinkedFoldersDroppedDirectly)
     tree.AddFile(QStringLiteral("target/t"), "t");
     const QString link = tree.AddSymlink(QStringLiteral("link"), tree.Path(QStringLiteral("target")));
 
-    const UploadList list = TakeDrop(record, {hiddenFile, hiddenFolder, link});
+    const UploadList list = TakeDrop(record, windows, {hiddenFile, hiddenFolder, link});
     EXPECT_EQ(list.Paths(), (QStringList{hiddenFile, hiddenFolder, inHidden, link, link + QStringLiteral("/t")}));
     EXPECT_EQ(record.QueuedFolderCount, 2);
     EXPECT_EQ(record.QueuedFileCount, 3);
@@ -198,9 +197,10 @@ TEST(TakeDrop, TakesHiddenItemsAndLinkedFoldersDroppedDirectly)
 TEST(TakeDrop, PassesOverEmptyPaths)
 {
     SessionRecord record;
+    WidgetSessionWindows windows;
     TempTree tree;
     const QString file = tree.AddFile(QStringLiteral("f"));
-    EXPECT_TRUE(TakeDrop(record, {QString()}).IsEmpty());
-    EXPECT_EQ(TakeDrop(record, {QString(), file}).Paths(), QStringList{file});
+    EXPECT_TRUE(TakeDrop(record, windows, {QString()}).IsEmpty());
+    EXPECT_EQ(TakeDrop(record, windows, {QString(), file}).Paths(), QStringList{file});
     EXPECT_EQ(record.QueuedFileCount, 1);
 }

@@ -9,30 +9,29 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-TEST(TearDownSession, LogsTwoLinesAndUnwindsWithoutWindows)
+TEST(TearDownSession, LogsTwoLinesAndUnwinds)
 {
-    Session session;
+    WidgetSessionWindows windows;
+    Session session(windows, windows, windows);
     FtpClient& client = session.Client();
     SessionRecord& record = session.Record();
     record.AppendLogLine(QStringLiteral("220 ready"));
     EXPECT_THROW(TearDownSession(client, QStringLiteral("Something failed")), SessionUnwind);
     EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220 ready\r\nTransfer aborted\r\nConnection terminated"));
+    EXPECT_EQ(windows.log.SessionLog, QStringLiteral("\r\nTransfer aborted\r\nConnection terminated"));
 }
 
 TEST(TearDownSession, RestoresTheMainWindowAndShowsTheErrorWindowWithTheMessage)
 {
-    Session session;
-    FtpClient& client = session.Client();
     WidgetSessionWindows windows;
+    Session session(windows, windows, windows);
+    FtpClient& client = session.Client();
     windows.HandOverSession(&session);
     windows.mainWindow.showMinimized();
     const QString message = QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and "
                                            "make sure you have a good network connection!");
     EXPECT_THROW(TearDownSession(client, message), SessionUnwind);
-    EXPECT_EQ(windows.Steps,
-              (QStringList{QStringLiteral("UnloadStatusWindow"), QStringLiteral("SetMainWindowNormal"),
-                           QStringLiteral("ShowErrorWindow"), QStringLiteral("PlaceErrorWindow"),
-                           QStringLiteral("SetErrorMessage")}));
+    EXPECT_EQ(windows.Steps, QStringList{QStringLiteral("SessionTornDown")});
     EXPECT_EQ(windows.LogAtMessage, QStringList{QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")});
     EXPECT_EQ(windows.errorLabel->text(), message);
     EXPECT_TRUE(windows.errorWindow.isVisible());
@@ -43,9 +42,9 @@ TEST(TearDownSession, RestoresTheMainWindowAndShowsTheErrorWindowWithTheMessage)
 // An end the user has just brought about there and then is not told to the desktop.
 TEST(TearDownSession, WithoutANoticeTheDesktopIsNotTold)
 {
-    Session session;
-    FtpClient& client = session.Client();
     WidgetSessionWindows windows;
+    Session session(windows, windows, windows);
+    FtpClient& client = session.Client();
     windows.HandOverSession(&session);
     EXPECT_THROW(TearDownSession(client, QStringLiteral("You chose not to transfer any files."), EndNotice::None),
                  SessionUnwind);
@@ -55,7 +54,8 @@ TEST(TearDownSession, WithoutANoticeTheDesktopIsNotTold)
 
 TEST(TearDownSession, DisconnectsBothSockets)
 {
-    Session session;
+    WidgetSessionWindows windows;
+    Session session(windows, windows, windows);
     FtpClient& client = session.Client();
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
@@ -82,10 +82,10 @@ TEST(TearDownSession, DisconnectsBothSockets)
 #ifdef QT_NO_DEBUG
 TEST(TearDownSession, InsideAnEventHandlerItMarksTheSessionAbandonedAndReturns)
 {
-    Session session;
+    WidgetSessionWindows windows;
+    Session session(windows, windows, windows);
     FtpClient& client = session.Client();
     SessionRecord& record = session.Record();
-    WidgetSessionWindows windows;
     windows.HandOverSession(&session);
     bool returned = false;
     QTimer::singleShot(0, [&] {

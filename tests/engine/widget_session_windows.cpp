@@ -1,5 +1,7 @@
 #include "widget_session_windows.h"
 
+#include "ftp/upload_texts.h"
+
 #include <QMessageBox>
 
 WidgetSessionWindows::WidgetSessionWindows()
@@ -8,12 +10,6 @@ WidgetSessionWindows::WidgetSessionWindows()
     mainWindow.setWindowTitle(QStringLiteral("main"));
     mainWindow.resize(320, 240);
     mainWindow.show();
-    SetCurrentSessionWindows(this);
-}
-
-WidgetSessionWindows::~WidgetSessionWindows()
-{
-    SetCurrentSessionWindows(nullptr);
 }
 
 bool WidgetSessionWindows::ConfirmUpload(const QString& prompt, const QString& /*details*/)
@@ -27,37 +23,6 @@ bool WidgetSessionWindows::ConfirmUpload(const QString& prompt, const QString& /
     return box.exec() == QMessageBox::Yes;
 }
 
-void WidgetSessionWindows::SetMainWindowBusyPointer(bool busy)
-{
-    Steps << (busy ? QStringLiteral("BusyPointer") : QStringLiteral("DefaultPointer"));
-    if (busy)
-        mainWindow.setCursor(Qt::WaitCursor);
-    else
-        mainWindow.unsetCursor();
-}
-
-void WidgetSessionWindows::MinimiseMainWindow()
-{
-    Steps << QStringLiteral("MinimiseMainWindow");
-    mainWindow.showMinimized();
-}
-
-void WidgetSessionWindows::SetMainWindowEnabled(bool enabled)
-{
-    Steps << (enabled ? QStringLiteral("EnableMainWindow") : QStringLiteral("DisableMainWindow"));
-    mainWindow.setEnabled(enabled);
-}
-
-void WidgetSessionWindows::ShowStatusWindow()
-{
-    Steps << QStringLiteral("ShowStatusWindow");
-}
-
-void WidgetSessionWindows::FocusStatusWindow()
-{
-    Steps << QStringLiteral("FocusStatusWindow");
-}
-
 void WidgetSessionWindows::FocusMainWindow()
 {
     Steps << QStringLiteral("FocusMainWindow");
@@ -65,38 +30,46 @@ void WidgetSessionWindows::FocusMainWindow()
     mainWindow.setFocus();
 }
 
-void WidgetSessionWindows::UnloadStatusWindow()
+void WidgetSessionWindows::HandOverSession(SessionHandle* handedOver)
 {
-    Steps << QStringLiteral("UnloadStatusWindow");
-}
-
-void WidgetSessionWindows::SetMainWindowNormal()
-{
-    Steps << QStringLiteral("SetMainWindowNormal");
-    mainWindow.showNormal();
-}
-
-void WidgetSessionWindows::ShowErrorWindow()
-{
-    Steps << QStringLiteral("ShowErrorWindow");
-    errorWindow.show();
-}
-
-void WidgetSessionWindows::PlaceErrorWindow()
-{
-    Steps << QStringLiteral("PlaceErrorWindow");
-    errorWindow.move(mainWindow.geometry().center() - errorWindow.rect().center());
-}
-
-void WidgetSessionWindows::SetErrorMessage(const QString& message)
-{
-    Steps << QStringLiteral("SetErrorMessage");
-    errorLabel->setText(message);
-    LogAtMessage << (session ? session->LogText() : QString());
+    session = handedOver;
+    if (handedOver)
+        log.SessionLog.clear();
 }
 
 void WidgetSessionWindows::EndSessionWindows()
 {
     Steps << QStringLiteral("EndSessionWindows");
     errorWindow.hide();
+}
+
+void WidgetSessionWindows::SessionStarted()
+{
+    Steps << QStringLiteral("SessionStarted");
+    mainWindow.setCursor(Qt::WaitCursor);
+    mainWindow.showMinimized();
+    mainWindow.setEnabled(false);
+}
+
+void WidgetSessionWindows::EntryNoted(const QString& localPath, const QString& noteEnding)
+{
+    AppendFileNote(log, localPath, noteEnding);
+}
+
+void WidgetSessionWindows::FileEnded(const FileEnd& file)
+{
+    if (!file.noteEnding.isEmpty())
+        AppendFileNote(log, file.localPath, file.noteEnding);
+}
+
+void WidgetSessionWindows::SessionTornDown(const SessionTearDown& tearDown)
+{
+    Steps << QStringLiteral("SessionTornDown");
+    if (tearDown.tellDesktop)
+        endNotices << tearDown.message;
+    mainWindow.showNormal();
+    errorWindow.show();
+    errorWindow.move(mainWindow.geometry().center() - errorWindow.rect().center());
+    errorLabel->setText(tearDown.message);
+    LogAtMessage << log.SessionLog;
 }

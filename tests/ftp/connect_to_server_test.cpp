@@ -29,8 +29,8 @@ TEST_F(ConnectToServerTest, ConnectsOnTheEditorsPortAndReadsThe220Greeting)
     ASSERT_TRUE(Connect(server.PortText()));
 
     EXPECT_TRUE(client.Control().Active());
-    EXPECT_EQ(windows.Steps.value(0), QStringLiteral("ShowStatusWindow"));
-    EXPECT_EQ(status.statuses.value(0), QStringLiteral("Attempting To Find Server And Port"));
+    EXPECT_EQ(events.Steps.value(0), QStringLiteral("ConnectStarted"));
+    EXPECT_EQ(events.statuses.value(0), QStringLiteral("Attempting To Find Server And Port"));
     EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220 Dropvane test server ready."));
     // The default of 30 seconds bounds this and every later wait; the countdown ticks each second.
     EXPECT_EQ(client.Control().Timeout(), 30000);
@@ -67,10 +67,10 @@ TEST_F(ConnectToServerTest, TheCountdownStartsFromTheSettingAndTicksWhileTheGree
         SCOPED_TRACE(c.setting ? c.setting : "default");
         if (c.setting)
             SetConnectTimeout(QString::fromLatin1(c.setting));
-        status.statuses.clear();
+        events.statuses.clear();
         ASSERT_TRUE(Connect(server.PortText()));
         EXPECT_EQ(client.Control().Timeout(), c.timeoutMs);
-        const QStringList ticks = status.CountdownTexts();
+        const QStringList ticks = events.CountdownTexts();
         ASSERT_FALSE(ticks.isEmpty());
         EXPECT_EQ(ticks.first(), ConnectCountdownText(c.firstTick));
         EXPECT_EQ(record.ConnectSecondsLeft, c.firstTick - (ticks.size() - 1));
@@ -85,7 +85,7 @@ TEST_F(ConnectToServerTest, TheCountdownDoesNothingWhileTheControlConnectionIsId
     record.ConnectSecondsLeft = 12;
     CountDownConnectTimeout(client);
     EXPECT_EQ(record.ConnectSecondsLeft, 12);
-    EXPECT_TRUE(status.statuses.isEmpty());
+    EXPECT_TRUE(events.statuses.isEmpty());
 }
 
 TEST_F(ConnectToServerTest, AnEmptyHostReturnsFalseWithTheStatusWindowShownAndNoSocketTouched)
@@ -94,8 +94,8 @@ TEST_F(ConnectToServerTest, AnEmptyHostReturnsFalseWithTheStatusWindowShownAndNo
     client.Control().SetTimeout(1234);
     record.ConnectSecondsLeft = 5;
     EXPECT_FALSE(ConnectToServer(client, QString()));
-    EXPECT_EQ(windows.Steps, QStringList{QStringLiteral("ShowStatusWindow")});
-    EXPECT_TRUE(status.statuses.isEmpty());
+    EXPECT_EQ(events.Steps, QStringList{QStringLiteral("ConnectStarted")});
+    EXPECT_TRUE(events.statuses.isEmpty());
     EXPECT_EQ(client.Control().Timeout(), 1234);
     EXPECT_EQ(client.Control().TimerInterval(), 0);
     EXPECT_EQ(record.ConnectSecondsLeft, 5);

@@ -37,5 +37,5 @@ void FtpClientTest::SetConnectTimeout(const QString& text)
 
 QString FtpClientTest::ErrorMessage() const
 {
-    return windows.errorMessage;
+    return events.errorMessage;
 }

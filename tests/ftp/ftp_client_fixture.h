@@ -1,9 +1,6 @@
 #pragma once
 
-#include "fixed_profile_editor.h"
 #include "ftp/ftp_client.h"
-#include "recording_session_windows.h"
-#include "recording_status_view.h"
 #include "support/ftp_server_fixture.h"
 #include "test_session.h"
 
@@ -11,9 +8,9 @@
 #include <gtest/gtest.h>
 
 // The FTP client's session steps driven without the program's windows: a client of the test's own with
-// its config and record (TestSession: "Verify Uploads" off), the editor that decisions taken during the
-// session are handed to, a status view that records what it is told, and session windows that keep the
-// teardown's message. The client's countdown runs as in a session.
+// its config and record (TestSession: "Verify Uploads" off), what a user would see of it recorded
+// (events, with the profile the windows keep the user's choices in: editor) and its questions answered
+// as the test sets (requests). The client's countdown runs as in a session.
 class FtpClientTest : public ::testing::Test
 {
 protected:
@@ -32,10 +29,10 @@ protected:
     // The message the teardown put into the error window; empty when there was none.
     QString ErrorMessage() const;
 
-    FixedProfileEditor editor;
-    RecordingStatusView status;
-    RecordingSessionWindows windows;
     TestSession session;
+    RecordingSessionEvents& events = session.events;
+    AnsweringSessionRequests& requests = session.requests;
+    RecordingSessionEvents::KeptProfile& editor = session.events.profile;
     SessionConfig& config = session.config;
     SessionRecord& record = session.record;
     FtpClient& client = session.client;

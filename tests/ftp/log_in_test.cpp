@@ -45,7 +45,7 @@ TEST_F(LogInTest, TheLogHoldsUserAndBothRepliesButNeverThePassLine)
     EXPECT_FALSE(record.SessionLog.contains(server.Password()));
     EXPECT_TRUE(record.LogDialogue);
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
-    EXPECT_EQ(status.statuses.last(), QStringLiteral("Logging In To Server"));
+    EXPECT_EQ(events.statuses.last(), QStringLiteral("Logging In To Server"));
     ExpectInStep(client);
 }
 
@@ -121,7 +121,7 @@ TEST_F(LogInTest, ARefusedLoginEndsTheSessionWithItsMessage)
         FtpServerFixture server(c.options);
         ASSERT_TRUE(StartServer(server));
         ASSERT_TRUE(Connect(server.PortText()));
-        windows.errorMessage.clear();
+        events.errorMessage.clear();
         EXPECT_THROW(LogIn(client, server.User(), c.password), SessionUnwind);
         EXPECT_EQ(ErrorMessage(), QStringLiteral("Invalid Username or Password!"));
         EXPECT_TRUE(record.SessionLog.endsWith(QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")));
@@ -142,7 +142,7 @@ TEST_F(LogInTest, A421ToUserOrPassEndsTheSessionWithWhatTheServerSaid)
                 .CloseAfter(QString::fromLatin1(command)));
         ASSERT_TRUE(StartServer(server));
         ASSERT_TRUE(Connect(server.PortText()));
-        windows.errorMessage.clear();
+        events.errorMessage.clear();
         EXPECT_THROW(LogIn(client, server.User(), server.Password()), SessionUnwind);
         EXPECT_EQ(ErrorMessage(),
                   QStringLiteral("The server refused the login and closed the connection:\r\n\r\n"

@@ -20,7 +20,7 @@ protected:
         ::testing::AssertionResult ready = StartConnectAndLogIn(server);
         commandsBefore = server.Commands().size();
         record.SessionLog.clear();
-        status.statuses.clear();
+        events.statuses.clear();
         return ready;
     }
 
@@ -68,7 +68,7 @@ TEST_F(RemoteDirectoryTest, WalksAPathFromTheRootAndCreatesTheMissingLevels)
                              "\r\nMKD /pub/a/b\r\n257 /pub/a/b directory created."));
     EXPECT_TRUE(record.LogDialogue);
     EXPECT_TRUE(QFileInfo(server.Root() + QStringLiteral("/pub/a/b")).isDir());
-    EXPECT_EQ(status.statuses,
+    EXPECT_EQ(events.statuses,
               QStringList({"Checking For Remote Directory", "Checking For Remote Directory",
                            "Creating Remote Directory", "Checking For Remote Directory", "Creating Remote Directory"}));
     EXPECT_EQ(ErrorMessage(), QString());
@@ -134,8 +134,8 @@ TEST_F(RemoteDirectoryTest, TheStartDirectoryIsEnteredWithCwd)
     ChangeToStartDirectory(client);
     EXPECT_EQ(CommandsSinceBegin(server), QStringList{"CWD /pub"});
     EXPECT_EQ(record.SessionLog, QStringLiteral("\r\nCWD /pub\r\n250 /pub is the current directory."));
-    EXPECT_EQ(status.statuses, QStringList{"Changing Remote Directory"});
-    EXPECT_GE(status.repaints, 1);
+    EXPECT_EQ(events.statuses, QStringList{"Changing Remote Directory"});
+    EXPECT_GE(events.repaints, 1);
     EXPECT_EQ(ErrorMessage(), QString());
 }
 
@@ -165,7 +165,7 @@ TEST_F(RemoteDirectoryTest, ARefusedStartDirectoryEndsTheSessionWithItsMessage)
         SCOPED_TRACE(c.name);
         FtpServerFixture server(c.options);
         ASSERT_TRUE(Begin(server, {QStringLiteral("pub")}));
-        windows.errorMessage.clear();
+        events.errorMessage.clear();
         config.startDirectory = c.startdir;
         EXPECT_THROW(ChangeToStartDirectory(client), SessionUnwind);
         EXPECT_EQ(ErrorMessage(), c.message);

@@ -21,6 +21,7 @@ SessionConfig TestSessionConfig()
 TestSession::TestSession()
     : config(TestSessionConfig())
 {
+    client.onBlockProgress = [this](const FileProgress& progress) { events.RecordBlock(progress); };
 }
 
 TestSession::~TestSession()

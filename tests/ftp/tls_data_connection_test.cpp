@@ -85,7 +85,7 @@ TEST_P(TlsDataModeTest, FilesArriveWholeOverEncryptedDataConnections)
     const TlsDataCase& tlsCase = GetParam();
     config.encryption = tlsCase.encryption;
     config.dataConnection = tlsCase.dataConnection;
-    windows.trustAnswer = true;
+    requests.trustAnswer = true;
     QStringList expected;
 
     if (tlsCase.make == ServerMake::Pyftpdlib) {
@@ -116,7 +116,7 @@ TEST_P(TlsDataModeTest, FilesArriveWholeOverEncryptedDataConnections)
         EXPECT_EQ(log.count(QStringLiteral(", not reused,")), 1) << log.toStdString();
         EXPECT_EQ(log.count(QStringLiteral(", reused,")), 4) << log.toStdString();
     }
-    EXPECT_EQ(windows.askedToTrust.size(), 1);
+    EXPECT_EQ(requests.askedToTrust.size(), 1);
     EXPECT_EQ(editor.trustedCertificate, certificate.Fingerprint());
     EXPECT_FALSE(record.SessionLog.contains(PassiveFallBackNote()));
     EXPECT_EQ(ErrorMessage(), QString());
@@ -198,7 +198,7 @@ TEST_P(TlsFallBackTest, AutoFallsBackToEncryptedPassiveConnections)
     EXPECT_EQ(SessionDataConnectionKind(client), DataConnectionKind::Passive);
     EXPECT_TRUE(client.tls.dataProtected);
     EXPECT_TRUE(client.Control().Encrypted());
-    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_TRUE(requests.askedToTrust.isEmpty());
     EXPECT_EQ(ErrorMessage(), QString());
 }
 
@@ -227,7 +227,7 @@ TEST_F(TlsDataConnectionTest, APasvReplyNamingAnotherAddressStillGivesEncryptedC
     expected.insert(1, QStringLiteral("EPSV"));
     EXPECT_EQ(AfterLogin(server.Commands(), 5), expected);
     EXPECT_EQ(record.SessionLog.count(QStringLiteral("The server's PASV reply named the address 127.0.0.2")), 1);
-    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_TRUE(requests.askedToTrust.isEmpty());
     EXPECT_EQ(ErrorMessage(), QString());
 }
 
@@ -271,7 +271,7 @@ TEST_P(TlsBadDataConnectionTest, ADataConnectionWithAnotherCertificateEndsTheSes
                   .arg(certificate.Fingerprint(), other.Fingerprint()));
     EXPECT_TRUE(Stored(server.Root(), QStringLiteral("one.bin")).isEmpty());
     EXPECT_EQ(record.UploadedFileCount, 0);
-    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_TRUE(requests.askedToTrust.isEmpty());
     EXPECT_EQ(editor.trustedCertificate, certificate.Fingerprint());
 }
 
@@ -331,7 +331,7 @@ TEST_P(TlsIPv6Test, AnEncryptedIPv6SessionGetsItsFiles)
         GTEST_SKIP() << "no IPv6 loopback here: " << server.ErrorText().toStdString();
     config.encryption = EncryptionMode::Required;
     config.dataConnection = GetParam().dataConnection;
-    windows.trustAnswer = true;
+    requests.trustAnswer = true;
     ASSERT_TRUE(Connect(server.PortText(), server.Host()));
     ASSERT_TRUE(LogIn(client, server.User(), server.Password())) << record.SessionLog.toStdString();
     ASSERT_EQ(client.Control().LocalAddress(), QStringLiteral("::1"));
@@ -343,7 +343,7 @@ TEST_P(TlsIPv6Test, AnEncryptedIPv6SessionGetsItsFiles)
             command = QStringLiteral("EPRT");
     }
     EXPECT_EQ(commands, expected);
-    EXPECT_EQ(windows.askedToTrust.size(), 1);
+    EXPECT_EQ(requests.askedToTrust.size(), 1);
     EXPECT_EQ(ErrorMessage(), QString());
 }
 

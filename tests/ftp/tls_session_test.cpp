@@ -39,15 +39,15 @@ TEST_F(TlsSessionTest, WhenOfferedEncryptsAgainstAServerThatRequiresTlsAndTheTru
 {
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
     config.encryption = EncryptionMode::WhenOffered;
-    windows.trustAnswer = true;
+    requests.trustAnswer = true;
     ASSERT_TRUE(StartConnectAndLogIn(server));
 
     // The server refuses USER on a plain control connection, so the login shows it was encrypted.
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
     EXPECT_TRUE(client.Control().Encrypted());
     EXPECT_TRUE(client.tls.dataProtected);
-    ASSERT_EQ(windows.askedToTrust.size(), 1);
-    const CertificateFacts& facts = windows.askedToTrust.first();
+    ASSERT_EQ(requests.askedToTrust.size(), 1);
+    const UntrustedCertificate& facts = requests.askedToTrust.first();
     EXPECT_EQ(facts.fingerprint, certificate.Fingerprint());
     EXPECT_EQ(facts.subject, QStringLiteral("CN=127.0.0.1"));
     EXPECT_EQ(facts.issuer, QStringLiteral("CN=127.0.0.1"));
@@ -90,7 +90,7 @@ TEST_F(TlsSessionTest, ACertificateThatTheAuthoritiesVouchForNeedsNoQuestionAndN
     ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
     EXPECT_TRUE(client.Control().HandshakeErrors().isEmpty());
-    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_TRUE(requests.askedToTrust.isEmpty());
     EXPECT_EQ(editor.trustedCertificate, QString());
 }
 
@@ -103,20 +103,20 @@ TEST_F(TlsSessionTest, AVouchedCertificateForAnotherHostNameIsPutToTheUser)
     FtpServerFixture server(FtpServerOptions().RequireTls(vouched.PemFile()));
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
     config.encryption = EncryptionMode::Required;
-    windows.trustAnswer = false;
+    requests.trustAnswer = false;
     ASSERT_TRUE(Connect(server.PortText(), QStringLiteral("localhost")));
     EXPECT_THROW(LogIn(client, server.User(), server.Password()), SessionUnwind);
-    ASSERT_EQ(windows.askedToTrust.size(), 1);
-    EXPECT_EQ(windows.askedToTrust.first().fingerprint, vouched.Fingerprint());
-    EXPECT_EQ(windows.askedToTrust.first().errors.size(), 1)
-        << windows.askedToTrust.first().errors.join('|').toStdString();
+    ASSERT_EQ(requests.askedToTrust.size(), 1);
+    EXPECT_EQ(requests.askedToTrust.first().fingerprint, vouched.Fingerprint());
+    EXPECT_EQ(requests.askedToTrust.first().errors.size(), 1)
+        << requests.askedToTrust.first().errors.join('|').toStdString();
     EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS"}));
 }
 
 struct UnencryptedCase
 {
     const char* name;
-    UnencryptedAnswer answer;
+    SendUnencryptedAnswer answer;
 };
 
 void PrintTo(const UnencryptedCase& row, std::ostream* out)
@@ -131,10 +131,10 @@ class TlsUnencryptedQuestionTest : public TlsSessionTest, public ::testing::With
 // "When offered" and nothing trusted: the user is asked before USER, and only sending goes on.
 TEST_P(TlsUnencryptedQuestionTest, TheAnswerDecidesWhetherTheLoginGoesOutPlain)
 {
-    const UnencryptedAnswer answer = GetParam().answer;
+    const SendUnencryptedAnswer answer = GetParam().answer;
     FtpServerFixture server;
     config.encryption = editor.encryption = EncryptionMode::WhenOffered;
-    windows.unencryptedAnswer = answer;
+    requests.unencryptedAnswer = answer;
     if (answer.send) {
         ASSERT_TRUE(StartConnectAndLogIn(server));
         EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS", "USER tester", "PASS secret"}));
@@ -150,10 +150,10 @@ TEST_P(TlsUnencryptedQuestionTest, TheAnswerDecidesWhetherTheLoginGoesOutPlain)
                   QStringLiteral("The server does not offer an encrypted connection (TLS), so the session was "
                                  "cancelled. Nothing was sent: not the user name, not the password."));
     }
-    EXPECT_EQ(windows.askedToSendUnencrypted, 1);
+    EXPECT_EQ(requests.askedToSendUnencrypted, 1);
     EXPECT_EQ(editor.encryption,
               answer.send && answer.doNotAskAgain ? EncryptionMode::None : EncryptionMode::WhenOffered);
-    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_TRUE(requests.askedToTrust.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TlsUnencryptedQuestionTest,
@@ -171,10 +171,10 @@ TEST_F(TlsSessionTest, ATrustedFingerprintRequiresTlsAgainstAServerWithoutTls)
     FtpServerFixture server;
     config.encryption = EncryptionMode::WhenOffered;
     config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
-    windows.unencryptedAnswer = {true, false};
+    requests.unencryptedAnswer = {true, false};
     EXPECT_EQ(RefusedLogIn(server), QStringList({"AUTH TLS"}));
     EXPECT_EQ(ErrorMessage(), TlsRequiredMessage());
-    EXPECT_EQ(windows.askedToSendUnencrypted, 0);
+    EXPECT_EQ(requests.askedToSendUnencrypted, 0);
 }
 
 // None stays what it says, fingerprint or not: nothing of TLS is sent.
@@ -184,7 +184,7 @@ TEST_F(TlsSessionTest, NoneWithATrustedFingerprintSendsNothingOfTls)
     config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
-    EXPECT_EQ(windows.askedToSendUnencrypted, 0);
+    EXPECT_EQ(requests.askedToSendUnencrypted, 0);
 }
 
 TEST_F(TlsSessionTest, RequireTlsEndsTheSessionBeforeUserAgainstAServerWithoutTls)
@@ -222,16 +222,16 @@ TEST_F(TlsSessionTest, NoneSendsNothingOfTlsToAServerThatOffersIt)
     ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS secret"}));
     EXPECT_FALSE(client.Control().Encrypted());
-    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_TRUE(requests.askedToTrust.isEmpty());
 }
 
 TEST_F(TlsSessionTest, CancellingTheTrustQuestionEndsTheSessionBeforeUser)
 {
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
     config.encryption = EncryptionMode::Required;
-    windows.trustAnswer = false;
+    requests.trustAnswer = false;
     EXPECT_EQ(RefusedLogIn(server), QStringList({"AUTH TLS"}));
-    EXPECT_EQ(windows.askedToTrust.size(), 1);
+    EXPECT_EQ(requests.askedToTrust.size(), 1);
     EXPECT_EQ(ErrorMessage(),
               QStringLiteral("The server's certificate was not trusted, so the session was cancelled. Nothing was "
                              "sent: not the user name, not the password."));
@@ -245,7 +245,7 @@ TEST_F(TlsSessionTest, TheStoredFingerprintIsAcceptedWithoutAQuestion)
     config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
     ASSERT_TRUE(StartConnectAndLogIn(server));
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
-    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_TRUE(requests.askedToTrust.isEmpty());
     EXPECT_EQ(editor.trustedCertificate, certificate.Fingerprint());
 }
 
@@ -257,10 +257,10 @@ TEST_F(TlsSessionTest, AChangedCertificateIsRefusedWithoutAQuestionNamingBothFin
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
     config.encryption = EncryptionMode::WhenOffered;
     config.trustedFingerprint = editor.trustedCertificate = earlier.Fingerprint();
-    windows.trustAnswer = true;
+    requests.trustAnswer = true;
 
     EXPECT_EQ(RefusedLogIn(server), QStringList({"AUTH TLS"}));
-    EXPECT_TRUE(windows.askedToTrust.isEmpty());
+    EXPECT_TRUE(requests.askedToTrust.isEmpty());
     EXPECT_EQ(ErrorMessage(), CertificateChangedMessage(earlier.Fingerprint(), certificate.Fingerprint()));
     EXPECT_TRUE(ErrorMessage().contains(QStringLiteral("Trusted: ") + earlier.Fingerprint()));
     EXPECT_TRUE(ErrorMessage().contains(QStringLiteral("Offered now: ") + certificate.Fingerprint()));
@@ -290,7 +290,7 @@ TEST_P(TlsRefusedProtectionTest, GoesOnPlainWithANoteOnlyWhenTlsIsNotRequired)
     config.encryption = GetParam().encryption;
     if (GetParam().trusted)
         config.trustedFingerprint = editor.trustedCertificate = certificate.Fingerprint();
-    windows.trustAnswer = true;
+    requests.trustAnswer = true;
     if (GetParam().goesOn) {
         ASSERT_TRUE(StartConnectAndLogIn(server));
         EXPECT_FALSE(client.tls.dataProtected);
@@ -305,8 +305,8 @@ TEST_P(TlsRefusedProtectionTest, GoesOnPlainWithANoteOnlyWhenTlsIsNotRequired)
                                  "and this profile requires encryption."));
     }
     EXPECT_EQ(server.Commands(), kEncryptedLogin);
-    EXPECT_EQ(windows.askedToTrust.size(), GetParam().trusted ? 0 : 1);
-    EXPECT_EQ(windows.askedToSendUnencrypted, 0);
+    EXPECT_EQ(requests.askedToTrust.size(), GetParam().trusted ? 0 : 1);
+    EXPECT_EQ(requests.askedToSendUnencrypted, 0);
 }
 
 void PrintTo(const RefusedProtectionCase& refusal, std::ostream* out)
@@ -396,9 +396,9 @@ TEST_F(TlsSessionTest, UploadsToVsftpdResumeTheControlConnectionsTlsSession)
     server.RequireTls(certificate.CertificateFile(), certificate.KeyFile());
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
     config.encryption = EncryptionMode::Required;
-    windows.trustAnswer = true;
+    requests.trustAnswer = true;
     ASSERT_TRUE(ConnectAndLogIn(server.PortText(), server.User(), server.Password()));
-    EXPECT_EQ(windows.askedToTrust.size(), 1);
+    EXPECT_EQ(requests.askedToTrust.size(), 1);
 
     // A large file, then small ones: a data connection closed right after its handshake must still
     // deliver the whole file and its TLS close.
@@ -413,7 +413,7 @@ TEST_F(TlsSessionTest, UploadsToVsftpdResumeTheControlConnectionsTlsSession)
             << server.Log().toStdString();
         EXPECT_EQ(Stored(server.Root(), name), bytes);
     }
-    EXPECT_EQ(windows.askedToTrust.size(), 1);
+    EXPECT_EQ(requests.askedToTrust.size(), 1);
     // vsftpd's own account: the control connection's TLS session was new, every data connection's
     // resumed it.
     const QString log = server.Log();

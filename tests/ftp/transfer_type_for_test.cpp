@@ -55,12 +55,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"own_list_upper_case", "/JPG", "/home/ann/photo.jpg", kAsciiTransfer}),
     [](const ::testing::TestParamInfo<ExtensionCase>& info) { return std::string(info.param.name); });
 
-TEST(TransferTypeFor, SaysSoInTheStatusLabel)
-{
-    RecordingStatusView view;
-    TransferTypeFor(QStringLiteral("/home/ann/a.txt"), kAsciiExtensionsDefault);
-    EXPECT_EQ(view.statuses, QStringList({"Determining Transfer Mode"}));
-    EXPECT_EQ(view.repaints, 0);
-}
-
 } // namespace

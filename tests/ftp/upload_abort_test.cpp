@@ -21,11 +21,11 @@ constexpr qint64 kFileBytes = 64 * 1024 * 1024;
 class AbortWhenTheSendStalls
 {
 public:
-    AbortWhenTheSendStalls(FtpClient& client, const RecordingStatusView& view)
+    AbortWhenTheSendStalls(FtpClient& client, const RecordingSessionEvents& events)
     {
         timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this, &client, &view] {
-            const qint64 bar = view.LastBarValue();
+        QObject::connect(&timer, &QTimer::timeout, [this, &client, &events] {
+            const qint64 bar = events.LastBarValue();
             if (!client.Data().Busy() || bar <= 1 || bar != lastBar) {
                 lastBar = bar;
                 quietTicks = 0;
@@ -54,16 +54,16 @@ private:
 
 // The abort of a stalled send, then an upload of the same file in the next session: whichever way the
 // data connection was made.
-void AbortAStalledSendThenUploadAgain(TestSession& session, const RecordingStatusView& view,
-                                      const RecordingSessionWindows& windows, TempTree& tree)
+void AbortAStalledSendThenUploadAgain(TestSession& session, TempTree& tree)
 {
+    const RecordingSessionEvents& events = session.events;
     FtpClient& client = session.client;
     const SessionRecord& record = session.record;
     const QString local = tree.AddMarkedSparseFile(QStringLiteral("large.bin"), kFileBytes);
     {
         FtpServerFixture stalling(FtpServerOptions().StallData());
         ASSERT_TRUE(ConnectAndLogIn(client, stalling));
-        AbortWhenTheSendStalls abort(client, view);
+        AbortWhenTheSendStalls abort(client, events);
         EXPECT_THROW(UploadFile(client, local, QStringLiteral("/large.bin")), SessionUnwind);
         ASSERT_TRUE(abort.sinceAbort.isValid()) << "the send never came to wait";
         EXPECT_LT(abort.sinceAbort.elapsed(), 2000);
@@ -74,7 +74,7 @@ void AbortAStalledSendThenUploadAgain(TestSession& session, const RecordingStatu
     EXPECT_TRUE(record.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")))
         << record.SessionLog.right(300).toStdString();
     EXPECT_FALSE(record.SessionLog.contains(QLatin1String("*** Note")));
-    EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
+    EXPECT_EQ(events.Steps.count(QStringLiteral("SessionTornDown")), 0);
     EXPECT_EQ(record.UploadedFileCount, 0);
     EXPECT_EQ(record.UploadedByteTotal, 0);
     EXPECT_FALSE(client.Control().Active());
@@ -101,13 +101,13 @@ void AbortAStalledSendThenUploadAgain(TestSession& session, const RecordingStatu
 
 TEST_F(UploadFileTest, AbortWhileASendWaitsOnAServerThatStopsReadingThenTheNextUploadWorks)
 {
-    AbortAStalledSendThenUploadAgain(session, view, windows, tree);
+    AbortAStalledSendThenUploadAgain(session, tree);
 }
 
 TEST_F(UploadFileTest, AbortWhileAPassiveSendWaitsOnAServerThatStopsReadingThenTheNextUploadWorks)
 {
     config.dataConnection = DataConnectionMode::Passive;
-    AbortAStalledSendThenUploadAgain(session, view, windows, tree);
+    AbortAStalledSendThenUploadAgain(session, tree);
 }
 
 } // namespace

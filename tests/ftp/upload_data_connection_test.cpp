@@ -72,7 +72,7 @@ TEST_F(UploadFileTest, AServerThatNeverConnectsEndsTheSessionAfterTheConnectionT
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, kTimeoutMs);
     EXPECT_LT(elapsed, kTimeoutMs + 3000);
-    EXPECT_EQ(windows.errorMessage, QStringLiteral("The server did not open the data connection."));
+    EXPECT_EQ(events.errorMessage, QStringLiteral("The server did not open the data connection."));
     EXPECT_TRUE(record.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
     EXPECT_EQ(record.UploadedFileCount, 0);
     EXPECT_FALSE(client.Control().Active());
@@ -96,7 +96,7 @@ TEST_F(UploadFileTest, AbortEndsTheWaitForTheDataConnectionAtOnce)
     EXPECT_THROW(UploadFile(client, local, QStringLiteral("/waiting.bin")), SessionUnwind);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(waitingWhenAborted);
-    EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
+    EXPECT_EQ(events.Steps.count(QStringLiteral("SessionTornDown")), 0);
     EXPECT_TRUE(record.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
 }
 
@@ -156,7 +156,7 @@ TEST_F(UploadFileTest, RefusedAddressesAreLoggedAndNamedWhenTheServerNeverConnec
     });
     watch.start();
     EXPECT_THROW(UploadFile(client, local, QStringLiteral("/private.bin")), SessionUnwind);
-    EXPECT_EQ(windows.errorMessage,
+    EXPECT_EQ(events.errorMessage,
               QStringLiteral("The server did not open the data connection.\r\n\r\nData connections "
                              "from 127.0.0.2 were refused: they did not come from the server."));
     EXPECT_TRUE(record.SessionLog.contains(

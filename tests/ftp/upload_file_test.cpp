@@ -21,29 +21,29 @@ TEST_F(UploadFileTest, TenThousandBytesGoOutIn4096And4096And1808ByteBlocks)
     bool stored = false;
     std::vector<qint64> passes;
     {
-        BetweenBlocksProbe probe(view);
+        BetweenBlocksProbe probe(events);
         stored = UploadFile(client, local, QStringLiteral("/sample.bin"));
         passes = probe.passes;
     }
     EXPECT_TRUE(stored);
 
-    EXPECT_EQ(view.bytesNow,
+    EXPECT_EQ(events.bytesNow,
               QStringList({QStringLiteral("4096 of 10000 Bytes (40%)"), QStringLiteral("8192 of 10000 Bytes (81%)"),
                            QStringLiteral("10000 of 10000 Bytes (100%)")}));
     // The bar starts at 1, takes the count after each block and ends at its maximum, the size plus one.
-    EXPECT_EQ(view.barMin, 0);
-    EXPECT_EQ(view.barMax, 10001);
-    EXPECT_EQ(view.barValues, (std::vector<qint64>{1, 4096, 8192, 10000, 10001}));
-    EXPECT_EQ(view.barRefreshes, 4);
+    EXPECT_EQ(events.barMin, 0);
+    EXPECT_EQ(events.barMax, 10001);
+    EXPECT_EQ(events.barValues, (std::vector<qint64>{1, 4096, 8192, 10000, 10001}));
+    EXPECT_EQ(events.barRefreshes, 4);
     // The user interface runs between blocks, never after the last one.
     for (qint64 atBar : passes)
         EXPECT_LT(atBar, 10000);
-    EXPECT_EQ(view.statuses, QStringList({"Determining Transfer Mode", "Uploading File"}));
-    EXPECT_EQ(view.currentFiles, QStringList({"sample.bin"}));
-    EXPECT_EQ(view.captions, QStringList(3, QStringLiteral("Dropvane! - FTP Status")));
-    EXPECT_TRUE(view.abortEnabled);
-    EXPECT_FALSE(view.closeEnabled);
-    EXPECT_FALSE(view.viewLogEnabled);
+    EXPECT_EQ(events.statuses, QStringList({"Determining Transfer Mode", "Uploading File"}));
+    EXPECT_EQ(events.currentFiles, QStringList({"sample.bin"}));
+    EXPECT_EQ(events.captions, QStringList(3, QStringLiteral("Dropvane! - FTP Status")));
+    EXPECT_TRUE(events.abortEnabled);
+    EXPECT_FALSE(events.closeEnabled);
+    EXPECT_FALSE(events.viewLogEnabled);
 
     EXPECT_EQ(CommandsAfterLogin(server), QStringList({"TYPE I", "PORT", "STOR /sample.bin"}));
     EXPECT_TRUE(server.Commands().at(3).startsWith(QLatin1String("PORT 127,0,0,1,")));
@@ -63,12 +63,12 @@ TEST_F(UploadFileTest, A4096ByteFileIsOneBlockAndNoEventsAreProcessedAfterIt)
     const QString local = tree.AddFile(QStringLiteral("block.bin"), bytes);
     std::vector<qint64> passes;
     {
-        BetweenBlocksProbe probe(view);
+        BetweenBlocksProbe probe(events);
         EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/block.bin")));
         passes = probe.passes;
     }
-    EXPECT_EQ(view.bytesNow, QStringList({QStringLiteral("4096 of 4096 Bytes (100%)")}));
-    EXPECT_EQ(view.barValues, (std::vector<qint64>{1, 4096, 4097}));
+    EXPECT_EQ(events.bytesNow, QStringList({QStringLiteral("4096 of 4096 Bytes (100%)")}));
+    EXPECT_EQ(events.barValues, (std::vector<qint64>{1, 4096, 4097}));
     EXPECT_TRUE(passes.empty()) << passes.size() << " passes of event processing outside a wait";
     EXPECT_EQ(StoredBytes(server, QStringLiteral("block.bin")), bytes);
 }
@@ -77,13 +77,13 @@ TEST_F(UploadFileTest, WhileMinimisedTheCaptionCountsTheFileAndItsPercentage)
 {
     FtpServerFixture server;
     ASSERT_TRUE(ConnectAndLogIn(client, server));
-    view.minimized = true;
+    events.minimized = true;
     record.QueuedFileCount = 3;
     record.UploadedFileCount = 1;
     record.UploadedByteTotal = 5;
     const QString local = tree.AddFile(QStringLiteral("second.bin"), PatternBytes(10000, 3));
     EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/second.bin")));
-    EXPECT_EQ(view.captions,
+    EXPECT_EQ(events.captions,
               QStringList({QStringLiteral("File 2 of 3 (40%)"), QStringLiteral("File 2 of 3 (81%)"),
                            QStringLiteral("File 2 of 3 (100%)")}));
     EXPECT_EQ(record.UploadedFileCount, 2);
@@ -99,8 +99,8 @@ TEST_F(UploadFileTest, AnEmptyFileIsNotedEvenWithTheDialogueUnloggedAndNothingIs
     record.SessionLog.clear();
     EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/empty.txt")));
     EXPECT_EQ(record.SessionLog, FileNote(local, " 0 Length File - Not Uploaded"));
-    EXPECT_EQ(view.statuses, QStringList({"0 Length File...Skipping"}));
-    EXPECT_TRUE(view.bytesNow.isEmpty());
+    EXPECT_EQ(events.statuses, QStringList({"0 Length File...Skipping"}));
+    EXPECT_TRUE(events.bytesNow.isEmpty());
     EXPECT_TRUE(CommandsAfterLogin(server).isEmpty());
     EXPECT_EQ(record.UploadedFileCount, 0);
     EXPECT_EQ(record.UploadedByteTotal, 0);
@@ -142,6 +142,11 @@ TEST_P(UploadTypeTest, SendsTheTypeOfTheModeAndTheBytesUnchanged)
     EXPECT_TRUE(UploadFile(client, local, "/" + name));
     EXPECT_EQ(CommandsAfterLogin(server), QStringList({param.typeCommand, "PORT", "STOR /" + name}));
     EXPECT_EQ(StoredBytes(server, name), bytes);
+    // Auto mode says once more that it determines the transfer mode as it looks at the extension.
+    QStringList statuses{QStringLiteral("Determining Transfer Mode"), QStringLiteral("Uploading File")};
+    if (param.mode == TransferMode::Auto)
+        statuses.prepend(QStringLiteral("Determining Transfer Mode"));
+    EXPECT_EQ(events.statuses, statuses);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -15,23 +16,27 @@ constexpr qint64 kGiB = 1024LL * 1024 * 1024;
 constexpr qint64 kFileBytes = 5 * kGiB;
 
 // Keeps the last values and the texts at the 2 GiB and 4 GiB marks, not the 1.3 million of each.
-class LatestStatusView : public RecordingStatusView
+class LatestSessionEvents : public RecordingSessionEvents
 {
 public:
-    void SetBytesNow(const QString& text) override
+    void RecordBlock(const FileProgress& progress) override
     {
-        lastBytesNow = text;
+        SetBarValue(progress.sentBytes);
+        lastBytesNow = progress.bytesNowText;
         if (LastBarValue() == 2 * kGiB)
-            atTwoGiB = text;
+            atTwoGiB = progress.bytesNowText;
         else if (LastBarValue() == 4 * kGiB)
-            atFourGiB = text;
+            atFourGiB = progress.bytesNowText;
     }
+
+protected:
     void SetBarValue(qint64 value) override
     {
         ++barValueCount;
         barValues.assign(1, value);
     }
 
+public:
     QString lastBytesNow;
     QString atTwoGiB;
     QString atFourGiB;
@@ -68,13 +73,16 @@ QString Checksum(const QString& path)
 
 TEST(UploadLargeFile, AFileOfFiveGiBUploadsWholeWithSixtyFourBitCountsAndLabels)
 {
-    LatestStatusView view;
-    RecordingSessionWindows windows;
     TempTree tree;
-    TestSession session;
-    session.config.transferMode = TransferMode::Binary;
-    FtpClient& client = session.client;
-    SessionRecord& record = session.record;
+    SessionConfig config = TestSessionConfig();
+    config.transferMode = TransferMode::Binary;
+    SessionRecord record;
+    LatestSessionEvents events;
+    AnsweringSessionRequests requests;
+    CancelToken cancel;
+    FtpClient client(record, config, events, requests, cancel);
+    client.onBlockProgress = [&events](const FileProgress& progress) { events.RecordBlock(progress); };
+    const auto closeConnections = qScopeGuard([&client] { client.CloseConnections(); });
     const QString local = MakeMarkedSparseFile(tree.Path(QStringLiteral("five.bin")));
     ASSERT_FALSE(local.isEmpty());
     FtpServerFixture server;
@@ -86,12 +94,12 @@ TEST(UploadLargeFile, AFileOfFiveGiBUploadsWholeWithSixtyFourBitCountsAndLabels)
     EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/five.bin")));
     const qint64 uploadMs = clock.elapsed();
 
-    EXPECT_EQ(view.barMax, kFileBytes + 1);
-    EXPECT_EQ(view.LastBarValue(), kFileBytes + 1);
-    EXPECT_EQ(view.barValueCount, kFileBytes / 4096 + 2);
-    EXPECT_EQ(view.atTwoGiB, QStringLiteral("2147483648 of 5368709120 Bytes (40%)"));
-    EXPECT_EQ(view.atFourGiB, QStringLiteral("4294967296 of 5368709120 Bytes (80%)"));
-    EXPECT_EQ(view.lastBytesNow, QStringLiteral("5368709120 of 5368709120 Bytes (100%)"));
+    EXPECT_EQ(events.barMax, kFileBytes + 1);
+    EXPECT_EQ(events.LastBarValue(), kFileBytes + 1);
+    EXPECT_EQ(events.barValueCount, kFileBytes / 4096 + 2);
+    EXPECT_EQ(events.atTwoGiB, QStringLiteral("2147483648 of 5368709120 Bytes (40%)"));
+    EXPECT_EQ(events.atFourGiB, QStringLiteral("4294967296 of 5368709120 Bytes (80%)"));
+    EXPECT_EQ(events.lastBytesNow, QStringLiteral("5368709120 of 5368709120 Bytes (100%)"));
     EXPECT_EQ(record.UploadedFileCount, 1);
     EXPECT_EQ(record.UploadedByteTotal, kFileBytes);
 

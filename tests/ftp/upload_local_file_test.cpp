@@ -90,7 +90,7 @@ TEST_P(UploadSkipTest, TheFileIsSkippedWithANoteAndTheSessionGoesOn)
     EXPECT_FALSE(UploadFile(client, local, QStringLiteral("/entry")));
     EXPECT_EQ(record.SessionLog, FileNote(local, GetParam().noteEnding()));
     EXPECT_TRUE(CommandsAfterLogin(server).isEmpty());
-    EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
+    EXPECT_EQ(events.Steps.count(QStringLiteral("SessionTornDown")), 0);
     EXPECT_EQ(record.UploadedFileCount, 0);
     EXPECT_EQ(record.UploadedByteTotal, 0);
 
@@ -176,12 +176,12 @@ TEST_F(UploadFileTest, AFileThatShrinksWhileItIsSentEndsTheSessionAndIsNotCounte
     ASSERT_TRUE(ConnectAndLogIn(client, server));
     const QString local = tree.AddFile(QStringLiteral("shrinking.bin"), PatternBytes(1024 * 1024));
     // Cut short once two blocks are out; the upload reads on into what is no longer there.
-    view.onBarValue = [&](qint64 sent) {
+    events.onBarValue = [&](qint64 sent) {
         if (sent == 8192)
             QFile::resize(local, 8192);
     };
     EXPECT_THROW(UploadFile(client, local, QStringLiteral("/shrinking.bin")), SessionUnwind);
-    EXPECT_EQ(windows.errorMessage,
+    EXPECT_EQ(events.errorMessage,
               QStringLiteral("The file ended before all of its bytes were read: it became shorter "
                              "while it was being sent."));
     EXPECT_TRUE(record.SessionLog.endsWith(QLatin1String("\r\nTransfer aborted\r\nConnection terminated")));
@@ -199,7 +199,7 @@ TEST_F(UploadFileTest, AFileThatGrowsWhileItIsSentGoesAsItsSizeSaid)
     const QByteArray original = PatternBytes(1024 * 1024, 3);
     const QString local = tree.AddFile(QStringLiteral("growing.bin"), original);
     bool grown = false;
-    view.onBarValue = [&](qint64 sent) {
+    events.onBarValue = [&](qint64 sent) {
         if (sent != 8192 || grown)
             return;
         QFile file(local);
@@ -241,7 +241,7 @@ TEST_F(UploadFileTest, ANameWithALineBreakIsSkippedBeforeAnyCommandWithItsNote)
         EXPECT_TRUE(CommandsAfterLogin(server).isEmpty());
         EXPECT_FALSE(client.Data().Active());
     }
-    EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
+    EXPECT_EQ(events.Steps.count(QStringLiteral("SessionTornDown")), 0);
     EXPECT_EQ(record.UploadedFileCount, 0);
     EXPECT_EQ(record.QueuedByteTotal, 0);
     EXPECT_EQ(Exchange(client, QStringLiteral("NOOP")), 200);

@@ -23,11 +23,11 @@ TEST_F(UploadFileTest, EachBlockGivesTheViewTheFileNumberAndTheSessionsBytes)
     record.QueuedByteTotal = 2000 + 10000 + 500;
     ASSERT_TRUE(UploadFile(client, local, QStringLiteral("/second.bin"), 10000));
 
-    EXPECT_EQ(view.overallUpdates, 3);
-    EXPECT_EQ(view.overall.fileNumber, 2);
-    EXPECT_EQ(view.overall.fileCount, 3);
-    EXPECT_EQ(view.overall.bytesDone, 12000);
-    EXPECT_EQ(view.overall.bytesTotal, 12500);
+    EXPECT_EQ(events.overallUpdates, 3);
+    EXPECT_EQ(events.overall.fileNumber, 2);
+    EXPECT_EQ(events.overall.fileCount, 3);
+    EXPECT_EQ(events.overall.bytesDone, 12000);
+    EXPECT_EQ(events.overall.bytesTotal, 12500);
     EXPECT_EQ(record.ReachedFileCount, 2);
     EXPECT_EQ(record.SentByteTotal, 12000);
     EXPECT_EQ(record.QueuedByteTotal, 12500);

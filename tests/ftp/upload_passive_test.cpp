@@ -52,7 +52,7 @@ TEST_F(UploadPassiveTest, PassiveModeAsksEpsvAndConnectsBeforeStor)
     ASSERT_TRUE(ConnectAndLogIn(client, server));
     UploadTwoFiles(server);
     EXPECT_EQ(Commands(server), QStringList({"TYPE I", "EPSV", "STOR /one.bin", "TYPE I", "EPSV", "STOR /two.bin"}));
-    EXPECT_EQ(windows.errorMessage, QString());
+    EXPECT_EQ(events.errorMessage, QString());
 }
 
 // Once refused, EPSV is not asked again in the session.
@@ -96,7 +96,7 @@ TEST_F(UploadPassiveTest, RefusedEpsvAndPasvSkipTheFileAndTheSessionGoesOn)
     EXPECT_EQ(Commands(server), QStringList({"TYPE I", "EPSV", "PASV", "TYPE I", "PASV"}));
     EXPECT_TRUE(client.Control().Active());
     EXPECT_FALSE(client.Data().Active());
-    EXPECT_EQ(windows.errorMessage, QString());
+    EXPECT_EQ(events.errorMessage, QString());
     EXPECT_EQ(record.UploadedFileCount, 0);
 }
 
@@ -121,9 +121,9 @@ TEST_F(UploadPassiveTest, AHostileEpsvReplyIsNotUsedAndAPortThatRefusesEndsTheSe
     EXPECT_THROW(
         UploadFile(client, tree.AddFile(QStringLiteral("two.bin"), PatternBytes(5000)), QStringLiteral("/two.bin")),
         SessionUnwind);
-    EXPECT_TRUE(windows.errorMessage.startsWith(
+    EXPECT_TRUE(events.errorMessage.startsWith(
         QStringLiteral("Could not open the data connection to 127.0.0.1, port 1:\r\n\r\n")))
-        << windows.errorMessage.toStdString();
+        << events.errorMessage.toStdString();
     EXPECT_EQ(Commands(server), QStringList({"TYPE I", "EPSV"}));
     EXPECT_FALSE(client.Control().Active());
 }
@@ -153,7 +153,7 @@ TEST_F(UploadPassiveTest, AutoRetriesARefusedPortInPassiveModeAndStaysPassive)
               QStringLiteral("The server could not use an active-mode data connection; this "
                              "session goes on in passive mode."));
     EXPECT_EQ(SessionDataConnectionKind(client), DataConnectionKind::Passive);
-    EXPECT_EQ(windows.errorMessage, QString());
+    EXPECT_EQ(events.errorMessage, QString());
 }
 
 // The server takes PORT and STOR but never connects: after the connection time-out the transfer is
@@ -179,7 +179,7 @@ TEST_F(UploadPassiveTest, AutoRetriesInPassiveModeWhenTheServerNeverConnectsBack
     EXPECT_EQ(LogCount(QStringLiteral("\r\n") + PassiveFallBackNote()), 1);
     EXPECT_EQ(record.UploadedFileCount, 2);
     EXPECT_EQ(record.UploadedByteTotal, one.size() + two.size());
-    EXPECT_EQ(windows.errorMessage, QString());
+    EXPECT_EQ(events.errorMessage, QString());
 }
 
 // Active mode keeps its own behaviour against the same faults: no fall-back.
@@ -199,7 +199,7 @@ TEST_F(UploadPassiveTest, ActiveModeDoesNotFallBack)
     EXPECT_THROW(
         UploadFile(client, tree.AddFile(QStringLiteral("two.bin"), PatternBytes(5000)), QStringLiteral("/two.bin")),
         SessionUnwind);
-    EXPECT_EQ(windows.errorMessage, QStringLiteral("The server did not open the data connection."));
+    EXPECT_EQ(events.errorMessage, QStringLiteral("The server did not open the data connection."));
     EXPECT_EQ(Commands(server), QStringList({"TYPE I", "PORT", "STOR /two.bin"}));
     EXPECT_FALSE(LogHolds(PassiveFallBackNote()));
 }
@@ -225,7 +225,7 @@ TEST_F(UploadPassiveTest, AnIPv6ServerGetsItsFilesInBothModes)
             EXPECT_TRUE(server.Commands().value(3).startsWith(QLatin1String("EPRT |2|::1|")))
                 << server.Commands().value(3).toStdString();
         }
-        EXPECT_EQ(windows.errorMessage, QString());
+        EXPECT_EQ(events.errorMessage, QString());
         client.Control().Disconnect();
     }
 }

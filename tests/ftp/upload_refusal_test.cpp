@@ -40,7 +40,7 @@ TEST_P(UploadRefusalTest, SkipsTheFileOrEndsTheSessionAsTheRefusalSays)
 
     if (param.endsSession) {
         EXPECT_THROW(UploadFile(client, local, QStringLiteral("/refused.bin")), SessionUnwind);
-        EXPECT_EQ(windows.errorMessage,
+        EXPECT_EQ(events.errorMessage,
                   QStringLiteral("Could not upload file.\r\n\r\n*Permission Denied* error from server"));
         EXPECT_TRUE(record.SessionLog.endsWith("\r\n" + param.loggedReply
                                                + QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")))
@@ -51,7 +51,7 @@ TEST_P(UploadRefusalTest, SkipsTheFileOrEndsTheSessionAsTheRefusalSays)
         EXPECT_FALSE(UploadFile(client, local, QStringLiteral("/refused.bin")));
         EXPECT_FALSE(UploadFile(client, local, QStringLiteral("/refused.bin")));
         EXPECT_EQ(CommandsAfterLogin(server), param.commands + param.commands);
-        EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
+        EXPECT_EQ(events.Steps.count(QStringLiteral("SessionTornDown")), 0);
         EXPECT_FALSE(record.SessionLog.contains(QLatin1String("Transfer aborted")));
         EXPECT_FALSE(record.SessionLog.contains(QLatin1String("*** Note")));
         EXPECT_TRUE(record.SessionLog.endsWith("\r\n" + param.loggedReply)) << record.SessionLog.toStdString();
@@ -130,8 +130,8 @@ TEST_P(UploadClosingReplyTest, TheFileIsNotCountedAndNotedAndTheSessionGoesOn)
     EXPECT_EQ(record.UploadedFileCount, 2);
     EXPECT_EQ(record.UploadedByteTotal, 20);
     // The bar keeps the count sent; it is not filled as for a stored file.
-    EXPECT_EQ(view.LastBarValue(), 6000);
-    EXPECT_EQ(windows.Steps.count(QStringLiteral("ShowErrorWindow")), 0);
+    EXPECT_EQ(events.LastBarValue(), 6000);
+    EXPECT_EQ(events.Steps.count(QStringLiteral("SessionTornDown")), 0);
     EXPECT_EQ(Exchange(client, QStringLiteral("NOOP")), 200);
 }
 

@@ -81,7 +81,7 @@ TEST_P(UploadStreamEndTest, OnlyTheLastByteOfAFileIsFollowedByACleanEnd)
     const QString local = tree.AddFile(QStringLiteral("cut.bin"), bytes);
     HandleTerminationRequests([] { MarkProgramExit(); });
     bool taken = false;
-    TakeWayOutPartWay(client, view, endCase.way, taken);
+    TakeWayOutPartWay(client, events, endCase.way, taken);
 
     if (endCase.way == WayOut::None) {
         EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/cut.bin"))) << record.SessionLog.toStdString();
@@ -96,8 +96,8 @@ TEST_P(UploadStreamEndTest, OnlyTheLastByteOfAFileIsFollowedByACleanEnd)
     }
     EXPECT_EQ(data->End(), endCase.expected) << StreamEndName(data->End());
     // Only the stalled server's session ended by the time-out's teardown; the others left first.
-    EXPECT_EQ(windows.errorMessage.isEmpty(), endCase.way != WayOut::ServerStopsReading)
-        << windows.errorMessage.toStdString();
+    EXPECT_EQ(events.errorMessage.isEmpty(), endCase.way != WayOut::ServerStopsReading)
+        << events.errorMessage.toStdString();
     EXPECT_FALSE(client.Data().Active());
 }
 

@@ -57,10 +57,10 @@ void PressAbort(FtpClient& client)
     MarkSessionAbandoned();
 }
 
-void TakeWayOutPartWay(FtpClient& client, RecordingStatusView& view, WayOut way, bool& taken)
+void TakeWayOutPartWay(FtpClient& client, RecordingSessionEvents& events, WayOut way, bool& taken)
 {
     taken = false;
-    view.onBarValue = [&client, way, &taken](qint64 value) {
+    events.onBarValue = [&client, way, &taken](qint64 value) {
         if (taken || value <= 4096 || way == WayOut::None)
             return;
         taken = true;
@@ -85,12 +85,12 @@ void TakeWayOutPartWay(FtpClient& client, RecordingStatusView& view, WayOut way,
     };
 }
 
-BetweenBlocksProbe::BetweenBlocksProbe(const RecordingStatusView& view)
+BetweenBlocksProbe::BetweenBlocksProbe(const RecordingSessionEvents& events)
 {
     timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, [this, &view] {
+    QObject::connect(&timer, &QTimer::timeout, [this, &events] {
         if (ActiveWaitCount() == 0)
-            passes.push_back(view.LastBarValue());
+            passes.push_back(events.LastBarValue());
     });
     timer.start();
 }

@@ -1,10 +1,5 @@
 #pragma once
 
-#include "fixed_profile_editor.h"
-#include "ftp/session_windows.h"
-#include "ftp/status_view.h"
-#include "recording_session_windows.h"
-#include "recording_status_view.h"
 #include "support/ftp_server_fixture.h"
 #include "support/temp_tree.h"
 #include "test_session.h"
@@ -26,8 +21,8 @@
 // Sends the command and reads its reply; -1 when it could not be sent.
 int Exchange(FtpClient& client, const QString& command, QString* text = nullptr);
 
-// Each upload test logs in on a server of its own, then uploads with this status view, a client of its
-// own (binary mode unless the test sets another) and session windows, and files from its own tree.
+// Each upload test logs in on a server of its own, then uploads with a client of its own (binary mode
+// unless the test sets another) whose notifications are recorded, and files from its own tree.
 class UploadFileTest : public ::testing::Test
 {
 protected:
@@ -36,11 +31,10 @@ protected:
     // The commands after the login, each PORT without its argument (the port is the system's choice).
     static QStringList CommandsAfterLogin(const FtpServerFixture& server);
 
-    RecordingStatusView view;
-    FixedProfileEditor editor;
-    RecordingSessionWindows windows;
     TempTree tree;
     TestSession session;
+    RecordingSessionEvents& events = session.events;
+    AnsweringSessionRequests& requests = session.requests;
     SessionConfig& config = session.config;
     SessionRecord& record = session.record;
     FtpClient& client = session.client;
@@ -63,14 +57,14 @@ enum class WayOut
 
 // Has the view take the way out once some of the file has gone, in the session's own flow as the status
 // window's handlers run between blocks; taken turns true then (never for WayOut::None).
-void TakeWayOutPartWay(FtpClient& client, RecordingStatusView& view, WayOut way, bool& taken);
+void TakeWayOutPartWay(FtpClient& client, RecordingSessionEvents& events, WayOut way, bool& taken);
 
 // Watches, from a timer that fires on every pass of event processing, the passes that the upload runs
 // between blocks (those outside any blocking wait), noting the bar value of each.
 class BetweenBlocksProbe
 {
 public:
-    explicit BetweenBlocksProbe(const RecordingStatusView& view);
+    explicit BetweenBlocksProbe(const RecordingSessionEvents& events);
     ~BetweenBlocksProbe();
     // Bar values at which events were processed outside a wait.
     std::vector<qint64> passes;

@@ -65,7 +65,7 @@ TEST_P(VsftpdTransferLogTest, OnlyAFileSentWholeIsLoggedAsAnUpload)
         GTEST_SKIP() << why.toStdString();
     const TransferLogCase& logCase = GetParam();
     config.encryption = logCase.encryption;
-    windows.trustAnswer = true;
+    requests.trustAnswer = true;
     if (logCase.encryption != EncryptionMode::None)
         server.RequireTls(certificate.CertificateFile(), certificate.KeyFile());
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
@@ -73,7 +73,7 @@ TEST_P(VsftpdTransferLogTest, OnlyAFileSentWholeIsLoggedAsAnUpload)
     ASSERT_EQ(client.tls.dataProtected, logCase.encryption != EncryptionMode::None);
 
     bool taken = false;
-    TakeWayOutPartWay(client, status, logCase.way, taken);
+    TakeWayOutPartWay(client, events, logCase.way, taken);
     const QString local = tree.AddFile(QStringLiteral("cut.bin"), PatternBytes(kFileBytes, 4));
     if (logCase.way == WayOut::None) {
         EXPECT_TRUE(UploadFile(client, local, QStringLiteral("/cut.bin"))) << record.SessionLog.toStdString();

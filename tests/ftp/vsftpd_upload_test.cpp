@@ -73,7 +73,7 @@ TEST_F(VsftpdUploadTest, EveryModeStoresTheFilesWhole)
     }
     EXPECT_EQ(CommandsAfterLogin(), expected);
     EXPECT_EQ(record.UploadedFileCount, 3);
-    EXPECT_EQ(windows.errorMessage, QString());
+    EXPECT_EQ(events.errorMessage, QString());
 }
 
 // vsftpd's PASV names 127.0.0.1, the control connection's peer: no note about another address.

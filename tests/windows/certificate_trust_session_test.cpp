@@ -2,36 +2,35 @@
 // dialog answerer, against pyftpdlib requiring TLS with a certificate made by the test. The question
 // comes once the handshake's wait is over, and nothing of the login goes out before it is answered.
 
+#include "engine/profile_editor_view.h"
 #include "engine/session.h"
 #include "engine/session_config_source.h"
 #include "ftp/connect_to_server.h"
 #include "ftp/log_in.h"
-#include "ftp/profile_editor_view.h"
-#include "ftp/session_windows.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
 #include "support/dialog_answerer.h"
 #include "support/ftp_server_fixture.h"
 #include "support/test_certificate.h"
-#include "windows/form_session_windows.h"
 #include "windows/ftp_error.h"
+#include "windows/program_session_windows.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
 
-// The profile as the session reads it: the server's port, TLS required, nothing trusted yet.
+// The profile as the session reads it: the server's port, TLS required, nothing trusted yet. It is the
+// editor of the session's windows, which hand it the certificate the user trusted.
 class TlsProfile : public ProfileEditorView
 {
 public:
     explicit TlsProfile(const QString& portText)
         : portText(portText)
     {
-        SetCurrentProfileEditor(this);
     }
-    ~TlsProfile() override { SetCurrentProfileEditor(nullptr); }
     TlsProfile(const TlsProfile&) = delete;
     TlsProfile& operator=(const TlsProfile&) = delete;
 
@@ -72,20 +71,9 @@ void PrintTo(const AnswerCase& answer, std::ostream* out)
 class CertificateTrustSessionTest : public ::testing::TestWithParam<AnswerCase>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(certificate.Valid()) << certificate.ErrorText().toStdString();
-        InstallSessionWindows();
-        CurrentSessionWindows()->HandOverSession(&session);
-    }
-    void TearDown() override
-    {
-        session.CloseConnections();
-        CurrentSessionWindows()->HandOverSession(nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(certificate.Valid()) << certificate.ErrorText().toStdString(); }
 
     TestCertificate certificate;
-    Session session;
 };
 
 TEST_P(CertificateTrustSessionTest, TheAnswerDecidesWhetherTheLoginIsSent)
@@ -93,15 +81,22 @@ TEST_P(CertificateTrustSessionTest, TheAnswerDecidesWhetherTheLoginIsSent)
     FtpServerFixture server(FtpServerOptions().RequireTls(certificate.PemFile()));
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
     TlsProfile profile(server.PortText());
+    ProgramSessionWindows windows(&profile);
+    Session session(windows.Events(), windows.Requests(), windows);
+    windows.HandOverSession(&session);
+    const auto endSession = qScopeGuard([&] {
+        session.CloseConnections();
+        windows.HandOverSession(nullptr);
+    });
     DialogAnswerer answerer;
     if (GetParam().trust)
         answerer.Press(QMessageBox::Ok);
     else
         answerer.Cancel();
 
-    session.TakeConfig(SessionConfigOf(&profile));
+    session.TakeConfig(SessionConfigOf(windows.Editor()));
     FtpClient& client = session.Client();
-    ASSERT_TRUE(ConnectToServer(client, QStringLiteral("127.0.0.1"))) << session.LogText().toStdString();
+    ASSERT_TRUE(ConnectToServer(client, QStringLiteral("127.0.0.1"))) << session.Record().SessionLog.toStdString();
     if (GetParam().trust) {
         EXPECT_TRUE(LogIn(client, profile.UserName(), profile.password()));
         EXPECT_EQ(server.Commands(), QStringList({"AUTH TLS", "USER tester", "PASS secret", "PBSZ 0", "PROT P"}));

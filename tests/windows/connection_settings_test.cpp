@@ -4,14 +4,15 @@
 
 #include "connection_settings_driver.h"
 #include "control_places.h"
+#include "engine/profile_editor_view.h"
 #include "frm_main_fixture.h"
-#include "ftp/profile_editor_view.h"
 #include "platform/twips.h"
 #include "platform/unwind.h"
 #include "settings/setting_keys.h"
 #include "support/dialog_answerer.h"
 #include "windows/connection_settings.h"
 #include "windows/main_window_layout.h"
+#include "windows/program_session_windows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,10 +72,10 @@ protected:
         EXPECT_TRUE(driver.Answered());
     }
 
-    // What a session would read now.
-    static ProfileEditorView& Session()
+    // What a session would read now: the editor the main window hands to the drop loop.
+    const ProfileEditorView& Session() const
     {
-        ProfileEditorView* view = CurrentProfileEditor();
+        const ProfileEditorView* view = window->SessionWindows().Editor();
         EXPECT_NE(view, nullptr);
         return *view;
     }
@@ -332,7 +333,7 @@ TEST_F(ConnectionSettingsTest, SaveNeverLosesTheStoredCertificate)
     frmMain& w = Start();
 
     // A session trusts a certificate: kept at once, and Save keeps it.
-    ASSERT_TRUE(Session().TrustCertificate(kFingerprint));
+    ASSERT_TRUE(w.TrustCertificate(kFingerprint));
     EXPECT_EQ(Stored(kAlpha.description, kTrustedCertificateKey), kFingerprint);
     Click(w.save_button);
     CloseMessage();
@@ -354,7 +355,7 @@ TEST_F(ConnectionSettingsTest, SaveNeverLosesTheStoredCertificate)
         dialog.ForgetCertificate->click();
         dialog.OkButton->click();
     });
-    ASSERT_TRUE(Session().TrustCertificate(kFingerprint));
+    ASSERT_TRUE(w.TrustCertificate(kFingerprint));
     Click(w.save_button);
     EXPECT_EQ(Stored(kAlpha.description, kTrustedCertificateKey), kFingerprint);
 }

@@ -3,11 +3,11 @@
 
 #include "connection_settings_driver.h"
 #include "frm_main_fixture.h"
-#include "ftp/session_windows.h"
 #include "support/dialog_answerer.h"
 #include "windows/connection_settings.h"
 #include "windows/dropvane_message.h"
 #include "windows/form_dialogs.h"
+#include "windows/form_session_windows.h"
 #include "windows/ftp_status.h"
 #include "windows/help_page.h"
 #include "windows/option_form.h"
@@ -175,7 +175,7 @@ TEST_F(FormFinishTest, TheInputBoxesAndTheDeleteQuestionShowTheirWholeTitleInThe
     QTest::mouseClick(w.delete_button, Qt::LeftButton);
     CloseMessage();
     answers.Press(QMessageBox::No);
-    CurrentSessionWindows()->ConfirmUpload(QStringLiteral("Upload 1 File To:"), QString());
+    FormSessionWindows().ConfirmUpload(QStringLiteral("Upload 1 File To:"), QString());
 
     const QStringList titles
         = {QStringLiteral("Adding a new server description"), QStringLiteral("Renaming a server description"),

@@ -1,9 +1,10 @@
 // The main window's start-up over stores of different contents, the selection rule and the view of the
 // editor that a session reads.
 
+#include "engine/profile_editor_view.h"
 #include "frm_main_fixture.h"
-#include "ftp/profile_editor_view.h"
 #include "settings/setting_keys.h"
+#include "windows/program_session_windows.h"
 #include "windows/server_profile_texts.h"
 
 #include <QApplication>
@@ -158,7 +159,7 @@ TEST_F(FrmMainTest, ASessionReadsTheEditorThroughItsView)
     StoreProfile({QStringLiteral("Alpha"), QStringLiteral("alpha.example"), QStringLiteral("2100"),
                   QStringLiteral("al"), QStringLiteral("pw-a"), QStringLiteral("/a"), QStringLiteral("2")});
     frmMain& w = Start();
-    ProfileEditorView* view = CurrentProfileEditor();
+    const ProfileEditorView* view = w.SessionWindows().Editor();
     ASSERT_EQ(view, &w);
     w.editor.hostname->setText(QStringLiteral(" unsaved.example "));
     EXPECT_EQ(view->hostname(), QStringLiteral(" unsaved.example "));
@@ -170,8 +171,6 @@ TEST_F(FrmMainTest, ASessionReadsTheEditorThroughItsView)
     EXPECT_FALSE(view->BinaryMode());
     EXPECT_TRUE(view->ASCIIMode());
     EXPECT_FALSE(view->AutoMode());
-    window.reset();
-    EXPECT_EQ(CurrentProfileEditor(), nullptr);
 }
 
 // Every other window shows without taking the activation, but the main window takes it at start, so a

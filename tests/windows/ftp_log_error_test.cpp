@@ -21,7 +21,7 @@
 
 TEST(FTPLogWindow, LoadsPlacedWithItsTextBoxInsideTheMargins)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     PaintCounter dropPicture(mainWindow->findChild<QWidget*>(QStringLiteral("Image1")));
     ShowSessionLog(&session);
@@ -40,7 +40,7 @@ TEST(FTPLogWindow, LoadsPlacedWithItsTextBoxInsideTheMargins)
 
 TEST(FTPLogWindow, KeepsItsTextBoxWhenTheClientAreaIsUnderTwiceTheMargin)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     ShowSessionLog(&session);
     FTPLog* logWindow = LoadedLogWindow();
@@ -73,7 +73,7 @@ TEST(FTPLogWindow, KeepsItsTextBoxWhenTheClientAreaIsUnderTwiceTheMargin)
 
 TEST(FTPLogWindow, ClosingItWithoutAStatusWindowDoesNotLoadOne)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     ShowSessionLog(&session);
     FTPLog* logWindow = LoadedLogWindow();
@@ -91,7 +91,7 @@ TEST(FTPLogWindow, ClosingItWithoutAStatusWindowDoesNotLoadOne)
 // The bar's box keeps its image, so the repaint when the log window closes leaves the bar showing.
 TEST(FTPLogWindow, ClosingItRepaintsTheStatusWindowsBarWhichKeepsItsBlocks)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPStatus& statusWindow = ShowStatusWindow(&session);
     statusWindow.SetBarMin(0);
@@ -114,7 +114,7 @@ TEST(FTPLogWindow, ClosingItRepaintsTheStatusWindowsBarWhichKeepsItsBlocks)
 
 TEST(FTPErrorWindow, LoadsWithItsControlsAndNoControlBox)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPError& window = ShowErrorWindow(&session);
     EXPECT_EQ(window.objectName(), QStringLiteral("FTPError"));
@@ -179,7 +179,7 @@ TEST(FTPErrorWindow, LoadsWithItsControlsAndNoControlBox)
 
 TEST(FTPErrorWindow, ShowingItAgainKeepsTheOpenWindowAndItsMessage)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPError& window = ShowErrorWindow(&session);
     window.SetMessage(QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile"));
@@ -193,7 +193,7 @@ TEST(FTPErrorWindow, ShowingItAgainKeepsTheOpenWindowAndItsMessage)
 
 TEST(FTPErrorWindow, OKEnablesTheMainWindowAndUnloads)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     mainWindow->setCursor(Qt::WaitCursor);
     mainWindow->setEnabled(false);
@@ -216,11 +216,10 @@ TEST(FTPErrorWindow, OKEnablesTheMainWindowAndUnloads)
 
 TEST(FTPErrorWindow, ViewLogShowsTheLogAndKeepsTheErrorWindowOpen)
 {
-    Session session;
-    SessionRecord& record = session.Record();
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPError& window = ShowErrorWindow(&session);
-    record.SessionLog = QStringLiteral("\r\nTransfer aborted\r\nConnection terminated");
+    session.SetShownLog({QStringLiteral("Transfer aborted"), QStringLiteral("Connection terminated")});
     QTest::mouseClick(window.ViewLog, Qt::LeftButton);
     ASSERT_NE(LoadedLogWindow(), nullptr);
     EXPECT_EQ(LoadedLogWindow()->Text1->toPlainText(), QStringLiteral("\nTransfer aborted\nConnection terminated"));
@@ -283,7 +282,7 @@ struct ConnectedSockets
 // sends nothing whichever socket waits, and always shuts both.
 TEST(FTPErrorWindow, LoadSendsNothingAndAlwaysShutsBothSockets)
 {
-    Session session;
+    WindowTestSession session;
     FtpClient& client = session.Client();
     SessionRecord& record = session.Record();
     const struct
@@ -328,7 +327,7 @@ TEST(FTPErrorWindow, LoadSendsNothingAndAlwaysShutsBothSockets)
 // the server nothing.
 TEST(FTPErrorWindow, NoSecondWaitStartsInsideAWaitSoNoQuitIsSent)
 {
-    Session session;
+    WindowTestSession session;
     FtpClient& client = session.Client();
     SessionRecord& record = session.Record();
     FtpServerFixture server;

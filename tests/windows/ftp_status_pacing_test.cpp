@@ -59,7 +59,7 @@ QString BytesNowText(qint64 sent, qint64 size)
     return QStringLiteral("%1 of %2 Bytes (%3%)").arg(sent).arg(size).arg(sent * 100 / size);
 }
 
-QString CaptionText(StatusView& status, qint64 sent, qint64 size)
+QString CaptionText(FTPStatus& status, qint64 sent, qint64 size)
 {
     if (status.IsMinimized())
         return QStringLiteral("File 1 of 1 (%1%)").arg(sent * 100 / size);
@@ -69,7 +69,7 @@ QString CaptionText(StatusView& status, qint64 sent, qint64 size)
 // What the upload does to the status window for one file, without the sends: the range, the step's
 // labels, then after each block the bar, the byte count and the caption, events between blocks, and at
 // the end the filled bar. betweenBlocks runs between blocks (after the event processing).
-void SendFile(StatusView& status, qint64 size, QStringList& givenTexts, const std::function<void()>& betweenBlocks = {})
+void SendFile(FTPStatus& status, qint64 size, QStringList& givenTexts, const std::function<void()>& betweenBlocks = {})
 {
     status.SetAbortEnabled(true);
     status.SetCloseEnabled(false);
@@ -108,7 +108,7 @@ void BusyFor(std::chrono::microseconds span)
 
 TEST(FTPStatusPacing, AFileEndsWithItsFinalTextsShownAndPainted)
 {
-    Session session;
+    WindowTestSession session;
     const struct
     {
         const char* name;
@@ -172,7 +172,7 @@ TEST(FTPStatusPacing, AFileEndsWithItsFinalTextsShownAndPainted)
 // Blocks go by much faster than frames; the window paints about once a frame all the same.
 TEST(FTPStatusPacing, PaintsAtMostOnceAFrameWhileBlocksGoBy)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPStatus& window = ShowStatusWindow(&session);
     ProcessEventsForAFrame();
@@ -197,21 +197,21 @@ TEST(FTPStatusPacing, PaintsAtMostOnceAFrameWhileBlocksGoBy)
 // shows them first, and the next ones are shown at once, so a session's summary never waits a frame.
 TEST(FTPStatusPacing, EveryOtherWriteShowsTheKeptTextsFirst)
 {
-    Session session;
+    WindowTestSession session;
     const struct
     {
         const char* name;
-        std::function<void(StatusView&)> write;
+        std::function<void(FTPStatus&)> write;
     } writes[] = {
-        {"Status", [](StatusView& s) { s.SetStatus(QStringLiteral("Disconnecting From Server")); }},
-        {"CurrentFile", [](StatusView& s) { s.SetCurrentFile(QStringLiteral("All Files Complete")); }},
-        {"Abort", [](StatusView& s) { s.SetAbortEnabled(false); }},
-        {"Close", [](StatusView& s) { s.SetCloseEnabled(true); }},
-        {"ViewLog", [](StatusView& s) { s.SetViewLogEnabled(true); }},
-        {"Repaint", [](StatusView& s) { s.Repaint(); }},
-        {"Show", [](StatusView& s) { s.Show(); }},
-        {"the bar's range", [](StatusView& s) { s.SetBarMax(1001); }},
-        {"the bar filled", [](StatusView& s) { s.SetBarValue(s.BarMax()); }},
+        {"Status", [](FTPStatus& s) { s.SetStatus(QStringLiteral("Disconnecting From Server")); }},
+        {"CurrentFile", [](FTPStatus& s) { s.SetCurrentFile(QStringLiteral("All Files Complete")); }},
+        {"Abort", [](FTPStatus& s) { s.SetAbortEnabled(false); }},
+        {"Close", [](FTPStatus& s) { s.SetCloseEnabled(true); }},
+        {"ViewLog", [](FTPStatus& s) { s.SetViewLogEnabled(true); }},
+        {"Repaint", [](FTPStatus& s) { s.Repaint(); }},
+        {"Show", [](FTPStatus& s) { s.Show(); }},
+        {"the bar's range", [](FTPStatus& s) { s.SetBarMax(1001); }},
+        {"the bar filled", [](FTPStatus& s) { s.SetBarValue(s.BarMax()); }},
     };
     auto mainWindow = ShowMainWindow();
     FTPStatus& window = ShowStatusWindow(&session);
@@ -245,7 +245,7 @@ TEST(FTPStatusPacing, EveryOtherWriteShowsTheKeptTextsFirst)
 // the first event processing between blocks after it, within a frame, and no block is sent after it.
 TEST(FTPStatusPacing, AnAbortClickBetweenBlocksIsHandledWithinAFrame)
 {
-    Session session;
+    WindowTestSession session;
     FtpClient& client = session.Client();
     SessionRecord& record = session.Record();
     auto mainWindow = ShowMainWindow();
@@ -310,7 +310,7 @@ TEST(FTPStatusPacing, AnAbortClickBetweenBlocksIsHandledWithinAFrame)
 // about once a frame, with no rate in its first second and a rate true to the blocks given after it.
 TEST(FTPStatusPacing, TheOverallLineIsBuiltOnTheFrameClockAndGainsItsRateAfterASecond)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPStatus& window = ShowStatusWindow(&session);
     ProcessEventsForAFrame();
@@ -347,7 +347,7 @@ TEST(FTPStatusPacing, TheOverallLineIsBuiltOnTheFrameClockAndGainsItsRateAfterAS
 // nothing moves, and once the session is over (Close enabled) it is left as it stands.
 TEST(FTPStatusPacing, WhileNoBlocksGoByTheOverallRateFallsUntilTheSessionIsOver)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPStatus& window = ShowStatusWindow(&session);
     ProcessEventsForAFrame();

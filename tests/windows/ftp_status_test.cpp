@@ -1,4 +1,3 @@
-#include "ftp/status_view.h"
 #include "platform/wait.h"
 #include "session_tcp_peer.h"
 #include "session_test_windows.h"
@@ -47,7 +46,7 @@ QRect Pixels(const QRect& twips)
 
 TEST(FTPStatusWindow, LoadsWithTheControlsOfItsLayout)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPStatus& window = ShowStatusWindow(&session);
     EXPECT_EQ(window.objectName(), QStringLiteral("FTPStatus"));
@@ -104,7 +103,7 @@ TEST(FTPStatusWindow, LoadsWithTheControlsOfItsLayout)
 
 TEST(FTPStatusWindow, HasNoCloseBoxAndIgnoresACloseRequest)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPStatus& window = ShowStatusWindow(&session);
     const Qt::WindowFlags flags = window.windowFlags();
@@ -119,12 +118,12 @@ TEST(FTPStatusWindow, HasNoCloseBoxAndIgnoresACloseRequest)
     FlushPostedEvents();
     EXPECT_EQ(LoadedStatusWindow(), &window);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(CurrentStatusView(), static_cast<StatusView*>(&window));
+    EXPECT_EQ(LoadedStatusWindow(), &window);
 }
 
 TEST(FTPStatusWindow, EachLoadResetsItsLabelsAndASecondShowKeepsTheLoadedWindow)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPStatus* first = &ShowStatusWindow(&session);
     first->SetCurrentFile(QStringLiteral("/tmp/a.txt"));
@@ -135,7 +134,7 @@ TEST(FTPStatusWindow, EachLoadResetsItsLabelsAndASecondShowKeepsTheLoadedWindow)
     QPointer<FTPStatus> unloaded(first);
     UnloadStatusWindow();
     EXPECT_EQ(LoadedStatusWindow(), nullptr);
-    EXPECT_EQ(CurrentStatusView(), nullptr);
+    EXPECT_EQ(LoadedStatusWindow(), nullptr);
     FlushPostedEvents();
     EXPECT_TRUE(unloaded.isNull());
     UnloadStatusWindow(); // not loaded: nothing happens
@@ -143,13 +142,13 @@ TEST(FTPStatusWindow, EachLoadResetsItsLabelsAndASecondShowKeepsTheLoadedWindow)
     FTPStatus& second = ShowStatusWindow(&session);
     EXPECT_EQ(second.CurrentFile->text(), QStringLiteral("None"));
     EXPECT_EQ(second.BytesNow->text(), QStringLiteral("0 Bytes"));
-    EXPECT_EQ(CurrentStatusView(), static_cast<StatusView*>(&second));
+    EXPECT_EQ(LoadedStatusWindow(), &second);
     EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPStatus")), 1);
 }
 
 TEST(FTPStatusWindow, KeepsOneProgressBarAcrossLoads)
 {
-    Session session;
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPStatus& first = ShowStatusWindow(&session);
     CProgressBar* bar = first.pBar;
@@ -178,33 +177,34 @@ TEST(FTPStatusWindow, KeepsOneProgressBarAcrossLoads)
 
 TEST(FTPStatusWindow, ViewLogShowsACopyOfTheLogTakenAtEachClick)
 {
-    Session session;
-    SessionRecord& record = session.Record();
+    WindowTestSession session;
     auto mainWindow = ShowMainWindow();
     FTPStatus& window = ShowStatusWindow(&session);
     struct Click
     {
         const char* name;
-        QString logAtClick;
+        QStringList logAtClick; // the lines the windows were told
         QString shown;
     };
     const Click clicks[] = {
-        {"first click", QStringLiteral("\r\nConnecting To 127.0.0.1...\r\n220 ready"),
+        {"first click",
+         {QStringLiteral("Connecting To 127.0.0.1..."), QStringLiteral("220 ready")},
          QStringLiteral("\nConnecting To 127.0.0.1...\n220 ready")},
-        {"a later click replaces the text", QStringLiteral("\r\nConnecting To 127.0.0.1...\r\n220 ready\r\nUSER web"),
+        {"a later click replaces the text",
+         {QStringLiteral("Connecting To 127.0.0.1..."), QStringLiteral("220 ready"), QStringLiteral("USER web")},
          QStringLiteral("\nConnecting To 127.0.0.1...\n220 ready\nUSER web")},
-        {"an empty log", QString(), QString()},
+        {"an empty log", {}, QString()},
     };
     for (const Click& click : clicks) {
         SCOPED_TRACE(click.name);
-        record.SessionLog = click.logAtClick;
+        session.SetShownLog(click.logAtClick);
         QTest::mouseClick(window.ViewLog, Qt::LeftButton);
         FTPLog* logWindow = LoadedLogWindow();
         ASSERT_NE(logWindow, nullptr);
         EXPECT_TRUE(logWindow->isVisible());
         EXPECT_EQ(logWindow->Text1->toPlainText(), click.shown);
         // The window keeps its copy while the log grows.
-        record.AppendLogLine(QStringLiteral("PASS XXXX"));
+        session.Client().Log(QStringLiteral("PASS XXXX"));
         EXPECT_EQ(logWindow->Text1->toPlainText(), click.shown);
     }
     EXPECT_EQ(LiveTopLevelCount(QStringLiteral("FTPLog")), 1);
@@ -212,7 +212,7 @@ TEST(FTPStatusWindow, ViewLogShowsACopyOfTheLogTakenAtEachClick)
 
 TEST(FTPStatusWindow, CloseEnablesAndRestoresTheMainWindowAndDisconnectsTheSockets)
 {
-    Session session;
+    WindowTestSession session;
     FtpClient& client = session.Client();
     auto mainWindow = ShowMainWindow();
     SessionTcpPeer peer;
@@ -240,7 +240,7 @@ TEST(FTPStatusWindow, CloseEnablesAndRestoresTheMainWindowAndDisconnectsTheSocke
     EXPECT_FALSE(client.Control().Active());
     EXPECT_FALSE(client.Data().Active());
     EXPECT_EQ(LoadedStatusWindow(), nullptr);
-    EXPECT_EQ(CurrentStatusView(), nullptr);
+    EXPECT_EQ(LoadedStatusWindow(), nullptr);
     FlushPostedEvents();
     EXPECT_TRUE(closed.isNull());
     WaitUntil([&] { return peer.Disconnected(); }, 10000);

@@ -11,6 +11,7 @@
 #include "widgets/c_progress_bar.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_status.h"
+#include "windows/program_session_windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,7 +99,7 @@ std::vector<AfterSession> DropSessionTest::RunDrops(const QList<QStringList>& dr
     taking = true;
     DropQueue::Instance().Push(drops.at(0));
     whenBackInLoop();
-    RunDropLoop([&](Session& session, const UploadList& list) {
+    RunDropLoop(window->SessionWindows(), [&](Session& session, const UploadList& list) {
         struct Running
         {
             bool& running;
@@ -124,7 +125,8 @@ AfterSession DropSessionTest::Observe(qint64 sessionMs) const
         ADD_FAILURE() << "no session was handed to the windows";
         return seen;
     }
-    seen.log = session->Record().SessionLog;
+    // The log as the log window shows it: what the session's notifications told the windows.
+    seen.log = ProgramSessionLog();
     seen.mainWindowEnabled = window->isEnabled();
     seen.mainWindowMinimized = window->isMinimized();
     seen.mainWindowBusyPointer = window->testAttribute(Qt::WA_SetCursor) && window->cursor().shape() == Qt::WaitCursor;

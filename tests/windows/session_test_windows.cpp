@@ -1,9 +1,8 @@
 #include "session_test_windows.h"
 
-#include "ftp/session_windows.h"
 #include "platform/frame_clock.h"
-#include "windows/form_session_windows.h"
 #include "windows/frm_main.h"
+#include "windows/session_main_window.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -21,8 +20,26 @@ std::unique_ptr<QWidget> ShowMainWindow()
 
 Session* HandedOverSession()
 {
-    const auto* windows = dynamic_cast<const FormSessionWindows*>(CurrentSessionWindows());
-    return windows ? dynamic_cast<Session*>(windows->HandedOverSession()) : nullptr;
+    auto* mainWindow = qobject_cast<frmMain*>(SessionMainWindow());
+    return mainWindow ? dynamic_cast<Session*>(mainWindow->SessionWindows().HandedOverSession()) : nullptr;
+}
+
+WindowTestSession::WindowTestSession()
+    : Session(windows.Events(), windows.Requests(), windows)
+{
+    windows.HandOverSession(this);
+}
+
+WindowTestSession::~WindowTestSession()
+{
+    windows.HandOverSession(nullptr);
+}
+
+void WindowTestSession::SetShownLog(const QStringList& lines)
+{
+    windows.Controller().StartSessionLog();
+    for (const QString& line : lines)
+        windows.Events().LogLine(line);
 }
 
 PaintCounter::PaintCounter(QWidget* widget)

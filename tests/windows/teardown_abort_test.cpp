@@ -1,7 +1,5 @@
 #include "engine/drop_loop.h"
 #include "ftp/control_channel.h"
-#include "ftp/session_windows.h"
-#include "ftp/status_view.h"
 #include "ftp/tear_down_session.h"
 #include "platform/drop_queue.h"
 #include "platform/event_processing.h"
@@ -10,10 +8,11 @@
 #include "session_tcp_peer.h"
 #include "session_test_windows.h"
 #include "support/temp_tree.h"
-#include "windows/form_session_windows.h"
+#include "windows/frm_main.h"
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
+#include "windows/program_session_windows.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -93,7 +92,7 @@ Observed Observe(QWidget* mainWindow)
         ADD_FAILURE() << "no session was handed to the windows";
         return seen;
     }
-    seen.log = session->Record().SessionLog;
+    seen.log = ProgramSessionLog();
     if (FTPError* errorWindow = LoadedErrorWindow()) {
         seen.errorMessage = errorWindow->label1->toPlainText();
         seen.errorWindowShown = errorWindow->isVisible();
@@ -118,14 +117,14 @@ public:
         : endings(std::move(endings))
     {
         mainWindow = ShowMainWindow();
-        InstallSessionWindows();
         file = tree.AddFile(QStringLiteral("upload.txt"), "abc");
     }
 
     void Run()
     {
         PushNextDrop();
-        RunDropLoop([this](Session& session, const UploadList& list) { RunOneSession(session, list); });
+        RunDropLoop(static_cast<frmMain&>(*mainWindow).SessionWindows(),
+                    [this](Session& session, const UploadList& list) { RunOneSession(session, list); });
     }
 
     static constexpr int kReadTimeoutMs = 60000;
@@ -175,21 +174,11 @@ private:
             MarkProgramExit();
     }
 
-    // What session start does, the way it reaches the windows: through the session windows and the
-    // status view.
-    void EnterTransferMode()
+    // What session start does, the way it reaches the windows: its notification.
+    static void EnterTransferMode(FtpClient& client)
     {
-        mainWindow->setCursor(Qt::WaitCursor);
-        mainWindow->showMinimized();
-        CurrentSessionWindows()->ShowStatusWindow();
-        StatusView* status = CurrentStatusView();
-        ASSERT_NE(status, nullptr);
-        status->SetBarMin(0);
-        status->SetBarValue(1);
-        status->SetAbortEnabled(false);
-        status->SetCloseEnabled(false);
-        status->SetViewLogEnabled(false);
-        mainWindow->setEnabled(false);
+        client.Events().SessionStarted();
+        ASSERT_NE(LoadedStatusWindow(), nullptr);
     }
 
     void RunOneSession(Session& session, const UploadList& list)
@@ -210,7 +199,7 @@ private:
         sessionRunning = true;
         sessionFrames.push_back(__builtin_frame_address(0));
         waitsAtSessionStart.push_back(ActiveWaitCount());
-        session.Record().AppendLogLine(QStringLiteral("Connecting To 127.0.0.1..."));
+        client.Log(QStringLiteral("Connecting To 127.0.0.1..."));
         const Ending ending = endings.at(next);
         ObserveWhenBackInLoop();
         switch (ending) {
@@ -221,11 +210,11 @@ private:
             TearDownSession(client, MessageOf(ending));
             return;
         case Ending::RefusedLogin:
-            EnterTransferMode();
+            EnterTransferMode(client);
             TearDownSession(client, MessageOf(ending));
             return;
         case Ending::Abort: {
-            EnterTransferMode();
+            EnterTransferMode(client);
             ASSERT_EQ(client.Control().Connect(), 0);
             ClickAbortSoon();
             QElapsedTimer clock;
@@ -245,32 +234,31 @@ private:
                 TearDownSession(client, QStringLiteral("Transfer failed"));
             }
             ++stepsContinuedAfterAbort;
-            session.Record().AppendLogLine(QStringLiteral("The interrupted step went on"));
+            client.Log(QStringLiteral("The interrupted step went on"));
             return;
         }
         case Ending::AbortBetweenBlocks: {
-            EnterTransferMode();
+            EnterTransferMode(client);
             ClickAbortSoon();
             // A file going out block by block, the user interface's events processed between blocks; the
             // bound only keeps a broken abort from hanging the test.
             QElapsedTimer clock;
             clock.start();
             while (clock.elapsed() < SessionDriver::kReadTimeoutMs) {
-                if (StatusView* status = CurrentStatusView())
+                if (FTPStatus* status = LoadedStatusWindow())
                     status->SetBarValue(1);
                 ProcessEventsBetweenBlocks();
             }
             ++stepsContinuedAfterAbort;
-            session.Record().AppendLogLine(QStringLiteral("The interrupted step went on"));
+            client.Log(QStringLiteral("The interrupted step went on"));
             return;
         }
         }
     }
 
-    // The Abort button is enabled while files are sent; the user presses it a moment later.
+    // The Abort button is enabled from the session's start on; the user presses it a moment later.
     static void ClickAbortSoon()
     {
-        CurrentStatusView()->SetAbortEnabled(true);
         QTimer::singleShot(50, [] {
             if (FTPStatus* statusWindow = LoadedStatusWindow())
                 QTest::mouseClick(statusWindow->Abort, Qt::LeftButton);

@@ -104,7 +104,7 @@ TEST_P(UnencryptedQuestionWindowTest, OnlySendUnencryptedSendsAndTheCheckboxCoun
     Answerer answerer(row);
     FormSessionWindows windows;
 
-    const UnencryptedAnswer answer = windows.AskToSendUnencrypted();
+    const SendUnencryptedAnswer answer = windows.AskToSendUnencrypted();
 
     ASSERT_TRUE(answerer.answered);
     EXPECT_EQ(answerer.title, QStringLiteral("Unencrypted Connection"));

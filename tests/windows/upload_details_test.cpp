@@ -3,13 +3,13 @@
 // named, on a real server.
 
 #include "engine/upload_plan.h"
-#include "ftp/session_windows.h"
 #include "session_drop_driver.h"
 #include "support/dialog_answerer.h"
 #include "support/ftp_server_fixture.h"
 #include "support/listed_names.h"
 #include "support/qt_printers.h"
 #include "windows/details_message_box.h"
+#include "windows/form_session_windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -318,7 +318,7 @@ TEST_F(UploadDetailsTest, TheDetailsOfAHundredThousandFilesKeepTheBoxResponsive)
     DialogAnswerer answerer;
     answerer.ShowDetailsAndPress(QMessageBox::No);
     clock.start();
-    const bool confirmed = CurrentSessionWindows()->ConfirmUpload(QStringLiteral("Upload 100000 Files"), details);
+    const bool confirmed = FormSessionWindows().ConfirmUpload(QStringLiteral("Upload 100000 Files"), details);
     const qint64 boxMs = clock.elapsed();
 
     EXPECT_FALSE(confirmed);

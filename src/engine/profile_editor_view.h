@@ -4,9 +4,10 @@
 
 #include <QString>
 
-// The main window's profile editor: the working copy of the selected profile, saved or not. The engine
-// takes a session's config from it; the FTP client hands it what the user decides during a session.
-// frmMain implements it.
+// The main window's profile editor: the working copy of the selected profile, saved or not. The drop
+// loop takes a session's config from it as the session starts (SessionConfigOf); what the user decides
+// during a session reaches it from the windows' side (the ProfileChosen notification), never from the
+// engine. frmMain implements it.
 class ProfileEditorView
 {
 public:
@@ -34,6 +35,3 @@ public:
     // could not be stored.
     virtual bool StoreNoEncryption() = 0;
 };
-
-ProfileEditorView* CurrentProfileEditor();
-void SetCurrentProfileEditor(ProfileEditorView* editor);
