@@ -1,3 +1,4 @@
+#include "engine/profile_editor_view.h"
 #include "session/cancel_token.h"
 #include "session/session_requests.h"
 #include "session_test_windows.h"
@@ -377,4 +378,110 @@ TEST(SessionWindowController, AQuestionAskedOnTheUserInterfaceThreadIsAnsweredBe
     ASSERT_NE(LoadedStatusWindow(), nullptr);
     EXPECT_EQ(LoadedStatusWindow()->Status->text(), QStringLiteral("Starting Encryption"));
     EXPECT_EQ(answerer.Seen().size(), 1);
+}
+
+// A session that still runs on the user-interface thread sees each call applied when it returns, as when
+// it called the windows itself: a teardown's error window is up before the session unwinds.
+TEST(SessionWindowController, ANotificationSentOnTheUserInterfaceThreadIsShownWhenTheCallReturns)
+{
+    auto mainWindow = ShowMainWindow();
+    SessionWindowController controller;
+    controller.SessionStarted();
+    ASSERT_NE(LoadedStatusWindow(), nullptr);
+    EXPECT_FALSE(mainWindow->isEnabled());
+    controller.StatusChanged(QStringLiteral("Logging In To Server"), StatusPaint::AtNextFrame);
+    EXPECT_EQ(LoadedStatusWindow()->Status->text(), QStringLiteral("Logging In To Server"));
+    controller.LogLine(QStringLiteral("Transfer aborted"));
+    EXPECT_EQ(controller.SessionLog(), QStringLiteral("\r\nTransfer aborted"));
+    controller.SessionTornDown({QStringLiteral("Invalid Username or Password!"), false});
+    EXPECT_FALSE(controller.HasPending());
+    EXPECT_EQ(LoadedStatusWindow(), nullptr);
+    ASSERT_NE(LoadedErrorWindow(), nullptr);
+    EXPECT_EQ(LoadedErrorWindow()->label1->toPlainText(), QStringLiteral("Invalid Username or Password!"));
+}
+
+namespace {
+
+// An editor that shows one profile and keeps what it is handed.
+class ShownProfile : public ProfileEditorView
+{
+public:
+    QString hostname() const override { return {}; }
+    QString port() const override { return {}; }
+    QString UserName() const override { return {}; }
+    QString password() const override { return {}; }
+    QString startdir() const override { return {}; }
+    QString server_list() const override { return QStringLiteral("Home page"); }
+    bool BinaryMode() const override { return false; }
+    bool ASCIIMode() const override { return false; }
+    bool AutoMode() const override { return true; }
+    DataConnectionMode DataConnection() const override { return DataConnectionMode::Active; }
+    EncryptionMode Encryption() const override { return encryption; }
+    QString TrustedCertificate() const override { return trusted; }
+    bool TrustCertificate(const QString& fingerprint) override
+    {
+        trusted = fingerprint;
+        return storable;
+    }
+    bool StoreNoEncryption() override
+    {
+        encryption = EncryptionMode::None;
+        return storable;
+    }
+
+    bool storable = true;
+    QString trusted;
+    EncryptionMode encryption = EncryptionMode::WhenOffered;
+};
+
+} // namespace
+
+// A choice made during the session goes to the editor handed in while it still shows the session's
+// profile, and the log says whether it was stored.
+TEST(SessionWindowController, AChoiceReachesTheEditorOnlyWhileItShowsTheSessionsProfile)
+{
+    const struct
+    {
+        const char* name;
+        ProfileChoice::Setting setting;
+        QString profile;
+        bool storable;
+        QString trusted;
+        EncryptionMode encryption;
+        QString log;
+    } cases[] = {
+        {"certificate, same profile", ProfileChoice::Setting::TrustedCertificate, QStringLiteral("Home page"), true,
+         QStringLiteral("AA:BB"), EncryptionMode::WhenOffered, QString()},
+        {"certificate, not stored", ProfileChoice::Setting::TrustedCertificate, QStringLiteral("Home page"), false,
+         QStringLiteral("AA:BB"), EncryptionMode::WhenOffered, QStringLiteral("\r\nnot stored")},
+        {"certificate, another profile shown", ProfileChoice::Setting::TrustedCertificate, QStringLiteral("Other"),
+         true, QString(), EncryptionMode::WhenOffered, QStringLiteral("\r\nnot stored")},
+        {"no encryption, same profile", ProfileChoice::Setting::NoEncryption, QStringLiteral("Home page"), true,
+         QString(), EncryptionMode::None, QStringLiteral("\r\nstored")},
+        {"no encryption, another profile shown", ProfileChoice::Setting::NoEncryption, QStringLiteral("Other"), true,
+         QString(), EncryptionMode::WhenOffered, QStringLiteral("\r\nnot stored")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownProfile editor;
+        editor.storable = c.storable;
+        SessionWindowController controller(&editor);
+        const QString stored = c.setting == ProfileChoice::Setting::NoEncryption ? QStringLiteral("stored") : QString();
+        controller.ProfileChosen({c.setting, c.profile, QStringLiteral("AA:BB"), stored, QStringLiteral("not stored")});
+        EXPECT_EQ(editor.trusted, c.trusted);
+        EXPECT_EQ(editor.encryption, c.encryption);
+        EXPECT_EQ(controller.SessionLog(), c.log);
+    }
+}
+
+// The log of the last session stays until the next one starts its own.
+TEST(SessionWindowController, ANewSessionStartsItsLogAfterWhatTheLastOneSent)
+{
+    SessionWindowController controller;
+    SendFromWorker(controller, [&controller](SessionEvents& events) {
+        events.LogLine(QStringLiteral("221 Goodbye."));
+        controller.StartSessionLog();
+        events.LogLine(QStringLiteral("Connecting To 127.0.0.1..."));
+    });
+    EXPECT_EQ(controller.SessionLog(), QStringLiteral("\r\nConnecting To 127.0.0.1..."));
 }
