@@ -79,7 +79,8 @@ void WakeOtherThreads(WaitSource source, bool every)
         if (wait == own || !(every || (source && wait->watched == source)))
             continue;
         QEventLoop* loop = wait->loop;
-        QMetaObject::invokeMethod(loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
     }
 }
 } // namespace

@@ -54,15 +54,18 @@ void StreamConnection::Adopt(QTcpSocket* socket)
     QObject* source = &owner;
     QObject::connect(socket, &QTcpSocket::readyRead, source, [source] { WakeWaits(source); });
     QObject::connect(socket, &QTcpSocket::stateChanged, source, [this, source](QAbstractSocket::SocketState state) {
-        if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState)
+        if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState) {
             StopWatchingDescriptor();
-        if (state == QAbstractSocket::ConnectedState)
-            KeepDescriptorForInterrupt();
+            ForgetDescriptorForInterrupt();
+        }
         WakeWaits(source);
     });
+    // Not at the change of state: a TLS socket knows its descriptor only once it says it is connected.
+    QObject::connect(socket, &QTcpSocket::connected, source, [this] { KeepDescriptorForInterrupt(); });
     QObject::connect(socket, &QTcpSocket::errorOccurred, source, [this, source](QAbstractSocket::SocketError) {
         connectionFailed = true;
         StopWatchingDescriptor();
+        ForgetDescriptorForInterrupt();
         WakeWaits(source);
     });
     {
@@ -81,6 +84,7 @@ void StreamConnection::Adopt(QTcpSocket* socket)
 QTcpSocket* StreamConnection::Release()
 {
     StopWatchingDescriptor();
+    ForgetDescriptorForInterrupt();
     {
         const std::lock_guard lock(interruptGuard);
         carrying = false;
@@ -285,7 +289,6 @@ void StreamConnection::StopWatchingDescriptor()
 {
     delete std::exchange(writeNotifier, nullptr);
     writable = false;
-    ForgetDescriptorForInterrupt();
 }
 
 // The socket closes its descriptor itself, in this thread, when it sees the connection end; another
