@@ -41,10 +41,9 @@ public:
             const std::lock_guard lock(waitsGuard);
             runningWaits.push_back(&wait);
         }
+        // Sequentially consistent, as the waker's look at the count and the atomics that both look at:
+        // either the waker sees this wait, or this wait's first look at its condition sees the change.
         waitsInProcess.fetch_add(1);
-        // Pairs with the fence in WakeWaits: either the waker sees this wait, or this wait's first look
-        // at its condition sees what the waker changed.
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         threadWait = &wait;
     }
     ~RunningWaitScope()
@@ -68,19 +67,17 @@ private:
 // loop waits in the queue for the next, so it is not lost.
 void WakeOtherThreads(WaitSource source, bool every)
 {
-    // Whatever the waker changed is stored before it looks whether anyone waits elsewhere.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     const RunningWait* own = threadWait;
-    if (waitsInProcess.load(std::memory_order_relaxed) <= (own ? 1 : 0))
+    // Looked at after what the waker changed was stored (see WaitUntil); on this machine a plain read.
+    if (waitsInProcess.load() <= (own ? 1 : 0))
         return;
     const std::lock_guard lock(waitsGuard);
     for (RunningWait* wait : runningWaits) {
         // Another thread's wait on nothing in particular is not woken by this thread's sources.
         if (wait == own || !(every || (source && wait->watched == source)))
             continue;
-        QEventLoop* loop = wait->loop;
-        QMetaObject::invokeMethod(
-            loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
+        // By name: the call is then made and taken wholly inside Qt, whose queue orders it.
+        QMetaObject::invokeMethod(wait->loop, "quit", Qt::QueuedConnection);
     }
 }
 } // namespace

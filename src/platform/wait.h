@@ -43,8 +43,9 @@ using WaitSource = const void*;
 // itself run inside a wait), it returns Unwound at once without waiting, since nothing may throw across
 // Qt's event dispatch.
 //
-// What done() or the flag looks at, when another thread changes it, is an atomic stored before that
-// thread's WakeWaits: a wake-up that crosses threads is then never lost, whenever it comes.
+// What done() or the flag looks at, when another thread changes it, is an atomic stored with the default
+// (sequentially consistent) order before that thread's WakeWaits: a wake-up that crosses threads is then
+// never lost, whenever it comes.
 WaitOutcome WaitUntil(const std::function<bool()>& done, int timeoutMs = 0, WaitSource watched = nullptr,
                       const std::atomic<bool>* interrupted = nullptr);
 
