@@ -52,10 +52,11 @@ public:
         return PollUntil([this] { return connection.load() && WaitsRunningInProcess() > 0; });
     }
     void Interrupt() { connection.load()->Interrupt(); }
-    // The work has returned: what it left can be read.
+    // The work has returned: what it left can be read. Looked for for less long than the connection's
+    // deadline, so that a wait the interrupt did not end fails the case, ended by that deadline later.
     bool WorkEnded() const
     {
-        return PollUntil([this] { return workEnded.load(std::memory_order_acquire); });
+        return PollUntil([this] { return workEnded.load(std::memory_order_acquire); }, kThreadGuardMs / 4);
     }
     // Lets the connection go and waits for the thread to end.
     bool Ended()
