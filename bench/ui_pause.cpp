@@ -45,7 +45,6 @@
 #include "support/keyring_daemon.h"
 #endif
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +52,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -210,11 +208,10 @@ private:
     {
         if (done)
             return;
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                yes->click();
-            else
-                Finish(false, QStringLiteral("unexpected message: ") + box->text().simplified());
+        QString unexpected;
+        if (AnswerUploadConfirmation(unexpected)) {
+            if (!unexpected.isEmpty())
+                Finish(false, unexpected);
             return;
         }
         if (onLook && onLook(*this))

@@ -99,11 +99,10 @@ private:
     {
         if (done)
             return;
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                yes->click();
-            else
-                Finish(false, QStringLiteral("unexpected message: ") + box->text());
+        QString unexpected;
+        if (AnswerUploadConfirmation(unexpected)) {
+            if (!unexpected.isEmpty())
+                Finish(false, unexpected);
             return;
         }
         if (FTPStatus* status = LoadedStatusWindow()) {
@@ -212,6 +211,18 @@ DataConnectionMode BenchDataConnection()
 bool BenchVerifyUploads()
 {
     return qEnvironmentVariable("DROPVANE_BENCH_VERIFY_UPLOADS") != QLatin1String("0");
+}
+
+bool AnswerUploadConfirmation(QString& unexpected)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+        return false;
+    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+        yes->click();
+    else
+        unexpected = QStringLiteral("unexpected message: ") + box->text().simplified();
+    return true;
 }
 
 QStringList ProgramSideArguments(const QString& startDirectory, const QStringList& dropPaths)

@@ -36,6 +36,10 @@ struct BenchLogin
 bool WritePlainBenchProfile(SettingsStore& store, const QString& profile, const BenchLogin& login,
                             const QString& startDirectory);
 
+// Answers the upload confirmation when it is the modal window: presses Yes. Any other message box
+// is a failure, said in unexpected. False when no message box is up.
+bool AnswerUploadConfirmation(QString& unexpected);
+
 // The arguments that make a benchmark's executable run RunProgramSide: "--program-side", the start
 // directory, then the paths of the drop.
 QStringList ProgramSideArguments(const QString& startDirectory, const QStringList& dropPaths);

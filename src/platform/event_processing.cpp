@@ -8,8 +8,9 @@
 #include <QEvent>
 
 namespace {
-// When the last whole pass of event processing ran.
-FrameGate lastPass;
+// When the last whole pass of event processing ran on the calling thread: each thread processes its own
+// events. The reset is the user-interface thread's; a worker's gate starts due with its thread.
+thread_local FrameGate lastPass;
 
 [[maybe_unused]] const bool registered = RegisterProcessStateReset([] { lastPass.Open(); });
 

@@ -3,17 +3,28 @@
 #include "platform/process_state.h"
 #include "platform/wait.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+
 namespace {
-UnwindRequest pendingUnwind = UnwindRequest::None;
-int eventProcessingDepth = 0;
+std::atomic<UnwindRequest> pendingUnwind{UnwindRequest::None};
+thread_local int eventProcessingDepth = 0;
 
 [[maybe_unused]] const bool registered = RegisterProcessStateReset([] { pendingUnwind = UnwindRequest::None; });
+
+bool OnUserInterfaceThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return !application || application->thread() == QThread::currentThread();
+}
 } // namespace
 
 void MarkSessionAbandoned()
 {
-    if (pendingUnwind == UnwindRequest::None)
-        pendingUnwind = UnwindRequest::AbandonSession;
+    // An exit asked for already stays asked for.
+    UnwindRequest none = UnwindRequest::None;
+    pendingUnwind.compare_exchange_strong(none, UnwindRequest::AbandonSession);
     WakeAllWaits();
 }
 
@@ -35,8 +46,14 @@ bool ProgramExitRequested()
 
 void ClearSessionAbandoned()
 {
-    if (pendingUnwind == UnwindRequest::AbandonSession)
-        pendingUnwind = UnwindRequest::None;
+    UnwindRequest abandoned = UnwindRequest::AbandonSession;
+    pendingUnwind.compare_exchange_strong(abandoned, UnwindRequest::None);
+}
+
+bool UnwindRequestedHere()
+{
+    // The thread is asked about only when something is pending: between blocks nothing usually is.
+    return pendingUnwind != UnwindRequest::None && OnUserInterfaceThread();
 }
 
 bool InsideEventHandler()
@@ -46,7 +63,7 @@ bool InsideEventHandler()
 
 void ThrowIfUnwindPending()
 {
-    if (pendingUnwind != UnwindRequest::None && !InsideEventHandler())
+    if (UnwindRequestedHere() && !InsideEventHandler())
         throw SessionUnwind{};
 }
 

@@ -4,6 +4,11 @@
 // an event handler (the Abort button, Exit) cannot throw across Qt's event dispatch, so it only marks
 // the request, and the wait or event-processing step that ran the handler throws once it is back in
 // the session's own flow. Only the drop loop catches SessionUnwind.
+//
+// The request is process-wide and is for the user-interface thread (the application's main thread),
+// where the session runs today: its waits and event processing follow it. A worker thread's do not; a
+// worker's waits are ended by interrupt flags of their own (platform/wait.h). The mark may be set and
+// read from any thread. Whether the calling thread is inside an event handler is the thread's own.
 
 struct SessionUnwind
 {
@@ -23,14 +28,17 @@ bool ProgramExitRequested();
 // Called by the drop loop when it restarts: an abandoned session's mark has been honoured.
 void ClearSessionAbandoned();
 
-// True while an event handler runs inside one of our waits or event-processing steps. Code there must
-// not throw; it finishes its steps and returns.
+// True when an unwind is pending and the calling thread follows it (the user-interface thread).
+bool UnwindRequestedHere();
+
+// True while an event handler runs inside one of the calling thread's waits or event-processing steps.
+// Code there must not throw; it finishes its steps and returns.
 bool InsideEventHandler();
 
-// Throws SessionUnwind when an unwind is pending and the caller is in the session's own flow.
+// Throws SessionUnwind when an unwind is requested here and the caller is in the session's own flow.
 void ThrowIfUnwindPending();
 
-// Counts how deep the program is inside event processing that it started itself.
+// Counts how deep the calling thread is inside event processing that the program started itself.
 class EventHandlerScope
 {
 public:

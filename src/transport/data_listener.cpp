@@ -76,7 +76,8 @@ void DataListener::Accept(const std::function<QHostAddress()>& expectedPeer,
     if (stream.RefusedInEventHandler())
         return;
     refusedPeers.clear();
-    if (TakeAllowedPendingConnection(expectedPeer, adopt))
+    // Interrupted: nothing is taken, and the wait below ends at once.
+    if (!stream.Interrupted() && TakeAllowedPendingConnection(expectedPeer, adopt))
         return;
     const auto end = stream.Wait([&] { return !listener || TakeAllowedPendingConnection(expectedPeer, adopt); });
     if (end == StreamConnection::WaitEnd::Done && stream.Socket())

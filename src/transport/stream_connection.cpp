@@ -10,16 +10,35 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 // The socket stops taking data from the system once this much is unread, so a peer that floods the
 // control connection is held back by TCP instead of filling memory.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+// Ends a connection at once with a reset (RST), never with an end of the stream: a data connection cut
+// off must not be taken as complete. What the system still holds to send is thrown away, and a read or
+// send blocked in the system returns. A disconnect is refused on systems that do not allow it while a
+// thread is blocked in the socket; shutting both ways down then wakes that thread.
+void CutConnection(int descriptor)
+{
+    sockaddr unspecified{};
+    unspecified.sa_family = AF_UNSPEC;
+    if (::connect(descriptor, &unspecified, sizeof unspecified) != 0)
+        ::shutdown(descriptor, SHUT_RDWR);
+}
 } // namespace
+
+StreamConnection::~StreamConnection()
+{
+    ForgetDescriptorForInterrupt();
+}
 
 QSslSocket* StreamConnection::NewSocket() const
 {
@@ -35,20 +54,41 @@ void StreamConnection::Adopt(QTcpSocket* socket)
     QObject* source = &owner;
     QObject::connect(socket, &QTcpSocket::readyRead, source, [source] { WakeWaits(source); });
     QObject::connect(socket, &QTcpSocket::stateChanged, source, [this, source](QAbstractSocket::SocketState state) {
-        if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState)
+        if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState) {
             StopWatchingDescriptor();
+            ForgetDescriptorForInterrupt();
+        }
         WakeWaits(source);
     });
+    // Not at the change of state: a TLS socket knows its descriptor only once it says it is connected.
+    QObject::connect(socket, &QTcpSocket::connected, source, [this] { KeepDescriptorForInterrupt(); });
     QObject::connect(socket, &QTcpSocket::errorOccurred, source, [this, source](QAbstractSocket::SocketError) {
         connectionFailed = true;
         StopWatchingDescriptor();
+        ForgetDescriptorForInterrupt();
         WakeWaits(source);
     });
+    {
+        const std::lock_guard lock(interruptGuard);
+        // An interrupt that came for the connection let go of is over; one that came while there was
+        // none is for this one.
+        if (interruptForCarried)
+            interrupted = false;
+        interruptForCarried = interrupted;
+        carrying = true;
+    }
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        KeepDescriptorForInterrupt();
 }
 
 QTcpSocket* StreamConnection::Release()
 {
     StopWatchingDescriptor();
+    ForgetDescriptorForInterrupt();
+    {
+        const std::lock_guard lock(interruptGuard);
+        carrying = false;
+    }
     QTcpSocket* socket = std::exchange(connection, nullptr);
     if (socket)
         socket->disconnect(&owner);
@@ -57,6 +97,10 @@ QTcpSocket* StreamConnection::Release()
 
 int StreamConnection::ConnectTo(const QString& host, quint16 port, QAbstractSocket::NetworkLayerProtocol protocol)
 {
+    if (Interrupted()) {
+        lastError = QStringLiteral("The connection attempt was cancelled.");
+        return kSocketCancelled;
+    }
     connection->connectToHost(host, port, QIODevice::ReadWrite, protocol);
     const WaitEnd end = Wait([this] { return !connection || connectionFailed || Connected(); });
     if (end == WaitEnd::Done && Connected())
@@ -84,6 +128,12 @@ std::optional<QByteArray> StreamConnection::ReadSomeBy(QDeadlineTimer deadline, 
         return std::nullopt;
     if (!connection) {
         lastError = QStringLiteral("The socket is not connected.");
+        return std::nullopt;
+    }
+    // What the socket still holds is not handed out once interrupted: a reply that never ends would
+    // otherwise keep being read.
+    if (Interrupted()) {
+        lastError = QStringLiteral("The read was cancelled.");
         return std::nullopt;
     }
     if (connection->bytesAvailable() == 0) {
@@ -116,6 +166,10 @@ bool StreamConnection::CanSend()
 {
     if (RefusedInEventHandler())
         return false;
+    if (Interrupted()) {
+        lastError = QStringLiteral("The send did not complete.");
+        return false;
+    }
     if (!Connected()) {
         lastError = QStringLiteral("The socket is not connected.");
         return false;
@@ -237,6 +291,44 @@ void StreamConnection::StopWatchingDescriptor()
     writable = false;
 }
 
+// The socket closes its descriptor itself, in this thread, when it sees the connection end; another
+// thread cannot know when, and the number may then belong to another file. An interrupt cuts a copy of
+// its own instead, closed only here under the lock. The copy keeps the connection open no longer than
+// the socket does: it goes when the socket stops being connected, or is let go of.
+void StreamConnection::KeepDescriptorForInterrupt()
+{
+    const qintptr descriptor = connection ? connection->socketDescriptor() : -1;
+    if (descriptor < 0)
+        return;
+    const std::lock_guard lock(interruptGuard);
+    if (interruptDescriptor >= 0)
+        return;
+    interruptDescriptor = ::fcntl(static_cast<int>(descriptor), F_DUPFD_CLOEXEC, 0);
+    // Connected after an interrupt that came while it was being made.
+    if (interruptDescriptor >= 0 && interrupted)
+        CutConnection(interruptDescriptor);
+}
+
+void StreamConnection::ForgetDescriptorForInterrupt()
+{
+    const std::lock_guard lock(interruptGuard);
+    if (interruptDescriptor >= 0)
+        ::close(std::exchange(interruptDescriptor, -1));
+}
+
+void StreamConnection::Interrupt()
+{
+    {
+        const std::lock_guard lock(interruptGuard);
+        interrupted = true;
+        interruptForCarried = carrying;
+        if (interruptDescriptor >= 0)
+            CutConnection(interruptDescriptor);
+    }
+    // The owner's address names the source; it is not followed here.
+    WakeWaits(&owner);
+}
+
 StreamConnection::WaitEnd StreamConnection::Wait(const std::function<bool()>& done)
 {
     return WaitBy(done, QDeadlineTimer(QDeadlineTimer::Forever));
@@ -260,10 +352,11 @@ StreamConnection::WaitEnd StreamConnection::WaitBy(const std::function<bool()>& 
         }
         ~BusyScope() { --depth; }
     } busy(waitDepth);
-    const WaitOutcome outcome = WaitUntil([&] { return cancelGeneration != generation || done(); }, waitMs, &owner);
+    const WaitOutcome outcome
+        = WaitUntil([&] { return cancelGeneration != generation || done(); }, waitMs, &owner, &interrupted);
     if (outcome == WaitOutcome::Unwound)
         return WaitEnd::Unwound;
-    if (cancelGeneration != generation)
+    if (outcome == WaitOutcome::Interrupted || cancelGeneration != generation)
         return WaitEnd::Cancelled;
     return outcome == WaitOutcome::TimedOut ? WaitEnd::TimedOut : WaitEnd::Done;
 }

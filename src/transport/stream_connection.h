@@ -6,7 +6,9 @@
 #include <QHostAddress>
 #include <QString>
 #include <QTcpSocket>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 class QObject;
@@ -21,6 +23,24 @@ class QSslSocket;
 //
 // Every operation refuses to wait inside an event handler, since waits never nest, and fails at once;
 // LastError() says why an operation failed, whichever piece of the transport it was.
+//
+// On a worker thread. The connection belongs to the thread it is used on: the owner, and so every
+// socket, notifier and listener made here, lives in that thread, and every call but Interrupt() and
+// Interrupted() is made there. Its waits run that thread's event loop (platform/wait.h), so a worker
+// that owns its connections waits on them without touching the user interface or another worker's.
+//
+// Interrupt() is the one call from any thread, the way to end what the connection does from outside:
+// Abort on the user-interface thread interrupts each connection of the session's worker. It sets a flag
+// that ends the running wait and every later one at once with Cancelled (connect, read, send, the
+// encryption handshake, the accept of the data listener, whichever runs), and makes the operations
+// that would start one fail at once; it resets a connected connection (RST, so the peer hears that it
+// was cut off, never a clean end, and a read or send blocked in the system returns); and it wakes the
+// owning thread's wait. A connect in progress is not ended by the system: the flag and the wake end its
+// wait, and the owning thread lets the socket go. The owning thread does the actual close, as it would
+// after any failure: Release() and EndConnection (a data connection cut off ends with Reset). Adopt()
+// clears an interrupt that came while the connection let go of was carried; one that came while none
+// was (between Release and Adopt, or while the listener waits for its data connection) is kept for the
+// new one, which is then cut as soon as it is connected.
 class StreamConnection
 {
 public:
@@ -36,6 +56,7 @@ public:
         : owner(owner)
     {
     }
+    ~StreamConnection();
     StreamConnection(const StreamConnection&) = delete;
     StreamConnection& operator=(const StreamConnection&) = delete;
 
@@ -72,8 +93,12 @@ public:
     // Waits until done() is true, for the time-out or, when one is given, until deadline.
     WaitEnd Wait(const std::function<bool()>& done);
     WaitEnd WaitBy(const std::function<bool()>& done, QDeadlineTimer deadline);
-    // Ends the running wait with Cancelled.
+    // Ends the running wait with Cancelled; from a handler on the owning thread.
     void Cancel();
+    // From any thread: ends the running and every later wait with Cancelled and cuts the connection (see
+    // above).
+    void Interrupt();
+    bool Interrupted() const { return interrupted; }
     bool Busy() const { return waitDepth > 0; }
     // Sets LastError and returns true when called inside an event handler.
     bool RefusedInEventHandler();
@@ -105,6 +130,8 @@ private:
     void WatchWritable(int descriptor);
     void StopWatchingWritable();
     void StopWatchingDescriptor();
+    void KeepDescriptorForInterrupt();
+    void ForgetDescriptorForInterrupt();
 
     QObject& owner;
     int timeoutMs = 0;
@@ -116,4 +143,12 @@ private:
     // Watches the connection's descriptor for room while a send waits.
     QSocketNotifier* writeNotifier = nullptr;
     bool writable = false;
+
+    // Set by Interrupt(), from any thread; read by the waits.
+    std::atomic<bool> interrupted{false};
+    // What Interrupt() touches besides the flag, and what decides whether Adopt() clears it.
+    std::mutex interruptGuard;
+    int interruptDescriptor = -1; // a copy of the connected descriptor, cut by an interrupt
+    bool carrying = false; // a connection is adopted and not yet let go of
+    bool interruptForCarried = false; // the interrupt came while a connection was carried
 };
