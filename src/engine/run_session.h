@@ -6,13 +6,11 @@
 
 class Session;
 
-// Runs one session over a drop's upload list. Called by the drop loop when the list holds at least one
-// entry. The session takes its config first (SessionConfigOf the editor of its start windows), then it is confirmed,
-// connected and logged in (StartSession), learns the server's features when uploads are verified
-// (ExchangeServerFeatures), moves into the start directory, mirrors every entry below it (remote folders made level by
-// level, each file stored), closes the control connection with QUIT, closes both connections and shows the summary in
-// the status window. Every other end goes through teardown: a failed connection, a declined confirmation, a step that
-// cannot go on, and a session that stored no file ("No files were transferred!").
+// Runs one session over a drop's upload list, on the user-interface thread. Called by the drop loop when
+// the list holds at least one entry. The session takes its config first (SessionConfigOf the editor of
+// its start windows), then the user confirms it (ConfirmSessionStart), and the transfer runs on the
+// session's worker thread (RunTransferOnWorker) while the user-interface thread's event loop runs. A
+// declined confirmation ends it through teardown.
 void RunSession(Session& session, const UploadList& uploadList);
 
 // What the drop loop calls for each non-empty upload list, with the drop's session. The program passes

@@ -1,8 +1,16 @@
 #include "engine/session.h"
 
+#include "platform/wait.h"
+
 Session::Session(SessionEvents& events, SessionRequests& requests, SessionStartWindows& start)
-    : start(start)
+    : events(events)
+    , start(start)
     , client(record, config, events, requests, cancel)
+    , interruptOnCancel(cancel.OnCancel([this] {
+        abandoned = true;
+        client.InterruptConnections();
+        WakeAllWaits();
+    }))
 {
 }
 
@@ -11,17 +19,30 @@ void Session::TakeConfig(const SessionConfig& taken)
     config = taken;
 }
 
+// The log lines go straight to the windows: the client's poster and record are the worker's.
 void Session::AbortConnections()
 {
-    client.AbortConnections();
+    if (!transferRunning) {
+        client.AbortConnections();
+        return;
+    }
+    events.LogLine(QStringLiteral("Transfer aborted"));
+    cancel.Cancel();
+    events.LogLine(QStringLiteral("Connection terminated"));
 }
 
 void Session::ShutDownConnections()
 {
-    client.ShutDownConnections();
+    if (transferRunning)
+        cancel.Cancel();
+    else
+        client.ShutDownConnections();
 }
 
 void Session::CloseConnections()
 {
-    client.CloseConnections();
+    if (transferRunning)
+        cancel.Cancel();
+    else
+        client.CloseConnections();
 }

@@ -7,10 +7,18 @@
 #include "session/session_handle.h"
 #include "session/session_record.h"
 
+#include <atomic>
+
 // One drop's session: the config it works with, the record it counts and logs into, and the FTP client
 // that speaks to the server. The drop loop makes one for each drop it takes and keeps the last one
 // until the next drop. It sends what it shows to the events sink and asks through the requests
 // interface, both the windows' and outliving it; its own token cancels what it waits on.
+//
+// Its transfer runs on a worker thread of its own (RunTransferOnWorker). While it does, the windows'
+// calls (SessionHandle, on the user-interface thread) touch nothing of the worker's: they cancel the
+// token, whose callback sets the session's abandon flag and interrupts both connections, so the
+// worker's wait ends at once and its flow unwinds. Once the worker has ended, they act on the
+// connections directly, as before.
 class Session : public SessionHandle
 {
 public:
@@ -31,14 +39,25 @@ public:
     // What the session's start reads and asks on the user-interface thread (StartSession, RunSession).
     SessionStartWindows& StartWindows() { return start; }
 
+    // Set when the token is cancelled; the worker's waits unwind on it (ThreadAbandonFlag).
+    const std::atomic<bool>& AbandonFlag() const { return abandoned; }
+    // Whether the transfer runs on its worker thread; set and read on the user-interface thread only.
+    void SetTransferRunning(bool running) { transferRunning = running; }
+    bool TransferRunning() const { return transferRunning; }
+
     void AbortConnections() override;
     void ShutDownConnections() override;
     void CloseConnections() override;
 
 private:
+    SessionEvents& events;
     SessionStartWindows& start;
     SessionConfig config;
     SessionRecord record;
     CancelToken cancel;
+    std::atomic<bool> abandoned{false};
+    bool transferRunning = false;
     FtpClient client;
+    // Last, so that it is gone before what its callback touches.
+    CancelToken::Registration interruptOnCancel;
 };

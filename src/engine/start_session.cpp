@@ -24,28 +24,30 @@ UploadPromptFields PromptFields(const SessionConfig& config)
 
 } // namespace
 
-int StartSession(Session& session, const UploadList& uploadList)
+bool ConfirmSessionStart(Session& session, const UploadList& uploadList)
 {
-    FtpClient& client = session.Client();
     SessionRecord& record = session.Record();
     const UploadPromptFields fields = PromptFields(session.Config());
-    if (fields.hostname.isEmpty()) {
-        TearDownSession(client, QStringLiteral("Please specify a server! You have not defined a server to upload to."));
-        return kSessionDeclined;
-    }
+    if (fields.hostname.isEmpty())
+        TearDownSession(session.Client(),
+                        QStringLiteral("Please specify a server! You have not defined a server to upload to."));
 
     const bool confirmed
         = session.StartWindows().ConfirmUpload(UploadPrompt(record.QueuedFileCount, record.QueuedFolderCount, fields),
                                                UploadPlanText(PlanUpload(uploadList, fields.startdir)));
     // An exit chosen while the box was open ends here, with nothing shown.
     ThrowIfUnwindPending();
-    if (!confirmed)
-        return kSessionDeclined;
+    return confirmed;
+}
 
+int ConnectAndLogIn(Session& session)
+{
+    FtpClient& client = session.Client();
+    const SessionConfig& config = session.Config();
     // The connect and the login can be aborted too: a server that is slow to answer is no reason to make
     // the user wait for the time-out.
     client.Events().SessionStarted();
-    client.Log(QStringLiteral("Connecting To ") + fields.hostname + QStringLiteral("..."));
+    client.Log(QStringLiteral("Connecting To ") + config.host + QStringLiteral("..."));
 
     if (client.Control().Busy()) {
         client.CloseConnections();
@@ -55,12 +57,12 @@ int StartSession(Session& session, const UploadList& uploadList)
         return kSessionNotConnected;
     }
 
-    if (!ConnectToServer(client, TrimBlanks(fields.hostname))) {
+    if (!ConnectToServer(client, TrimBlanks(config.host))) {
         client.Events().LoginEnded();
         return kSessionNotConnected;
     }
     client.Events().StatusChanged(QStringLiteral("Logging In To Server"), StatusPaint::AtNextFrame);
-    const bool loggedIn = LogIn(client, TrimBlanks(fields.userName), TrimBlanks(session.Config().password));
+    const bool loggedIn = LogIn(client, TrimBlanks(config.userName), TrimBlanks(config.password));
     client.Events().LoginEnded();
     if (loggedIn)
         return kSessionLoggedIn;

@@ -41,6 +41,18 @@ void FtpClient::AbortConnections()
     Log(QStringLiteral("Connection terminated"));
 }
 
+void FtpClient::InterruptConnections()
+{
+    control.Interrupt();
+    data.Interrupt();
+}
+
+void FtpClient::MoveToThread(QThread* thread)
+{
+    control.MoveToThread(thread);
+    data.MoveToThread(thread);
+}
+
 void FtpClient::Log(const QString& text)
 {
     record.AppendLogLine(text);

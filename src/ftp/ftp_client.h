@@ -74,6 +74,10 @@ public:
     // The status window's Abort: "Transfer aborted", the abort sequence on control and then data,
     // "Connection terminated".
     void AbortConnections();
+    // From any thread: ends what both connections do now and later, and resets them (SocketControl::Interrupt).
+    void InterruptConnections();
+    // Moves both connections to thread: called on the thread they live in, or before thread runs.
+    void MoveToThread(QThread* thread);
 
     // What the server said it supports: set once logged in (ExchangeServerFeatures).
     ServerFeatures features;

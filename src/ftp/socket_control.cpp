@@ -267,6 +267,12 @@ QByteArray SocketControl::SessionTicket() const
     return tls.SessionTicket();
 }
 
+void SocketControl::MoveToThread(QThread* thread)
+{
+    moveToThread(thread);
+    timer.moveToThread(thread);
+}
+
 void SocketControl::Cancel()
 {
     stream.Cancel();

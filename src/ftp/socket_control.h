@@ -20,6 +20,7 @@
 #include <optional>
 
 class QTcpSocket;
+class QThread;
 
 // The action setting's steps, by the numbers the FTP client knows them by.
 enum class SocketAction : int
@@ -181,6 +182,12 @@ public:
     QByteArray SessionTicket() const;
     // Ends the waiting operation with a failure.
     void Cancel();
+    // The one call from another thread: ends what the connection does now and later, and resets a
+    // connected connection (StreamConnection::Interrupt).
+    void Interrupt() { stream.Interrupt(); }
+    // Moves the socket, with its timer and everything it made, to thread: called on the thread it lives
+    // in, or before thread runs.
+    void MoveToThread(QThread* thread);
     // Closes the connection and the listener; harmless when closed. The connection ends as Finish ends
     // it, or, for a connection that ends cleanly only by Finish, as Abandon does.
     void Disconnect();

@@ -7,6 +7,10 @@
 
 void TearDownSession(FtpClient& client, const QString& message, EndNotice notice)
 {
+    // A cancelled session has been ended by whoever cancelled it (Abort, the exit): a step that failed
+    // because of it says nothing more.
+    if (client.Cancel().IsCancelled() && !InsideEventHandler())
+        throw SessionUnwind{};
     client.Log(QStringLiteral("Transfer aborted"));
     client.Log(QStringLiteral("Connection terminated"));
     client.Events().SessionTornDown({message, notice == EndNotice::Desktop});

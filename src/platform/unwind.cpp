@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <utility>
 
 namespace {
 std::atomic<UnwindRequest> pendingUnwind{UnwindRequest::None};
 thread_local int eventProcessingDepth = 0;
+thread_local const std::atomic<bool>* threadAbandonFlag = nullptr;
 
 [[maybe_unused]] const bool registered = RegisterProcessStateReset([] { pendingUnwind = UnwindRequest::None; });
 
@@ -53,7 +55,19 @@ void ClearSessionAbandoned()
 bool UnwindRequestedHere()
 {
     // The thread is asked about only when something is pending: between blocks nothing usually is.
+    if (threadAbandonFlag && threadAbandonFlag->load())
+        return true;
     return pendingUnwind != UnwindRequest::None && OnUserInterfaceThread();
+}
+
+ThreadAbandonFlag::ThreadAbandonFlag(const std::atomic<bool>& flag)
+    : previous_(std::exchange(threadAbandonFlag, &flag))
+{
+}
+
+ThreadAbandonFlag::~ThreadAbandonFlag()
+{
+    threadAbandonFlag = previous_;
 }
 
 bool InsideEventHandler()

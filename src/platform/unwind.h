@@ -10,6 +10,8 @@
 // worker's waits are ended by interrupt flags of their own (platform/wait.h). The mark may be set and
 // read from any thread. Whether the calling thread is inside an event handler is the thread's own.
 
+#include <atomic>
+
 struct SessionUnwind
 {
 };
@@ -28,8 +30,25 @@ bool ProgramExitRequested();
 // Called by the drop loop when it restarts: an abandoned session's mark has been honoured.
 void ClearSessionAbandoned();
 
-// True when an unwind is pending and the calling thread follows it (the user-interface thread).
+// True when an unwind is pending and the calling thread follows it (the user-interface thread), or when
+// the calling thread's own abandon flag is set (see ThreadAbandonFlag).
 bool UnwindRequestedHere();
+
+// Gives the calling thread an abandon flag of its own for as long as it lives: once the flag is set
+// (from any thread, then waking the thread's waits), the thread's waits and event processing unwind as
+// the user-interface thread's do for an abandoned session. A session's worker thread holds one over its
+// session's flag; the process-wide request is not involved.
+class ThreadAbandonFlag
+{
+public:
+    explicit ThreadAbandonFlag(const std::atomic<bool>& flag);
+    ~ThreadAbandonFlag();
+    ThreadAbandonFlag(const ThreadAbandonFlag&) = delete;
+    ThreadAbandonFlag& operator=(const ThreadAbandonFlag&) = delete;
+
+private:
+    const std::atomic<bool>* previous_;
+};
 
 // True while an event handler runs inside one of the calling thread's waits or event-processing steps.
 // Code there must not throw; it finishes its steps and returns.

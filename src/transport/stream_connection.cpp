@@ -97,6 +97,8 @@ QTcpSocket* StreamConnection::Release()
 
 int StreamConnection::ConnectTo(const QString& host, quint16 port, QAbstractSocket::NetworkLayerProtocol protocol)
 {
+    // A session abandoned on this thread unwinds here rather than failing its step.
+    ThrowIfUnwindPending();
     if (Interrupted()) {
         lastError = QStringLiteral("The connection attempt was cancelled.");
         return kSocketCancelled;
@@ -132,6 +134,8 @@ std::optional<QByteArray> StreamConnection::ReadSomeBy(QDeadlineTimer deadline, 
     }
     // What the socket still holds is not handed out once interrupted: a reply that never ends would
     // otherwise keep being read.
+    // A session abandoned on this thread unwinds here rather than failing its step.
+    ThrowIfUnwindPending();
     if (Interrupted()) {
         lastError = QStringLiteral("The read was cancelled.");
         return std::nullopt;
@@ -166,6 +170,8 @@ bool StreamConnection::CanSend()
 {
     if (RefusedInEventHandler())
         return false;
+    // A session abandoned on this thread unwinds here rather than failing its step.
+    ThrowIfUnwindPending();
     if (Interrupted()) {
         lastError = QStringLiteral("The send did not complete.");
         return false;

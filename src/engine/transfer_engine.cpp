@@ -1,0 +1,229 @@
+#include "engine/transfer_engine.h"
+
+#include "engine/remote_path.h"
+#include "engine/session.h"
+#include "engine/start_session.h"
+#include "ftp/connect_countdown.h"
+#include "ftp/control_channel.h"
+#include "ftp/remote_directory.h"
+#include "ftp/server_feature_exchange.h"
+#include "ftp/socket_error.h"
+#include "ftp/tear_down_session.h"
+#include "ftp/upload_file.h"
+#include "ftp/upload_texts.h"
+#include "platform/unwind.h"
+#include "platform/wait.h"
+#include "text/digit_grouping.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <new>
+
+namespace {
+
+QString UploadedNoticeText(qint64 files, const QString& host)
+{
+    if (files == 1)
+        return QStringLiteral("1 file uploaded to ") + host;
+    return QString::number(files) + QStringLiteral(" files uploaded to ") + host;
+}
+
+// The reply is read whatever the send gave and its code is not examined. A server that closes without
+// answering QUIT, or before it came, has still ended the session as asked, so a failed send or read is
+// let go too.
+void SayGoodbye(FtpClient& client)
+{
+    try {
+        SendCommand(client, QStringLiteral("QUIT"));
+        QString text;
+        ReadReply(client, text);
+    } catch (const SocketError&) {
+    }
+}
+
+void CloseSession(FtpClient& client)
+{
+    client.Events().StatusChanged(QStringLiteral("Disconnecting From Server"), StatusPaint::AtNextFrame);
+    client.CloseConnections();
+    client.Events().SessionStopped();
+}
+
+// One entry of the upload list, mirrored below the start directory: a folder becomes its remote
+// directory, a file is stored in its remote folder, which is made first when the probe misses it. The
+// entry is used whole, as it was dropped: a name may begin or end with a blank.
+//
+// No command can name a folder whose name holds a line break: it gets its note and nothing is made for
+// it. Its files still come to the upload, which gives each its own note, so every file is accounted for.
+void ProcessEntry(FtpClient& client, const QString& localPath, qint64 listedBytes, const QString& base)
+{
+    if (IsFolderEntry(localPath)) {
+        // A file that became a folder is not sent: its bytes leave the queued total.
+        client.Record().QueuedByteTotal -= listedBytes;
+        const QString folder = RemoteFolderPath(base, localPath);
+        if (HoldsLineBreak(folder))
+            client.NoteEntry(localPath, LineBreakNoteEnding());
+        else
+            EnsureRemotePath(client, folder);
+        return;
+    }
+    const RemoteFileTarget target = RemoteFileTargetFor(base, localPath);
+    if (!HoldsLineBreak(target.directory) && !RemoteDirectoryExists(client, target.directory))
+        EnsureRemotePath(client, target.directory);
+    UploadFile(client, localPath, target.filePath, listedBytes);
+}
+
+// The status window's summary: "Disconnecting From Server" would be overwritten before anything is
+// painted, so only the text that shows goes out.
+SessionSummary SummaryOf(const SessionRecord& record, const QString& host)
+{
+    const qint64 stored = record.UploadedFileCount;
+    SessionSummary summary;
+    if (stored == 1) {
+        summary.minimisedCaption = QStringLiteral("1 File Was Uploaded");
+        summary.statusText = QStringLiteral("1 File Was Uploaded.");
+    } else {
+        summary.minimisedCaption = QStringLiteral("Transfer Complete");
+        summary.statusText = QString::number(stored) + QStringLiteral(" Files Were Uploaded.");
+    }
+    summary.currentFileText = QStringLiteral("All Files Complete");
+    summary.bytesNowText = GroupedDigits(record.UploadedByteTotal) + QStringLiteral(" Bytes Total");
+    summary.desktopText = UploadedNoticeText(stored, host);
+    return summary;
+}
+
+} // namespace
+
+namespace {
+
+// How long the user-interface thread waits for a cancelled worker before it says so: an interrupted
+// wait ends at once, so this is only a guard against a fault of the program.
+constexpr int kCancelledWorkerGraceMs = 5000;
+
+enum class WorkerEnd
+{
+    Returned, // the summary is out
+    Unwound, // a teardown, an abort or the exit
+};
+
+// A failure that escaped the transfer's steps ends the session as a teardown does, with a message that
+// says what happened. When the session was already cancelled (an abort, the exit), the interrupted
+// step's failure is dropped: whoever cancelled it has shown its end.
+WorkerEnd EndFailedTransfer(Session& session, const QString& message)
+{
+    try {
+        TearDownSession(session.Client(), message);
+    } catch (const SessionUnwind&) {
+    }
+    return WorkerEnd::Unwound;
+}
+
+WorkerEnd RunCaught(Session& session, const UploadList& uploadList)
+{
+    try {
+        RunTransfer(session, uploadList);
+        return WorkerEnd::Returned;
+    } catch (const SessionUnwind&) {
+        return WorkerEnd::Unwound;
+    } catch (const SocketError& error) {
+        return EndFailedTransfer(session, error.Message());
+    } catch (const std::bad_alloc&) {
+        return EndFailedTransfer(session,
+                                 QStringLiteral("The session ended because there was not enough memory to go on."));
+    } catch (const std::exception& error) {
+        return EndFailedTransfer(session,
+                                 QStringLiteral("The session ended because of an unexpected error: %1")
+                                     .arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        return EndFailedTransfer(session, QStringLiteral("The session ended because of an unexpected error."));
+    }
+}
+
+// The worker's whole life: the transfer under the session's abandon flag, both connections closed on
+// the thread they live on, and the connections handed back to the user-interface thread.
+WorkerEnd RunWorker(Session& session, const UploadList& uploadList, QThread* userInterface)
+{
+    WorkerEnd end = WorkerEnd::Unwound;
+    {
+        const ThreadAbandonFlag abandon(session.AbandonFlag());
+        end = RunCaught(session, uploadList);
+    }
+    session.Client().CloseConnections();
+    session.Client().MoveToThread(userInterface);
+    return end;
+}
+
+// Waits for the worker on the user-interface thread, which runs its event loop meanwhile. An unwind
+// asked for there (Abort, the exit) cancels the session, waits for the worker to end and goes on.
+void WaitForWorker(Session& session, QThread& worker, const std::atomic<bool>& finished)
+{
+    try {
+        while (!finished.load()) {
+            if (WaitUntil([&] { return finished.load(); }, 0, &finished) == WaitOutcome::Unwound)
+                break; // inside an event handler: nothing may run here, so the worker is waited for below
+        }
+    } catch (const SessionUnwind&) {
+        session.Cancel().Cancel();
+        if (!worker.wait(QDeadlineTimer(kCancelledWorkerGraceMs)))
+            qCritical("A cancelled session's worker did not end in time; waiting on for it.");
+        worker.wait();
+        session.SetTransferRunning(false);
+        throw;
+    }
+    worker.wait();
+    session.SetTransferRunning(false);
+}
+
+} // namespace
+
+void RunTransfer(Session& session, const UploadList& uploadList)
+{
+    FtpClient& client = session.Client();
+    SessionRecord& record = session.Record();
+    if (ConnectAndLogIn(session) != kSessionLoggedIn) {
+        client.Log(QStringLiteral("Could Not Connect To FTP Server!"));
+        TearDownSession(client,
+                        QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and make "
+                                       "sure you have a good network connection!"));
+        return;
+    }
+
+    // The connect countdown ends with the login.
+    StopConnectCountdown(client);
+    ExchangeServerFeatures(client);
+    ChangeToStartDirectory(client);
+
+    const QString base = RemoteBase(session.Config().startDirectory);
+    for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k)
+        ProcessEntry(client, uploadList.Entry(k), uploadList.EntryBytes(k), base);
+
+    SayGoodbye(client);
+    CloseSession(client);
+    if (record.UploadedFileCount == 0) {
+        TearDownSession(client, QStringLiteral("No files were transferred!"));
+        return;
+    }
+    client.Events().SessionSummarised(SummaryOf(record, session.Config().host.trimmed()));
+}
+
+void RunTransferOnWorker(Session& session, const UploadList& uploadList)
+{
+    std::atomic<bool> finished{false};
+    WorkerEnd end = WorkerEnd::Unwound;
+    QThread* const userInterface = QThread::currentThread();
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        end = RunWorker(session, uploadList, userInterface);
+        finished = true;
+        WakeWaits(&finished);
+    }));
+    worker->setObjectName(QStringLiteral("Session"));
+    session.Client().MoveToThread(worker.get());
+    session.SetTransferRunning(true);
+    worker->start();
+    WaitForWorker(session, *worker, finished);
+    if (end == WorkerEnd::Unwound)
+        throw SessionUnwind{};
+}
