@@ -114,6 +114,7 @@ public:
     bool OptionB() const { return optionB; }
 
     // Values.
+    // May be asked from any thread.
     bool Busy() const { return stream.Busy(); }
     // Received data is waiting: in the system, in the socket, or held by the reply reader.
     bool Readable() const;

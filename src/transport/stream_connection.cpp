@@ -350,8 +350,8 @@ StreamConnection::WaitEnd StreamConnection::WaitBy(const std::function<bool()>& 
     const quint64 generation = cancelGeneration;
     struct BusyScope
     {
-        int& depth;
-        explicit BusyScope(int& depth)
+        std::atomic<int>& depth;
+        explicit BusyScope(std::atomic<int>& depth)
             : depth(depth)
         {
             ++depth;

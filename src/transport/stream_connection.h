@@ -99,6 +99,7 @@ public:
     // above).
     void Interrupt();
     bool Interrupted() const { return interrupted; }
+    // Whether a wait runs on the connection; may be asked from any thread.
     bool Busy() const { return waitDepth > 0; }
     // Sets LastError and returns true when called inside an event handler.
     bool RefusedInEventHandler();
@@ -138,7 +139,7 @@ private:
     QTcpSocket* connection = nullptr;
     bool connectionFailed = false;
     QString lastError;
-    int waitDepth = 0;
+    std::atomic<int> waitDepth{0};
     quint64 cancelGeneration = 0;
     // Watches the connection's descriptor for room while a send waits.
     QSocketNotifier* writeNotifier = nullptr;
