@@ -28,9 +28,11 @@ bool ConfirmSessionStart(Session& session, const UploadList& uploadList)
 {
     SessionRecord& record = session.Record();
     const UploadPromptFields fields = PromptFields(session.Config());
-    if (fields.hostname.isEmpty())
+    if (fields.hostname.isEmpty()) {
         TearDownSession(session.Client(),
                         QStringLiteral("Please specify a server! You have not defined a server to upload to."));
+        return false;
+    }
 
     const bool confirmed
         = session.StartWindows().ConfirmUpload(UploadPrompt(record.QueuedFileCount, record.QueuedFolderCount, fields),

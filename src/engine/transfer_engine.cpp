@@ -95,10 +95,6 @@ SessionSummary SummaryOf(const SessionRecord& record, const QString& host)
     return summary;
 }
 
-} // namespace
-
-namespace {
-
 // How long the user-interface thread waits for a cancelled worker before it says so: an interrupted
 // wait ends at once, so this is only a guard against a fault of the program.
 constexpr int kCancelledWorkerGraceMs = 5000;
