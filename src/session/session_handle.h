@@ -10,7 +10,9 @@ public:
 
     // The status window's Abort, while the session waits: logs "Transfer aborted", writes the abort
     // sequence to the control connection and then the data connection, and logs "Connection
-    // terminated". It runs as an event handler and throws nothing.
+    // terminated". It runs as an event handler and throws nothing. While the session's transfer runs on
+    // its worker, it cancels the session's token in place of the abort sequence, which interrupts both
+    // connections there; so do the other two.
     virtual void AbortConnections() = 0;
     // The error window's shut-down: cancels what waits on each connection, then closes data and control.
     virtual void ShutDownConnections() = 0;
