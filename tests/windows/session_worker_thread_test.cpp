@@ -7,12 +7,17 @@
 #include "session_drop_driver.h"
 #include "session_tcp_peer.h"
 #include "session_test_windows.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_store.h"
 #include "support/dialog_answerer.h"
 #include "support/ftp_server_fixture.h"
 #include "support/raw_data_peer.h"
 #include "windows/ftp_status.h"
 #include "windows/program_session_windows.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -193,5 +198,51 @@ TEST_F(SessionWorkerThreadTest, TheExitDuringATransferResetsTheDataConnection)
     ASSERT_TRUE(dataPeer);
     ASSERT_TRUE(dataPeer->Connected());
     EXPECT_EQ(dataPeer->ReadToEnd(30000), RawDataPeer::StreamEnd::Reset);
+    EXPECT_EQ(HandedOverSession(), nullptr);
+}
+
+// The exit while the worker waits for the answer to a question withdraws it: the question closes, the
+// worker ends, and nothing was sent in the clear.
+TEST_F(SessionWorkerThreadTest, TheExitWhileAQuestionIsOpenWithdrawsItAndEndsTheSession)
+{
+    peer.Greeting = "220 hi\r\n";
+    peer.Answer = [](const QByteArray& line) -> QByteArray {
+        return line.startsWith("AUTH") ? "500 no TLS here\r\n" : "502 no\r\n";
+    };
+    const QString profile = QStringLiteral("Plain server");
+    window.reset();
+    SettingsStore store;
+    store.SaveValue(kServerNamesSection, profile, kServerNamesValue);
+    store.SaveValue(profile, kHostnameKey, QStringLiteral("127.0.0.1"));
+    store.SaveValue(profile, kPortKey, QString::number(peer.Port()));
+    store.SaveValue(profile, kUsernameKey, QStringLiteral("user"));
+    store.SaveValue(profile, kStartdirKey, QStringLiteral("/"));
+    store.SaveValue(profile, kEncryptionKey, QStringLiteral("when offered"));
+    store.SaveValue(kSetupSection, kLastServerKey, profile);
+    window = std::make_unique<frmMain>();
+    window->Load();
+    QApplication::processEvents();
+    ASSERT_EQ(window->editor.server_list->currentText(), profile);
+    window->editor.password->setText(QStringLiteral("secret"));
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    QString questionTitle;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!questionTitle.isEmpty() || !modal || !peer.Received().contains("AUTH"))
+            return;
+        questionTitle = modal->windowTitle();
+        window->close();
+    });
+    watch.start();
+
+    const std::vector<AfterSession> seen = RunDrops({{tree.AddFile(QStringLiteral("a.txt"), "abc")}});
+
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(questionTitle, QStringLiteral("Unencrypted Connection"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(peer.Received().contains("USER")) << peer.Received().toStdString();
     EXPECT_EQ(HandedOverSession(), nullptr);
 }
