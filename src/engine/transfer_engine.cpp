@@ -15,7 +15,6 @@
 #include "platform/wait.h"
 #include "text/digit_grouping.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
