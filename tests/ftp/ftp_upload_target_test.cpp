@@ -19,6 +19,16 @@
 
 namespace {
 
+// The session log without the passive replies, whose ports differ from server to server.
+QString LogWithoutPorts(const SessionRecord& record)
+{
+    QStringList lines = record.SessionLog.split(QStringLiteral("\r\n"));
+    lines.removeIf([](const QString& line) {
+        return line.startsWith(QLatin1String("227 ")) || line.startsWith(QLatin1String("229 "));
+    });
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 QByteArray ServerBytes(const FtpServerFixture& server, const QString& remotePath)
 {
     QFile file(server.Root() + remotePath);
@@ -100,6 +110,12 @@ TEST(FtpUploadTarget, LogsInMakesFoldersStoresFilesAndTellsSizes)
     EXPECT_FALSE(session.client.Control().Busy());
     EXPECT_EQ(server.Commands().last(), QStringLiteral("QUIT"));
     EXPECT_EQ(session.events.errorMessage, QString());
+
+    // A file given up once the session's token is cancelled ends the session's entries.
+    session.cancel.Cancel();
+    const FileOutcome afterCancel = seam.UploadFile(local.missing, QStringLiteral("/pub/gone.bin"), 0);
+    EXPECT_EQ(afterCancel.result, FileOutcome::Result::SessionEnded);
+    EXPECT_EQ(afterCancel.noteEnding, NotFoundNoteEnding());
 }
 
 TEST(FtpUploadTarget, ARefusedLoginTearsDownAndAMissingServerIsNotConnected)
@@ -219,6 +235,7 @@ TEST(FtpUploadTarget, TheServerSeesTheDialogueOfTheStepsCalledDirectly)
             s.seam(target, local);
             EXPECT_EQ(seamServer.Commands().mid(seamFrom), directServer.Commands().mid(directFrom));
         }
+        EXPECT_EQ(LogWithoutPorts(viaSeam.record), LogWithoutPorts(direct.record));
         EXPECT_EQ(viaSeam.events.statuses, direct.events.statuses);
         EXPECT_EQ(viaSeam.record.UploadedFileCount, direct.record.UploadedFileCount);
         EXPECT_EQ(ServerBytes(seamServer, QStringLiteral("/up/photo.bin")), local.binaryBytes);
