@@ -69,7 +69,8 @@ void FtpClient::EndFile(const QString& localPath, bool stored, const QString& no
 {
     if (!noteEnding.isEmpty())
         AppendFileNote(record, localPath, noteEnding);
-    events.FileEnded({localPath, stored, noteEnding});
+    lastFileEnd = {localPath, stored, noteEnding};
+    events.FileEnded(lastFileEnd);
 }
 
 void FtpClient::ShowBlockProgress(const FileProgress& progress)

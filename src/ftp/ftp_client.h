@@ -60,6 +60,8 @@ public:
     void ShowBlockProgress(const FileProgress& progress);
     // Sees every block's progress before the poster coalesces it (tests watch the block loop here).
     std::function<void(const FileProgress&)> onBlockProgress;
+    // The last file the upload ended, as the windows were told: what an upload target reports of it.
+    FileEnd lastFileEnd;
 
     // The whole-connection steps. Every end of a session closes both, control first, and stops the connect
     // countdown, so that it does not go on waking an idle program.
