@@ -42,11 +42,16 @@ unpack_pure_ftpd() {
     rm -rf "$download"
 }
 
-# configure_and_build BUILD_DIR [cmake options...]
-configure_and_build() {
+# configure BUILD_DIR [cmake options...]
+configure() {
     build_dir=$1
     shift
     case "$*" in *DROPVANE_TESTS=ON*) mkdir -p "$build_dir" && unpack_pure_ftpd "$build_dir" ;; esac
     cmake -S "$DROPVANE_ROOT" -B "$build_dir" -G Ninja "$@" >/dev/null
-    cmake --build "$build_dir" --parallel "$(nproc)"
+}
+
+# configure_and_build BUILD_DIR [cmake options...]: configures and builds everything.
+configure_and_build() {
+    configure "$@"
+    cmake --build "$1" --parallel "$(nproc)"
 }
