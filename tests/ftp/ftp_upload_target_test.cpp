@@ -16,17 +16,24 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
 // The session log without the passive replies, whose ports differ from server to server.
-QString LogWithoutPorts(const SessionRecord& record)
+// The log without what differs between two runs of the same steps: the passive replies' ports, and the
+// wording of 150, which says whether the server had accepted the passive data connection yet.
+std::string LogOfTheDialogue(const SessionRecord& record)
 {
     QStringList lines = record.SessionLog.split(QStringLiteral("\r\n"));
     lines.removeIf([](const QString& line) {
         return line.startsWith(QLatin1String("227 ")) || line.startsWith(QLatin1String("229 "));
     });
-    return lines.join(QStringLiteral("\r\n"));
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("150 ")))
+            line = QStringLiteral("150");
+    }
+    return lines.join(QStringLiteral("\r\n")).toStdString();
 }
 
 QByteArray ServerBytes(const FtpServerFixture& server, const QString& remotePath)
@@ -235,7 +242,7 @@ TEST(FtpUploadTarget, TheServerSeesTheDialogueOfTheStepsCalledDirectly)
             s.seam(target, local);
             EXPECT_EQ(seamServer.Commands().mid(seamFrom), directServer.Commands().mid(directFrom));
         }
-        EXPECT_EQ(LogWithoutPorts(viaSeam.record), LogWithoutPorts(direct.record));
+        EXPECT_EQ(LogOfTheDialogue(viaSeam.record), LogOfTheDialogue(direct.record));
         EXPECT_EQ(viaSeam.events.statuses, direct.events.statuses);
         EXPECT_EQ(viaSeam.record.UploadedFileCount, direct.record.UploadedFileCount);
         EXPECT_EQ(ServerBytes(seamServer, QStringLiteral("/up/photo.bin")), local.binaryBytes);
