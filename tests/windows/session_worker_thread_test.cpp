@@ -224,13 +224,18 @@ TEST_F(SessionWorkerThreadTest, TheExitWhileAQuestionIsOpenWithdrawsItAndEndsThe
     QApplication::processEvents();
     ASSERT_EQ(window->editor.server_list->currentText(), profile);
     window->editor.password->setText(QStringLiteral("secret"));
-    DialogAnswerer answerer;
-    answerer.Press(QMessageBox::Yes);
+    // One watch answers both dialogs: a dialog answerer would take the question, which it was not told
+    // of, for a fault when it finds it first.
     QString questionTitle;
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->windowTitle() == QStringLiteral("Confirm This Upload...")) {
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
         if (!questionTitle.isEmpty() || !modal || !peer.Received().contains("AUTH"))
             return;
         questionTitle = modal->windowTitle();
