@@ -11,10 +11,10 @@
 #include <atomic>
 
 // One drop's session: the config it works with, the record it counts and logs into, the FTP client that
-// holds the connections, and the upload target over it, the only way the engine speaks to the server. The drop loop
-// makes one for each drop it takes and keeps the last one until the next drop. It sends what it shows to the events
-// sink and asks through the requests interface, both the windows' and outliving it; its own token cancels what it waits
-// on.
+// holds the connections, and the upload target over it, through which alone the engine speaks to the
+// server. The drop loop makes one for each drop it takes and keeps the last one until the next drop. It
+// sends what it shows to the events sink and asks through the requests interface, both the windows' and
+// outliving it; its own token cancels what it waits on.
 //
 // Its transfer runs on a worker thread of its own (RunTransferOnWorker). While it does, the windows'
 // calls (SessionHandle, on the user-interface thread) touch nothing of the worker's: they cancel the
