@@ -4,7 +4,6 @@
 #include "engine/session_gate.h"
 #include "engine/take_drop.h"
 #include "ftp/socket_error.h"
-#include "ftp/tear_down_session.h"
 #include "platform/drop_queue.h"
 #include "platform/event_processing.h"
 #include "platform/unwind.h"
@@ -42,10 +41,10 @@ Session& StartNewSession(DropLoopWindows& windows, KeptSession& kept)
             windows.CloseErrorWindow();
             Session& session = StartNewSession(windows, kept);
             windows.FocusMainWindow();
-            const UploadList uploadList = TakeDrop(session.Record(), session.Client().Events(), droppedPaths);
+            const UploadList uploadList = TakeDrop(session.Record(), session.Target().Events(), droppedPaths);
             // The user has just dropped onto the main window, and the error window answers there.
             if (uploadList.IsEmpty())
-                TearDownSession(session.Client(), QStringLiteral("No files dragged to transfer!"), EndNotice::None);
+                session.Target().TearDown({QStringLiteral("No files dragged to transfer!"), false});
             runSession(session, uploadList);
         }
         // An exit marked by the session that just returned would otherwise wait for an event that
@@ -70,7 +69,7 @@ void EndFailedSession(DropLoopWindows& windows, KeptSession& kept, const QString
         return;
     Session& session = kept ? *kept : StartNewSession(windows, kept);
     try {
-        TearDownSession(session.Client(), message);
+        session.Target().TearDown({message});
     } catch (const SessionUnwind&) {
     }
 }

@@ -5,7 +5,6 @@
 #include "engine/session_config_source.h"
 #include "engine/start_session.h"
 #include "engine/transfer_engine.h"
-#include "ftp/tear_down_session.h"
 #include "platform/event_processing.h"
 
 void RunSession(Session& session, const UploadList& uploadList)
@@ -14,7 +13,7 @@ void RunSession(Session& session, const UploadList& uploadList)
     session.TakeConfig(SessionConfigOf(session.StartWindows().Editor()));
     if (!ConfirmSessionStart(session, uploadList)) {
         // The user has just answered the confirmation: nothing to tell them.
-        TearDownSession(session.Client(), DeclinedSessionText(), EndNotice::None);
+        session.Target().TearDown({DeclinedSessionText(), false});
         return;
     }
     RunTransferOnWorker(session, uploadList);

@@ -6,6 +6,7 @@ Session::Session(SessionEvents& events, SessionRequests& requests, SessionStartW
     : events(events)
     , start(start)
     , client(record, config, events, requests, cancel)
+    , target(client)
     , interruptOnCancel(cancel.OnCancel([this] {
         abandoned = true;
         client.InterruptConnections();

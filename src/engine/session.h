@@ -2,6 +2,7 @@
 
 #include "engine/drop_loop_windows.h"
 #include "ftp/ftp_client.h"
+#include "ftp/ftp_upload_target.h"
 #include "session/cancel_token.h"
 #include "session/session_config.h"
 #include "session/session_handle.h"
@@ -9,10 +10,11 @@
 
 #include <atomic>
 
-// One drop's session: the config it works with, the record it counts and logs into, and the FTP client
-// that speaks to the server. The drop loop makes one for each drop it takes and keeps the last one
-// until the next drop. It sends what it shows to the events sink and asks through the requests
-// interface, both the windows' and outliving it; its own token cancels what it waits on.
+// One drop's session: the config it works with, the record it counts and logs into, the FTP client that
+// holds the connections, and the upload target over it, through which alone the engine speaks to the
+// server. The drop loop makes one for each drop it takes and keeps the last one until the next drop. It
+// sends what it shows to the events sink and asks through the requests interface, both the windows' and
+// outliving it; its own token cancels what it waits on.
 //
 // Its transfer runs on a worker thread of its own (RunTransferOnWorker). While it does, the windows'
 // calls (SessionHandle, on the user-interface thread) touch nothing of the worker's: they cancel the
@@ -35,6 +37,7 @@ public:
     const SessionRecord& Record() const { return record; }
     FtpClient& Client() { return client; }
     const FtpClient& Client() const { return client; }
+    UploadTarget& Target() { return target; }
     CancelToken& Cancel() { return cancel; }
     // What the session's start reads and asks on the user-interface thread (StartSession, RunSession).
     SessionStartWindows& StartWindows() { return start; }
@@ -58,6 +61,7 @@ private:
     std::atomic<bool> abandoned{false};
     bool transferRunning = false;
     FtpClient client;
+    FtpUploadTarget target;
     // Last, so that it is gone before what its callback touches.
     CancelToken::Registration interruptOnCancel;
 };

@@ -1,17 +1,9 @@
 #pragma once
 
 #include "engine/upload_list.h"
-
-#include <QtGlobal>
+#include "session/upload_target.h"
 
 class Session;
-
-// What ConnectAndLogIn gives back to the transfer.
-enum StartSessionResult : int
-{
-    kSessionLoggedIn = 0, // connected and logged in
-    kSessionNotConnected = 1, // the control connection was busy, the connect failed, or USER or PASS could not be sent
-};
 
 // The step between a drop and its transfer, on the user-interface thread. Reads the profile from the
 // session's config (the editor as it stood when the session started, saved or not) and asks the user to
@@ -24,7 +16,7 @@ bool ConfirmSessionStart(Session& session, const UploadList& uploadList);
 
 // The transfer's first step, on the session's worker thread: puts the windows into transfer mode (main
 // window minimised and disabled with the hourglass, status window shown with its three buttons
-// disabled), connects (ConnectToServer) and logs in (LogIn). On kSessionLoggedIn the control
-// connection's countdown timer still runs: the transfer stops it. A host of blanks only is taken as a
-// failed connect.
-int ConnectAndLogIn(Session& session);
+// disabled), logs the connect and has the session's target connect and log in. When logged in, the
+// connect countdown still runs: the target's PrepareSession stops it. A host of blanks only is taken as
+// a failed connect.
+LogInOutcome ConnectAndLogIn(Session& session);

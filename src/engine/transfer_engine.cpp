@@ -3,14 +3,7 @@
 #include "engine/remote_path.h"
 #include "engine/session.h"
 #include "engine/start_session.h"
-#include "ftp/connect_countdown.h"
-#include "ftp/control_channel.h"
-#include "ftp/remote_directory.h"
-#include "ftp/server_feature_exchange.h"
 #include "ftp/socket_error.h"
-#include "ftp/tear_down_session.h"
-#include "ftp/upload_file.h"
-#include "ftp/upload_texts.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
 #include "text/digit_grouping.h"
@@ -31,48 +24,39 @@ QString UploadedNoticeText(qint64 files, const QString& host)
     return QString::number(files) + QStringLiteral(" files uploaded to ") + host;
 }
 
-// The reply is read whatever the send gave and its code is not examined. A server that closes without
-// answering QUIT, or before it came, has still ended the session as asked, so a failed send or read is
-// let go too.
-void SayGoodbye(FtpClient& client)
+void CloseSession(UploadTarget& target)
 {
-    try {
-        SendCommand(client, QStringLiteral("QUIT"));
-        QString text;
-        ReadReply(client, text);
-    } catch (const SocketError&) {
-    }
-}
-
-void CloseSession(FtpClient& client)
-{
-    client.Events().StatusChanged(QStringLiteral("Disconnecting From Server"), StatusPaint::AtNextFrame);
-    client.CloseConnections();
-    client.Events().SessionStopped();
+    target.Events().StatusChanged(QStringLiteral("Disconnecting From Server"), StatusPaint::AtNextFrame);
+    target.Close();
+    target.Events().SessionStopped();
 }
 
 // One entry of the upload list, mirrored below the start directory: a folder becomes its remote
 // directory, a file is stored in its remote folder, which is made first when the probe misses it. The
 // entry is used whole, as it was dropped: a name may begin or end with a blank.
 //
-// No command can name a folder whose name holds a line break: it gets its note and nothing is made for
+// A folder the target cannot name (FTP: one holding a line break) gets its note and nothing is made for
 // it. Its files still come to the upload, which gives each its own note, so every file is accounted for.
-void ProcessEntry(FtpClient& client, const QString& localPath, qint64 listedBytes, const QString& base)
+//
+// False when the file's upload found the session's token cancelled: nothing more is to start.
+bool ProcessEntry(UploadTarget& target, SessionRecord& record, const QString& localPath, qint64 listedBytes,
+                  const QString& base)
 {
     if (IsFolderEntry(localPath)) {
         // A file that became a folder is not sent: its bytes leave the queued total.
-        client.Record().QueuedByteTotal -= listedBytes;
+        record.QueuedByteTotal -= listedBytes;
         const QString folder = RemoteFolderPath(base, localPath);
-        if (HoldsLineBreak(folder))
-            client.NoteEntry(localPath, LineBreakNoteEnding());
+        const QString unusable = target.UnusableNameNote(folder);
+        if (!unusable.isEmpty())
+            target.NoteEntry(localPath, unusable);
         else
-            EnsureRemotePath(client, folder);
-        return;
+            target.EnsureFolder(folder);
+        return true;
     }
-    const RemoteFileTarget target = RemoteFileTargetFor(base, localPath);
-    if (!HoldsLineBreak(target.directory) && !RemoteDirectoryExists(client, target.directory))
-        EnsureRemotePath(client, target.directory);
-    UploadFile(client, localPath, target.filePath, listedBytes);
+    const RemoteFileTarget remote = RemoteFileTargetFor(base, localPath);
+    if (target.UnusableNameNote(remote.directory).isEmpty() && !target.FolderExists(remote.directory))
+        target.EnsureFolder(remote.directory);
+    return target.UploadFile(localPath, remote.filePath, listedBytes).result != FileOutcome::Result::SessionEnded;
 }
 
 // The status window's summary: "Disconnecting From Server" would be overwritten before anything is
@@ -110,7 +94,7 @@ enum class WorkerEnd
 WorkerEnd EndFailedTransfer(Session& session, const QString& message)
 {
     try {
-        TearDownSession(session.Client(), message);
+        session.Target().TearDown({message});
     } catch (const SessionUnwind&) {
     }
     return WorkerEnd::Unwound;
@@ -146,7 +130,7 @@ WorkerEnd RunWorker(Session& session, const UploadList& uploadList, QThread* use
         const ThreadAbandonFlag abandon(session.AbandonFlag());
         end = RunCaught(session, uploadList);
     }
-    session.Client().CloseConnections();
+    session.Target().Close();
     session.Client().MoveToThread(userInterface);
     return end;
 }
@@ -176,32 +160,32 @@ void WaitForWorker(Session& session, QThread& worker, const std::atomic<bool>& f
 
 void RunTransfer(Session& session, const UploadList& uploadList)
 {
-    FtpClient& client = session.Client();
+    UploadTarget& target = session.Target();
     SessionRecord& record = session.Record();
-    if (ConnectAndLogIn(session) != kSessionLoggedIn) {
-        client.Log(QStringLiteral("Could Not Connect To FTP Server!"));
-        TearDownSession(client,
-                        QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and make "
-                                       "sure you have a good network connection!"));
+    const LogInOutcome login = ConnectAndLogIn(session);
+    if (login.result != LogInOutcome::Result::LoggedIn) {
+        target.Log(login.notConnectedLogLine);
+        target.TearDown({QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and "
+                                        "make sure you have a good network connection!")});
         return;
     }
 
-    // The connect countdown ends with the login.
-    StopConnectCountdown(client);
-    ExchangeServerFeatures(client);
-    ChangeToStartDirectory(client);
+    target.PrepareSession();
 
     const QString base = RemoteBase(session.Config().startDirectory);
-    for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k)
-        ProcessEntry(client, uploadList.Entry(k), uploadList.EntryBytes(k), base);
+    for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k) {
+        // Whoever cancelled the session has shown its end.
+        if (!ProcessEntry(target, record, uploadList.Entry(k), uploadList.EntryBytes(k), base))
+            throw SessionUnwind{};
+    }
 
-    SayGoodbye(client);
-    CloseSession(client);
+    target.LogOff();
+    CloseSession(target);
     if (record.UploadedFileCount == 0) {
-        TearDownSession(client, QStringLiteral("No files were transferred!"));
+        target.TearDown({QStringLiteral("No files were transferred!")});
         return;
     }
-    client.Events().SessionSummarised(SummaryOf(record, session.Config().host.trimmed()));
+    target.Events().SessionSummarised(SummaryOf(record, session.Config().host.trimmed()));
 }
 
 void RunTransferOnWorker(Session& session, const UploadList& uploadList)

@@ -4,10 +4,10 @@
 
 class Session;
 
-// The part of a session after the user confirmed it: connects and logs in (ConnectAndLogIn), learns the
-// server's features when uploads are verified (ExchangeServerFeatures), moves into the start directory,
-// mirrors every entry below it (remote folders made level by level, each file stored), closes the
-// control connection with QUIT, closes both connections and sends the summary. Every other end goes
+// The part of a session after the user confirmed it, spoken to the server through the session's upload
+// target alone: connects and logs in (ConnectAndLogIn), prepares the session (the server's features,
+// the start directory), mirrors every entry below the start directory (remote folders made level by
+// level, each file stored), logs off, closes the connection and sends the summary. Every other end goes
 // through teardown: a failed connection, a step that cannot go on, and a session that stored no file
 // ("No files were transferred!"). Runs on the thread the session's connections live on.
 void RunTransfer(Session& session, const UploadList& uploadList);
