@@ -75,7 +75,5 @@ void FtpClient::EndFile(const QString& localPath, bool stored, const QString& no
 
 void FtpClient::ShowBlockProgress(const FileProgress& progress)
 {
-    if (onBlockProgress)
-        onBlockProgress(progress);
     events.FileProgressed(progress);
 }

@@ -11,7 +11,6 @@
 #include "settings/connection_options.h"
 
 #include <QString>
-#include <functional>
 
 // What a session has settled about encryption: the mode it negotiated with, held for the whole session,
 // and whether its data connections are encrypted.
@@ -58,8 +57,6 @@ public:
     void EndFile(const QString& localPath, bool stored, const QString& noteEnding = QString());
     // Every block's progress, as the upload builds it, on to the poster.
     void ShowBlockProgress(const FileProgress& progress);
-    // Sees every block's progress before the poster coalesces it (tests watch the block loop here).
-    std::function<void(const FileProgress&)> onBlockProgress;
     // The last file the upload ended, as the windows were told: what an upload target reports of it.
     FileEnd lastFileEnd;
 

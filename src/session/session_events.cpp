@@ -30,7 +30,13 @@ void ProgressPoster::Progress(const FileProgress& progress, FrameGate::Clock::ti
 
 void ProgressPoster::FileProgressed(const FileProgress& progress)
 {
+    events_.BlockSent(progress);
     Progress(progress, FrameGate::Clock::now());
+}
+
+void ProgressPoster::BlockSent(const FileProgress& progress)
+{
+    events_.BlockSent(progress);
 }
 
 void ProgressPoster::SessionStarted()

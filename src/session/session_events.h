@@ -105,6 +105,9 @@ public:
     virtual void FileSending() = 0;
     // After every block; the window shows the newest, at most once a frame per connection.
     virtual void FileProgressed(const FileProgress& progress) = 0;
+    // Every block's progress as the engine built it, before any coalescing, on the engine's thread. The
+    // windows need only FileProgressed; a sink that checks the per-block texts watches here.
+    virtual void BlockSent(const FileProgress& /*progress*/) { }
     virtual void FileEnded(const FileEnd& file) = 0;
 
     virtual void ProfileChosen(const ProfileChoice& choice) = 0;
@@ -145,6 +148,7 @@ public:
     void FileStarted(const FileStart& file) override;
     void FileSending() override;
     void FileProgressed(const FileProgress& progress) override;
+    void BlockSent(const FileProgress& progress) override;
     void FileEnded(const FileEnd& file) override;
     void ProfileChosen(const ProfileChoice& choice) override;
     void SessionStopped() override;

@@ -75,7 +75,7 @@ void RecordingSessionEvents::FileSending()
     ++repaints;
 }
 
-void RecordingSessionEvents::RecordBlock(const FileProgress& progress)
+void RecordingSessionEvents::BlockSent(const FileProgress& progress)
 {
     overall = progress.overall;
     ++overallUpdates;

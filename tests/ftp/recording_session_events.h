@@ -10,8 +10,8 @@
 
 // What a user would see of a session, for FTP client tests without windows: the notifications the
 // client sends, written down as the status window, the log window, the error window and the desktop
-// would show them. The per-block progress comes from the client's own seam (RecordBlock, every block
-// before the poster coalesces it); the coalesced progress that reaches the windows is only counted.
+// would show them. The per-block progress is written down from BlockSent (every block, before the
+// poster coalesces it); the coalesced progress that reaches the windows is only counted.
 class RecordingSessionEvents : public SessionEvents
 {
 public:
@@ -41,7 +41,7 @@ public:
     void SessionTornDown(const SessionTearDown& tearDown) override;
 
     // One block's progress as the upload built it.
-    virtual void RecordBlock(const FileProgress& progress);
+    void BlockSent(const FileProgress& progress) override;
 
     // Called with each bar value as it is set: a test's hook into the block loop.
     std::function<void(qint64)> onBarValue;

@@ -21,7 +21,6 @@ SessionConfig TestSessionConfig()
 TestSession::TestSession()
     : config(TestSessionConfig())
 {
-    client.onBlockProgress = [this](const FileProgress& progress) { events.RecordBlock(progress); };
 }
 
 TestSession::~TestSession()

@@ -19,7 +19,7 @@ constexpr qint64 kFileBytes = 5 * kGiB;
 class LatestSessionEvents : public RecordingSessionEvents
 {
 public:
-    void RecordBlock(const FileProgress& progress) override
+    void BlockSent(const FileProgress& progress) override
     {
         SetBarValue(progress.sentBytes);
         lastBytesNow = progress.bytesNowText;
@@ -81,7 +81,6 @@ TEST(UploadLargeFile, AFileOfFiveGiBUploadsWholeWithSixtyFourBitCountsAndLabels)
     AnsweringSessionRequests requests;
     CancelToken cancel;
     FtpClient client(record, config, events, requests, cancel);
-    client.onBlockProgress = [&events](const FileProgress& progress) { events.RecordBlock(progress); };
     const auto closeConnections = qScopeGuard([&client] { client.CloseConnections(); });
     const QString local = MakeMarkedSparseFile(tree.Path(QStringLiteral("five.bin")));
     ASSERT_FALSE(local.isEmpty());
