@@ -58,7 +58,7 @@ SessionWindowController::SessionWindowController(ProfileEditorView* editor)
 {
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&frameTimer_, &QTimer::timeout, this, &SessionWindowController::Drain);
+    connect(&frameTimer_, &QTimer::timeout, this, &SessionWindowController::DrainAtFrame);
 }
 
 SessionWindowController::~SessionWindowController() = default;
@@ -125,7 +125,34 @@ void SessionWindowController::ScheduleDrainLocked()
     if (drainPosted_)
         return;
     drainPosted_ = true;
-    QMetaObject::invokeMethod(this, &SessionWindowController::Drain, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &SessionWindowController::DrainAtFrame, Qt::QueuedConnection);
+}
+
+// A session of many small files sends a burst for every file: waking for each would paint the windows
+// hundreds of times a second, on a core the transfer and the server need.
+void SessionWindowController::DrainAtFrame()
+{
+    const FrameGate::Clock::time_point now = FrameGate::Clock::now();
+    bool queued = false;
+    {
+        const std::lock_guard lock(mutex_);
+        queued = !queued_.empty();
+    }
+    // A wake whose steps this thread applied already does not count: the next one is the burst's first.
+    if (queued) {
+        if (!lastDrain_.Due(now)) {
+            DrainIn(lastDrain_.Remaining(now));
+            return;
+        }
+        lastDrain_.Mark(now);
+    }
+    Drain();
+}
+
+void SessionWindowController::DrainIn(std::chrono::milliseconds wait)
+{
+    if (!frameTimer_.isActive() || frameTimer_.remainingTimeAsDuration() > wait)
+        frameTimer_.start(wait);
 }
 
 // Applies what is queued, in order, then the kept progress of each connection whose frame has come. A
@@ -170,8 +197,8 @@ void SessionWindowController::Drain()
     }
     for (const FileProgress& progress : due)
         ShowProgress(progress);
-    if (wait && !frameTimer_.isActive())
-        frameTimer_.start(*wait);
+    if (wait)
+        DrainIn(*wait);
 }
 
 void SessionWindowController::SessionStarted()

@@ -82,7 +82,13 @@ private:
     // Moves the kept progress into the queue: whatever comes next shows after it.
     void QueueKeptProgressLocked();
     void ScheduleDrainLocked();
+    // The wake the engine's thread posted, and the frame timer's: drains, or when the last of these
+    // drains is less than a frame ago, waits for the frame (the engine posts no further wake meanwhile).
+    // What this thread sends itself is applied at once, as a direct call was.
+    void DrainAtFrame();
     void Drain();
+    // Starts the frame timer for wait, or sooner than it was set for.
+    void DrainIn(std::chrono::milliseconds wait);
 
     void ShowProgress(const FileProgress& progress);
     void ShowFileStart(const FileStart& file);
@@ -102,6 +108,7 @@ private:
     // The user-interface thread's alone.
     std::map<int, FrameGate> progressShown_;
     int drains_ = 0; // drains running on the stack
+    FrameGate lastDrain_;
     QTimer frameTimer_;
     QString sendingName_;
     SessionRecord record_;
