@@ -3,6 +3,7 @@
 #include "engine/session.h"
 #include "engine/upload_plan.h"
 #include "engine/upload_prompt.h"
+#include "ftp/connect_to_server.h"
 #include "platform/unwind.h"
 
 namespace {
@@ -30,6 +31,8 @@ bool ConfirmSessionStart(Session& session, const UploadList& uploadList)
         return false;
     }
 
+    // While the user reads the box, not after the Yes.
+    const ConnectionSupportLoad loading;
     const bool confirmed
         = session.StartWindows().ConfirmUpload(UploadPrompt(record.QueuedFileCount, record.QueuedFolderCount, fields),
                                                UploadPlanText(PlanUpload(uploadList, fields.startdir)));

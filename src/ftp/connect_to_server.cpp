@@ -5,11 +5,20 @@
 #include "ftp/ipv6_host.h"
 #include "ftp/socket_error.h"
 #include "ftp/tear_down_session.h"
+#include "platform/process_state.h"
+
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <atomic>
 
 namespace {
 constexpr int kGreetingCode = 220;
 constexpr int kCountdownTickMs = 1000;
 constexpr int kAnyFamily = 0;
+
+std::atomic<bool> connectionSupportLoaded{false};
+
+[[maybe_unused]] const bool registered = RegisterProcessStateReset([] { connectionSupportLoaded = false; });
 
 void ConfigureControlConnection(SocketControl& socket, const QString& port, const QString& host)
 {
@@ -75,4 +84,22 @@ bool ConnectToServer(FtpClient& client, const QString& host)
         return true;
     socket.Disconnect();
     return false;
+}
+
+ConnectionSupportLoad::ConnectionSupportLoad()
+{
+    if (connectionSupportLoaded.load())
+        return;
+    loading = std::thread([] {
+        // The backend and the default configuration are what the first socket waits for.
+        QSslSocket::supportsSsl();
+        QSslConfiguration::defaultConfiguration();
+        connectionSupportLoaded = true;
+    });
+}
+
+ConnectionSupportLoad::~ConnectionSupportLoad()
+{
+    if (loading.joinable())
+        loading.join();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <thread>
 
 class FtpClient;
 
@@ -19,3 +20,20 @@ class FtpClient;
 // as an IPv6 address ("::1", "[::1]") is connected to as it is. What the session learnt about data
 // connections starts afresh.
 bool ConnectToServer(FtpClient& client, const QString& host);
+
+// Loads the TLS library that every control connection is made with, on a thread of its own, for as long
+// as the object lives: a process's first connect would otherwise wait for it (several milliseconds, far
+// more from a cold disk). Made while the upload confirmation is open, it loads as the user reads the box;
+// its end waits for what is left, so nothing of it outlives the box. Once loaded in this process, nothing
+// more is done.
+class ConnectionSupportLoad
+{
+public:
+    ConnectionSupportLoad();
+    ~ConnectionSupportLoad();
+    ConnectionSupportLoad(const ConnectionSupportLoad&) = delete;
+    ConnectionSupportLoad& operator=(const ConnectionSupportLoad&) = delete;
+
+private:
+    std::thread loading;
+};

@@ -6,7 +6,9 @@
 #include "settings/connect_timeout.h"
 #include "support/ftp_server_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -167,6 +169,31 @@ TEST_F(ConnectToServerTest, AnIPv6AddressIsConnectedToAsWritten)
         EXPECT_EQ(client.Control().LocalAddress(), QStringLiteral("::1"));
         client.Control().Disconnect();
     }
+}
+
+int ThreadsOfThisProcess()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Loaded ahead while the confirmation is open: once its owner is gone, the library is there and no thread
+// of it is left, and a second load (the next session's) changes nothing.
+TEST_F(ConnectToServerTest, TheConnectionSupportLoadedAheadLeavesNoThreadBehindAndTheConnectWorks)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    const int threadsBefore = ThreadsOfThisProcess();
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        {
+            const ConnectionSupportLoad loading;
+        }
+        EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+        EXPECT_TRUE(QSslSocket::supportsSsl());
+    }
+    ASSERT_TRUE(Connect(server.PortText()));
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220 Dropvane test server ready."));
 }
 
 TEST(IPv6Host, TellsIPv6AddressTextFromOtherHosts)
