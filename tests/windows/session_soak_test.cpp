@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,10 +48,23 @@ int SoakSessions()
     return asked >= kEndings ? asked : 20;
 }
 
-// Less the one the listing itself holds open.
+// Every thread with an event loop holds an eventfd of its own, and threads come and go beside the
+// sessions (Qt's host lookup pool, each gone after 30 s idle; the system's own helpers, which hold
+// none): those are bounded by the thread count, every other descriptor must not grow. Less the one the
+// listing itself holds open.
 int OpenFileDescriptors()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()) - 1;
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::System)) {
+        // The link's own text: Qt would resolve it against the folder.
+        char target[64] = {};
+        const ssize_t length
+            = ::readlink(QFile::encodeName(folder.filePath(name)).constData(), target, sizeof target - 1);
+        if (length < 0 || std::string_view(target, static_cast<std::size_t>(length)) != "anon_inode:[eventfd]")
+            ++count;
+    }
+    return count - 1;
 }
 
 int Threads()
@@ -58,9 +73,8 @@ int Threads()
         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-// Qt looks host names up on a pool of its own (up to 20 threads, each gone after 30 s idle), and each
-// of its threads holds one descriptor for its event dispatcher. The pool grows with the sessions'
-// lookups up to that bound: descriptors are counted less those of the threads.
+// Qt looks host names up on a pool of its own (up to 20 threads): it grows with the sessions' lookups
+// up to that bound.
 constexpr int kHostLookupThreads = 20;
 
 qint64 ResidentKiB()
@@ -92,18 +106,11 @@ struct Measure
     int threads = 0;
 };
 
-// Descriptors and threads counted together: a lookup thread that ends between the two counts would
-// leave its descriptor counted without its thread, so both are counted again until no thread came or
-// went meanwhile.
 Measure Take(const void* frame)
 {
     Measure measure;
-    int threadsBefore = 0;
-    do {
-        threadsBefore = Threads();
-        measure.fds = OpenFileDescriptors();
-        measure.threads = Threads();
-    } while (measure.threads != threadsBefore);
+    measure.fds = OpenFileDescriptors();
+    measure.threads = Threads();
     measure.rssKiB = ResidentKiB();
     measure.heapKiB = HeapInUseKiB();
     measure.frame = frame;
@@ -228,7 +235,8 @@ TEST_F(SessionSoakTest, ManySessionsEndingEachWayLeaveNoDescriptorsMemoryOrCallD
     qint64 recordBytes = 0;
     for (const AfterSession& after : seen)
         recordBytes += 2 * (after.log.size() + after.errorMessage.size() + after.status.size());
-    std::printf("soak: %d sessions (%d uploads); after the first round and at the end: open descriptors %d and %d "
+    std::printf("soak: %d sessions (%d uploads); after the first round and at the end: open descriptors (the "
+                "threads' event descriptors aside) %d and %d "
                 "with %d and %d threads; resident memory %lld KiB and %lld KiB (growth %lld KiB, bound %lld KiB; "
                 "the test's records of the sessions hold %lld KiB of text); heap in use %lld KiB and %lld KiB\n",
                 sessions, uploads, first.fds, atEnd.fds, first.threads, atEnd.threads,
@@ -236,7 +244,7 @@ TEST_F(SessionSoakTest, ManySessionsEndingEachWayLeaveNoDescriptorsMemoryOrCallD
                 static_cast<long long>(atEnd.rssKiB - first.rssKiB), static_cast<long long>(kRssGrowthBoundKiB),
                 static_cast<long long>(recordBytes / 1024), static_cast<long long>(first.heapKiB),
                 static_cast<long long>(atEnd.heapKiB));
-    EXPECT_LE(atEnd.fds - atEnd.threads, first.fds - first.threads);
+    EXPECT_LE(atEnd.fds, first.fds);
     EXPECT_LE(atEnd.threads, first.threads + kHostLookupThreads);
     EXPECT_EQ(atEnd.activeWaits, 0);
     EXPECT_GT(first.rssKiB, 0);
