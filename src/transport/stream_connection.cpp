@@ -339,7 +339,9 @@ ssize_t StreamConnection::SystemFileSend(int socket, int file, off_t* offset, si
     pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous);
     const ssize_t sent = ::sendfile(socket, file, offset, count);
     const int failure = errno;
-    if (sent < 0 && failure == EPIPE && !sigismember(&previous, SIGPIPE)) {
+    // Raised also by a call that sent some bytes before the peer went.
+    sigset_t pending;
+    if (!sigismember(&previous, SIGPIPE) && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
         const timespec none{};
         while (::sigtimedwait(&brokenPipe, nullptr, &none) < 0 && errno == EINTR) { }
     }
