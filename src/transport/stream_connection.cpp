@@ -26,8 +26,10 @@ namespace {
 // control connection is held back by TCP instead of filling memory.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 
-// How often a wait for the system to send on what it holds looks again: it raises no event for that.
-constexpr int kUnsentPollMs = 10;
+// How often a wait for the system to send on what it holds looks again (it raises no event for that):
+// soon at first, since on a near server the acknowledgement comes within a millisecond, then less often.
+constexpr int kFirstUnsentPollMs = 1;
+constexpr int kLongestUnsentPollMs = 16;
 
 // Ends a connection at once with a reset (RST), never with an end of the stream: a data connection cut
 // off must not be taken as complete. What the system still holds to send is thrown away, and a read or
@@ -364,6 +366,7 @@ qint64 StreamConnection::WaitUntilUnsentBelow(qint64 unsent)
     if (RefusedInEventHandler())
         return -1;
     const QDeadlineTimer deadline = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    int pollMs = kFirstUnsentPollMs;
     while (true) {
         if (Interrupted()) {
             lastError = QStringLiteral("The send did not complete.");
@@ -380,7 +383,8 @@ qint64 StreamConnection::WaitUntilUnsentBelow(qint64 unsent)
             lastError = QStringLiteral("The send timed out.");
             return -1;
         }
-        const WaitEnd end = WaitBy([this] { return !Connected(); }, QDeadlineTimer(kUnsentPollMs));
+        const WaitEnd end = WaitBy([this] { return !Connected(); }, QDeadlineTimer(pollMs));
+        pollMs = std::min(pollMs * 2, kLongestUnsentPollMs);
         if (end == WaitEnd::Cancelled || end == WaitEnd::Unwound) {
             lastError = QStringLiteral("The send did not complete.");
             return -1;
