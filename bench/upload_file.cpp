@@ -4,18 +4,24 @@
 // main window offscreen with a profile for the server, one drop, the confirmation answered, the drop
 // loop run until the summary shows (common/program_side.h), in a process of its own. The same side
 // uploads a 1 MiB file too, for its peak memory.
-// Targets: at least 0.9 of curl's throughput in each mode; peak memory (the first mode) for 1 GiB no more than for 1
-// MiB plus 10 MiB. Processor time per GiB is stated beside curl's. Started by bench/run, which starts the server.
+// A third side is the least an FTP client can do: its own dialogue and sendfile(2), in a process of its
+// own (common/sendfile_reference.h), against the same server in the same mode.
+// Targets: at least 1.2 of curl's throughput and 0.9 of the sendfile reference's in each mode; peak memory
+// (the first mode) for 1 GiB no more than for 1 MiB plus 10 MiB. Processor time per GiB is stated beside
+// curl's. Started by bench/run, which starts the server.
 // Against a server that requires explicit TLS (bench/run's second run), both sides encrypt, in passive
 // mode only (curl's active mode fails with TLS): curl with `--ssl-reqd -k`, the program with a profile
-// that requires TLS and trusts the server's certificate. Target then: at least 0.8 of curl's throughput.
+// that requires TLS and trusts the server's certificate; the reference does not encrypt and is left out.
+// Target then: at least 1.0 of curl's throughput.
 
 #include "common/bench_ftp.h"
 #include "common/bench_process.h"
 #include "common/program_side.h"
+#include "common/sendfile_reference.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
@@ -24,8 +30,9 @@
 namespace {
 constexpr qint64 kBig = qint64(1) << 30;
 constexpr qint64 kSmall = qint64(1) << 20;
-constexpr double kThroughputTarget = 0.9;
-constexpr double kTlsThroughputTarget = 0.8;
+constexpr double kThroughputTarget = 1.2;
+constexpr double kReferenceTarget = 0.9;
+constexpr double kTlsThroughputTarget = 1.0;
 constexpr double kMemoryAllowanceMiB = 10;
 constexpr double kGiB = double(qint64(1) << 30);
 
@@ -86,6 +93,22 @@ Upload WithCurl(const BenchServer& server, const QString& file, Mode mode)
     return upload;
 }
 
+Upload WithReference(const BenchServer& server, const QString& self, const QString& file, Mode mode)
+{
+    const QString remote = QStringLiteral("/reference-") + QFileInfo(file).fileName();
+    const ChildRun run = RunChild(
+        self,
+        SendfileReferenceArguments(server.port, server.user, server.password, mode == Mode::Passive, file, remote));
+    Upload upload;
+    upload.ok = run.exitCode == 0 && FieldOf(run.output, QStringLiteral("reference:"), QStringLiteral("ok")) == "1"
+        && Arrived(server, remote, QFileInfo(file).size());
+    upload.why = FieldOf(run.output, QStringLiteral("reference:"), QStringLiteral("why"));
+    upload.wallSeconds = run.wallSeconds;
+    upload.cpuSeconds = run.cpuSeconds;
+    QFile::remove(server.root + remote);
+    return upload;
+}
+
 // The program mirrors the local path below its start directory "/": /dev/shm/x/big.bin is stored as
 // <root>/dev/shm/x/big.bin (the server shuts the user in its root).
 Upload WithProgram(const BenchServer& server, const QString& self, const QString& file, Mode mode)
@@ -117,6 +140,8 @@ int main(int argc, char** argv)
 {
     if (const int result = RunProgramSideIfAsked(argc, argv); result >= 0)
         return result;
+    if (const int result = RunSendfileReferenceIfAsked(argc, argv); result >= 0)
+        return result;
     QCoreApplication app(argc, argv);
     BenchServer server;
     if (!server.FromEnvironment("upload_file"))
@@ -137,7 +162,7 @@ int main(int argc, char** argv)
         = server.Tls() ? std::vector<Mode>{Mode::Passive} : std::vector<Mode>{Mode::Active, Mode::Passive};
     for (const Mode mode : modes) {
         const char* name = ModeName(mode);
-        std::vector<double> curlSeconds, curlCpu, programSeconds, programCpu;
+        std::vector<double> curlSeconds, curlCpu, programSeconds, programCpu, referenceSeconds, referenceCpu;
         Upload failed;
         for (int round = 0; round < Rounds(); ++round) {
             const Upload byCurl = WithCurl(server, big, mode);
@@ -153,6 +178,16 @@ int main(int argc, char** argv)
             }
             curlSeconds.push_back(byCurl.wallSeconds);
             curlCpu.push_back(byCurl.cpuSeconds);
+            if (!server.Tls()) {
+                const Upload byReference = WithReference(server, self, big, mode);
+                if (!byReference.ok) {
+                    failed = byReference;
+                    failed.why = QStringLiteral("sendfile reference: ") + byReference.why;
+                    break;
+                }
+                referenceSeconds.push_back(byReference.wallSeconds);
+                referenceCpu.push_back(byReference.cpuSeconds);
+            }
             programSeconds.push_back(byProgram.wallSeconds);
             programCpu.push_back(byProgram.cpuSeconds);
             if (mode == modes.front())
@@ -175,6 +210,16 @@ int main(int argc, char** argv)
                     Median(programCpu) * kGiB / kBig, Median(curlCpu));
         std::printf("upload_file: %s, program / curl throughput = %.3f; target at least %.1f: %s\n", name, ratio,
                     target, met ? "met" : "NOT MET");
+        if (referenceSeconds.empty())
+            continue;
+        const double referenceRatio = Median(referenceSeconds) / Median(programSeconds);
+        const bool referenceMet = referenceRatio >= kReferenceTarget;
+        throughputMet = throughputMet && referenceMet;
+        std::printf("upload_file: %s, sendfile reference, 1 GiB: %.3f s = %.2f GB/s; processor time %.3f s per GiB\n",
+                    name, Median(referenceSeconds), double(kBig) / Median(referenceSeconds) / 1e9,
+                    Median(referenceCpu));
+        std::printf("upload_file: %s, program / sendfile reference throughput = %.3f; target at least %.1f: %s\n", name,
+                    referenceRatio, kReferenceTarget, referenceMet ? "met" : "NOT MET");
     }
     const Upload smallByProgram = WithProgram(server, self, small, modes.front());
     if (!smallByProgram.ok) {

@@ -7,8 +7,10 @@
 #include "platform/unwind.h"
 #include "platform/wait.h"
 #include "text/digit_grouping.h"
+#include "text/overall_progress_text.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <exception>
@@ -61,7 +63,7 @@ bool ProcessEntry(UploadTarget& target, SessionRecord& record, const QString& lo
 
 // The status window's summary: "Disconnecting From Server" would be overwritten before anything is
 // painted, so only the text that shows goes out.
-SessionSummary SummaryOf(const SessionRecord& record, const QString& host)
+SessionSummary SummaryOf(const SessionRecord& record, const QString& host, qint64 transferMs)
 {
     const qint64 stored = record.UploadedFileCount;
     SessionSummary summary;
@@ -74,6 +76,7 @@ SessionSummary SummaryOf(const SessionRecord& record, const QString& host)
     }
     summary.currentFileText = QStringLiteral("All Files Complete");
     summary.bytesNowText = GroupedDigits(record.UploadedByteTotal) + QStringLiteral(" Bytes Total");
+    summary.overallText = SessionTotalText(stored, record.UploadedByteTotal, transferMs);
     summary.desktopText = UploadedNoticeText(stored, host);
     return summary;
 }
@@ -171,6 +174,9 @@ void RunTransfer(Session& session, const UploadList& uploadList)
     }
 
     target.PrepareSession();
+    // The summary's time: from the first entry to the last one's end.
+    QElapsedTimer transferClock;
+    transferClock.start();
 
     const QString base = RemoteBase(session.Config().startDirectory);
     for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k) {
@@ -179,13 +185,14 @@ void RunTransfer(Session& session, const UploadList& uploadList)
             throw SessionUnwind{};
     }
 
+    const qint64 transferMs = transferClock.elapsed();
     target.LogOff();
     CloseSession(target);
     if (record.UploadedFileCount == 0) {
         target.TearDown({QStringLiteral("No files were transferred!")});
         return;
     }
-    target.Events().SessionSummarised(SummaryOf(record, session.Config().host.trimmed()));
+    target.Events().SessionSummarised(SummaryOf(record, session.Config().host.trimmed(), transferMs));
 }
 
 void RunTransferOnWorker(Session& session, const UploadList& uploadList)

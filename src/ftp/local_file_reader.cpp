@@ -101,13 +101,37 @@ bool LocalFileReader::ReadExactly(char* into, qint64 length)
             readAheadStart = 0;
             readAheadEnd = count;
         } else if (count == 0) {
-            error = QStringLiteral("The file ended before all of its bytes were read: it became shorter while it "
-                                   "was being sent.");
+            NoteEndedEarly();
             return false;
         } else if (errno != EINTR) {
             error = SystemDescription(errno);
             return false;
         }
+    }
+    return true;
+}
+
+bool LocalFileReader::ContinueAt(qint64 offset)
+{
+    readAheadStart = readAheadEnd = 0;
+    if (descriptor >= 0 && ::lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset))
+        return true;
+    error = SystemDescription(descriptor < 0 ? EBADF : errno);
+    return false;
+}
+
+void LocalFileReader::NoteEndedEarly()
+{
+    error = QStringLiteral("The file ended before all of its bytes were read: it became shorter while it was being "
+                           "sent.");
+}
+
+bool LocalFileReader::StillWhole()
+{
+    struct stat status = {};
+    if (descriptor >= 0 && ::fstat(descriptor, &status) == 0 && status.st_size < size) {
+        NoteEndedEarly();
+        return false;
     }
     return true;
 }

@@ -37,6 +37,19 @@ public:
     bool ReadExactly(char* into, qint64 length);
     QString Error() const { return error; }
 
+    // The open file's descriptor, for a send straight from it (-1 when closed). Such a send leaves the
+    // reads' position where it was.
+    int Descriptor() const { return descriptor; }
+    // The next read starts at offset: false, with Error(), when the file cannot be positioned.
+    bool ContinueAt(qint64 offset);
+    // Whether the file still holds the size it was opened with: a file cut short while it was sent may
+    // have been sent before it was cut, but what arrived is not the file. False, with Error(), when it
+    // became shorter.
+    bool StillWhole();
+    // Says in Error() that the file ended before all of its bytes were read, as a read that finds it
+    // shorter does.
+    void NoteEndedEarly();
+
 private:
     // The file is read from the system in large pieces and handed out block by block: a system call per
     // 4096-byte block would cost a fifth of the transfer's processor time.

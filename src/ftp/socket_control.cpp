@@ -231,6 +231,33 @@ qint64 SocketControl::SendAvailable(const char* bytes, qint64 length)
     return stream.SendAvailable(bytes, length);
 }
 
+StreamConnection::FileSendEnd SocketControl::SendFileAvailable(int file, qint64 offset, qint64 length, qint64& taken)
+{
+    taken = 0;
+    if (!stream.CanSend())
+        return StreamConnection::FileSendEnd::Failed;
+    if (Encrypted())
+        return StreamConnection::FileSendEnd::Refused;
+    return stream.SendFileAvailable(file, offset, length, taken);
+}
+
+qint64 SocketControl::UnsentBytes() const
+{
+    return stream.SystemUnsentBytes() + (Encrypted() ? tls.GatheredBytes() : 0);
+}
+
+qint64 SocketControl::WaitUntilUnsentBelow(qint64 unsent)
+{
+    if (!stream.CanSend())
+        return -1;
+    if (Encrypted() && !tls.SendGatheredNow())
+        return -1;
+    const qint64 systemUnsent = stream.SystemUnsentBytes();
+    if (systemUnsent < unsent)
+        return systemUnsent;
+    return stream.WaitUntilUnsentBelow(unsent);
+}
+
 bool SocketControl::StartClientEncryption(const QString& verifyName, const QByteArray& sessionTicket)
 {
     if (!tls.CanStart())

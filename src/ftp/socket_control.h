@@ -161,6 +161,21 @@ public:
     // while it takes none: the count taken, at least 1, or -1 on failure (LastError says why). An
     // upload's loop hands large pieces this way and counts exactly what left.
     qint64 SendAvailable(const char* bytes, qint64 length);
+    // SendAvailable straight from the open file's bytes at offset, with no copy through the program
+    // (sendfile(2)); only for a connection that is not encrypted. Refused when the system cannot send
+    // from that file: the caller reads and sends it instead.
+    StreamConnection::FileSendEnd SendFileAvailable(int file, qint64 offset, qint64 length, qint64& taken);
+    // Stands in another call for the system's sendfile (tests of a system that refuses it); nullptr
+    // puts the system's back.
+    void SetFileSendCall(StreamConnection::FileSendCall call) { stream.SetFileSendCall(call); }
+    // What the connection was handed and has not sent on yet: what the system holds unacknowledged,
+    // and, when encrypted, what is gathered. The system's part is then TLS records, never fewer bytes
+    // than the data they carry, so the count errs towards less sent, never more.
+    qint64 UnsentBytes() const;
+    // Sends what is gathered, then waits (with the time-out) until fewer than unsent bytes are unsent:
+    // the count then unsent, or -1 (LastError says why) when the wait timed out, was cancelled or the
+    // connection closed.
+    qint64 WaitUntilUnsentBelow(qint64 unsent);
     // Runs the TLS handshake as the client on the open connection and waits until it has ended; the
     // host name is checked against the certificate. The certificate's verification problems do not
     // stop the handshake: they are kept in HandshakeErrors(), for the caller to decide on before it

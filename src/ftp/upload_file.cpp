@@ -3,6 +3,7 @@
 #include "ftp/control_channel.h"
 #include "ftp/data_connection.h"
 #include "ftp/data_transfer.h"
+#include "ftp/file_data_sender.h"
 #include "ftp/ftp_client.h"
 #include "ftp/local_file_reader.h"
 #include "ftp/tear_down_session.h"
@@ -12,13 +13,10 @@
 #include "platform/event_processing.h"
 #include "text/progress_text.h"
 
-#include <QByteArray>
 #include <algorithm>
 
 namespace {
 constexpr qint64 kBlockBytes = 4096;
-// What one send hands the system at most: per-call costs dominate with single blocks.
-constexpr qint64 kSendBytes = 64 * 1024;
 constexpr int kTypeAccepted = 200;
 constexpr int kStoreStarting = 150;
 // "Data connection already open; transfer starting": servers that open an active data connection as
@@ -106,6 +104,91 @@ void ShowProgress(FtpClient& client, qint64 sent, qint64 size)
          FileCaptionText(record.UploadedFileCount + 1, record.QueuedFileCount, percent),
          UploadCaption(),
          {record.ReachedFileCount, record.QueuedFileCount, record.SentByteTotal, record.QueuedByteTotal}});
+}
+
+// The file's progress, block by block. A byte counts once the system has sent it on, not when it was
+// handed to the connection: what the system still holds would otherwise show as sent, and a slow
+// server's file as complete while most of it still waits. The count never goes back.
+class BlockCount
+{
+public:
+    BlockCount(FtpClient& client, qint64 size)
+        : client(client)
+        , size(size)
+    {
+    }
+
+    // For every whole block up to sent (and the file's last, shorter one), the count, the status window
+    // and the user interface's turn.
+    void CountUpTo(qint64 sent)
+    {
+        sent = std::min(sent, size);
+        while (sent - counted >= kBlockBytes || (sent == size && counted < size)) {
+            const qint64 before = counted;
+            counted = std::min(counted + kBlockBytes, sent);
+            client.Record().SentByteTotal += counted - before;
+            ShowProgress(client, counted, size);
+            if (counted == size)
+                break;
+            ProcessEventsBetweenBlocks();
+        }
+    }
+
+private:
+    FtpClient& client;
+    qint64 size;
+    qint64 counted = 0;
+};
+
+// The file failed the transfer: the server is told it was cut off before the session ends.
+void AbandonForFile(FtpClient& client, const LocalFileReader& file, DataTransfer& transfer)
+{
+    transfer.Abandon();
+    TearDownSession(client, file.Error());
+}
+
+// Sends the file's bytes and waits until the system has sent them on, the progress following; false
+// when the session was torn down.
+bool SendFileData(FtpClient& client, LocalFileReader& file, qint64 size, bool fromFile, DataTransfer& transfer)
+{
+    SocketControl& data = client.Data();
+    FileDataSender sender(data, file, size, fromFile);
+    BlockCount blocks(client, size);
+    while (!sender.AllGiven()) {
+        switch (sender.SendNext()) {
+        case FileDataSender::Step::FileFailed:
+            AbandonForFile(client, file, transfer);
+            return false;
+        case FileDataSender::Step::SendFailed:
+            TearDownSession(client, TransferErrorMessage());
+            return false;
+        case FileDataSender::Step::Full:
+            // The next send waits for room: the newest count goes out now.
+            blocks.CountUpTo(sender.Given() - data.UnsentBytes());
+            client.Events().Flush();
+            break;
+        case FileDataSender::Step::Taken:
+            blocks.CountUpTo(sender.Given() - data.UnsentBytes());
+            break;
+        }
+    }
+    // All of it handed over: the rest of the progress comes as the system sends on what it holds, each
+    // wait with the send's time-out.
+    for (qint64 unsent = data.UnsentBytes(); unsent > 0;) {
+        blocks.CountUpTo(size - unsent);
+        client.Events().Flush();
+        unsent = data.WaitUntilUnsentBelow(unsent);
+        if (unsent < 0) {
+            TearDownSession(client, TransferErrorMessage());
+            return false;
+        }
+    }
+    if (!file.StillWhole()) {
+        AbandonForFile(client, file, transfer);
+        return false;
+    }
+    blocks.CountUpTo(size);
+    return true;
 }
 
 // Offers the data connection, sends STOR and takes the connection; true when the data can be sent.
@@ -214,52 +297,13 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
 
     client.Events().FileSending();
 
-    // The system is handed up to 64 KiB at a time, read ahead from the file, and takes what it has room
-    // for. The 4096-byte block stays the unit of progress: for every whole block the system has taken
-    // (and the file's last, shorter one), the count, the status window and the user interface's turn.
-    QByteArray buffer(kSendBytes, Qt::Uninitialized);
-    char* const bufferBytes = buffer.data();
-    SocketControl& data = client.Data();
-    qint64 readTotal = 0;
-    qint64 sent = 0;
-    qint64 counted = 0;
-    qint64 pendingStart = 0;
-    qint64 pendingEnd = 0;
-    while (counted < size) {
-        if (pendingStart == pendingEnd) {
-            const qint64 length = std::min(kSendBytes, size - readTotal);
-            if (!file.ReadExactly(bufferBytes, length)) {
-                transfer.Abandon();
-                TearDownSession(client, file.Error());
-                return false;
-            }
-            readTotal += length;
-            pendingStart = 0;
-            pendingEnd = length;
-        }
-        const qint64 offered = pendingEnd - pendingStart;
-        const qint64 taken = data.SendAvailable(bufferBytes + pendingStart, offered);
-        if (taken < 0) {
-            TearDownSession(client, TransferErrorMessage());
-            return false;
-        }
-        // The system took less than it was handed: its buffers are full and the next send waits for
-        // room, so the newest count goes out now.
-        if (taken < offered)
-            client.Events().Flush();
-        pendingStart += taken;
-        sent += taken;
-        while (sent - counted >= kBlockBytes || (sent == size && counted < size)) {
-            const qint64 before = counted;
-            counted = std::min(counted + kBlockBytes, sent);
-            record.SentByteTotal += counted - before;
-            ShowProgress(client, counted, size);
-            if (counted == size)
-                break;
-            ProcessEventsBetweenBlocks();
-        }
-    }
-    // The closing reply's time-out runs from the last byte sent; the file's last count shows meanwhile.
+    // Straight from the file for a plain binary transfer; TYPE A and encrypted data keep the copy.
+    const bool fromFile = typeCommand == QLatin1String("TYPE I") && !client.Data().Encrypted();
+    if (!SendFileData(client, file, size, fromFile, transfer))
+        return false;
+    // The closing reply's time-out runs from the last byte sent on; the file's last count shows
+    // meanwhile, and the status says what the wait is for.
+    client.Events().StatusChanged(WaitingForConfirmationStatus(), StatusPaint::AtNextFrame);
     client.Events().Flush();
     client.Control().StartReplyClock();
 

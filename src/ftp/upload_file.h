@@ -5,12 +5,14 @@
 
 class FtpClient;
 
-// Stores one local file on the server under the remote path, in blocks of 4096 bytes (handed to the
-// system up to 64 KiB at a time), while the windows are told the file, its progress after every block
-// and its end. The data connection is the profile's kind (see SessionDataConnectionKind); in Auto an active
-// attempt that fails is retried once in passive mode, the whole file again with a new STOR. The local path is the
-// upload list's entry as it was dropped (blanks at either end are part of a name); both paths go to the server as
-// UTF-8, byte for byte as the names are.
+// Stores one local file on the server under the remote path, while the windows are told the file, its
+// progress after every block of 4096 bytes the system has sent on, and its end. A plain binary transfer
+// is sent by the system straight from the file (see ftp/file_data_sender.h); the rest are read and
+// handed to the system up to 64 KiB at a time. Once the system has sent on the last byte, the status
+// says the upload waits for the server to confirm, until the closing reply. The data connection is the profile's kind
+// (see SessionDataConnectionKind); in Auto an active attempt that fails is retried once in passive mode, the whole file
+// again with a new STOR. The local path is the upload list's entry as it was dropped (blanks at either end are part of
+// a name); both paths go to the server as UTF-8, byte for byte as the names are.
 //
 // True when the file was stored (the server's closing reply was 2xx: the file is counted and its bytes
 // added), and for an empty file, which is skipped with a note. False when the file was skipped: the

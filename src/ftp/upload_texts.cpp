@@ -79,6 +79,11 @@ QString PermissionDeniedMessage()
     return QStringLiteral("Could not upload file.\r\n\r\n*Permission Denied* error from server");
 }
 
+QString WaitingForConfirmationStatus()
+{
+    return QStringLiteral("Waiting For The Server To Confirm...");
+}
+
 QString TransferErrorMessage()
 {
     return QStringLiteral("An Error Occured During The File Transfer");

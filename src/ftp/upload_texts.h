@@ -40,6 +40,9 @@ QString NotVerifiedNoteEnding(qint64 heldBytes, qint64 sentBytes);
 // when SIZE could not be sent (code 0): the file is counted, but nothing confirmed its size.
 QString SizeNotCheckedNoteEnding(int code, const QString& replyText);
 
+// The status while the server has the whole file and its closing reply is awaited.
+QString WaitingForConfirmationStatus(); // "Waiting For The Server To Confirm..."
+
 // Teardown messages of the upload.
 QString PermissionDeniedMessage(); // "Could not upload file.", CR LF, CR LF, "*Permission Denied* error from server"
 QString TransferErrorMessage(); // "An Error Occured During The File Transfer"

@@ -54,6 +54,7 @@ struct SessionSummary
     QString currentFileText; // "All Files Complete"
     QString bytesNowText; // "1,024 Bytes Total"
     QString desktopText; // the desktop is told, when the user is not at the main window
+    QString overallText; // the overall line: "3 files · 45.2 MB in 0:12 · 3.8 MB/s"
 };
 
 // A session that could not go on.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 __extension__ using Wide = __int128;
@@ -46,6 +47,20 @@ QString TimeLeftText(qint64 seconds)
     if (hours == 0)
         return QString::number(minutes) + QLatin1Char(':') + secondsText;
     return QString::number(hours) + QLatin1Char(':') + TwoDigits(minutes) + QLatin1Char(':') + secondsText;
+}
+
+QString SessionTotalText(qint64 files, qint64 bytes, qint64 milliseconds)
+{
+    files = std::max<qint64>(files, 0);
+    bytes = std::max<qint64>(bytes, 0);
+    milliseconds = std::max<qint64>(milliseconds, 0);
+    // No time at all still took some: the rate stays a number.
+    const Wide perSecond = Wide(bytes) * 1000 / std::max<qint64>(milliseconds, 1);
+    const qint64 rate = static_cast<qint64>(std::min<Wide>(perSecond, std::numeric_limits<qint64>::max()));
+    return QString::number(files) + (files == 1 ? QStringLiteral(" file") : QStringLiteral(" files")) + kSeparator
+        + DecimalBytesText(bytes) + QStringLiteral(" in ")
+        + TimeLeftText(milliseconds / 1000 + (milliseconds % 1000 >= 500)) + kSeparator + DecimalBytesText(rate)
+        + QStringLiteral("/s");
 }
 
 QString OverallProgressText(const OverallProgress& progress, std::optional<double> bytesPerSecond)

@@ -21,3 +21,6 @@ QString TimeLeftText(qint64 seconds);
 // "File 3 of 120 · 45.2 MB of 1.2 GB · 11.3 MB/s · 1:42 left"; without a rate just the file and the
 // bytes, and without the time left when the rate is nil.
 QString OverallProgressText(const OverallProgress& progress, std::optional<double> bytesPerSecond);
+// The session's end, what it stored as a whole: "120 files · 45.2 MB in 0:12 · 3.8 MB/s" ("1 file" for
+// one). The time is the whole seconds nearest to milliseconds; the rate is over the exact time.
+QString SessionTotalText(qint64 files, qint64 bytes, qint64 milliseconds);

@@ -12,7 +12,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <linux/sockios.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -21,6 +25,11 @@ namespace {
 // The socket stops taking data from the system once this much is unread, so a peer that floods the
 // control connection is held back by TCP instead of filling memory.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+// How often a wait for the system to send on what it holds looks again (it raises no event for that):
+// soon at first, since on a near server the acknowledgement comes within a millisecond, then less often.
+constexpr int kFirstUnsentPollMs = 1;
+constexpr int kLongestUnsentPollMs = 16;
 
 // Ends a connection at once with a reset (RST), never with an end of the stream: a data connection cut
 // off must not be taken as complete. What the system still holds to send is thrown away, and a read or
@@ -188,7 +197,9 @@ bool StreamConnection::SendAll(const char* bytes, qint64 wanted, qint64& sent)
     sent = 0;
     SendStep step = SendSome(bytes, wanted, sent);
     // One wait for the whole send: each time the system has room again, the next part goes out.
-    const WaitEnd end = step == SendStep::Blocked ? SendWhenWritable(bytes, wanted, sent, step, false) : WaitEnd::Done;
+    const WaitEnd end = step == SendStep::Blocked
+        ? SendWhenWritable([&] { return SendSome(bytes, wanted, sent); }, sent, step, false)
+        : WaitEnd::Done;
     StopWatchingWritable();
     if (end == WaitEnd::Done && step == SendStep::Finished)
         return true;
@@ -200,8 +211,9 @@ qint64 StreamConnection::SendAvailable(const char* bytes, qint64 length)
 {
     qint64 sent = 0;
     SendStep step = SendSome(bytes, length, sent);
-    const WaitEnd end
-        = step == SendStep::Blocked && sent == 0 ? SendWhenWritable(bytes, length, sent, step, true) : WaitEnd::Done;
+    const WaitEnd end = step == SendStep::Blocked && sent == 0
+        ? SendWhenWritable([&] { return SendSome(bytes, length, sent); }, sent, step, true)
+        : WaitEnd::Done;
     StopWatchingWritable();
     // What the system took has left, whatever came after it; a failure shows at the next call.
     if (end == WaitEnd::Done && sent > 0)
@@ -210,8 +222,26 @@ qint64 StreamConnection::SendAvailable(const char* bytes, qint64 length)
     return -1;
 }
 
-StreamConnection::WaitEnd StreamConnection::SendWhenWritable(const char* bytes, qint64 wanted, qint64& sent,
-                                                             SendStep& step, bool untilSomeTaken)
+StreamConnection::FileSendEnd StreamConnection::SendFileAvailable(int file, qint64 offset, qint64 length, qint64& taken)
+{
+    taken = 0;
+    SendStep step = SendFileSome(file, offset, length, taken);
+    const WaitEnd end = step == SendStep::Blocked && taken == 0
+        ? SendWhenWritable([&] { return SendFileSome(file, offset, length, taken); }, taken, step, true)
+        : WaitEnd::Done;
+    StopWatchingWritable();
+    if (end == WaitEnd::Done && taken > 0)
+        return FileSendEnd::Sent;
+    if (end == WaitEnd::Done && step == SendStep::Refused)
+        return FileSendEnd::Refused;
+    if (end == WaitEnd::Done && step == SendStep::FileEnded)
+        return FileSendEnd::FileEnded;
+    NoteUnfinishedSend(end);
+    return FileSendEnd::Failed;
+}
+
+StreamConnection::WaitEnd StreamConnection::SendWhenWritable(const std::function<SendStep()>& attempt,
+                                                             const qint64& sent, SendStep& step, bool untilSomeTaken)
 {
     return Wait([&] {
         if (!writable) {
@@ -221,7 +251,7 @@ StreamConnection::WaitEnd StreamConnection::SendWhenWritable(const char* bytes, 
             step = SendStep::Failed;
             return true;
         }
-        step = SendSome(bytes, wanted, sent);
+        step = attempt();
         return step != SendStep::Blocked || (untilSomeTaken && sent > 0);
     });
 }
@@ -234,22 +264,25 @@ void StreamConnection::NoteUnfinishedSend(WaitEnd end)
         lastError = QStringLiteral("The send did not complete.");
 }
 
+int StreamConnection::SendDescriptor()
+{
+    const qintptr descriptor = Connected() ? connection->socketDescriptor() : -1;
+    if (descriptor < 0)
+        lastError = QStringLiteral("The connection was closed.");
+    return static_cast<int>(descriptor);
+}
+
 // Writes straight to the descriptor: no copy is kept and no event loop has to run for the bytes to
 // leave. Whichever way the connection was made (accepted from the listener, or connected), its bytes
 // take this path.
 StreamConnection::SendStep StreamConnection::SendSome(const char* bytes, qint64 wanted, qint64& sent)
 {
     while (sent < wanted) {
-        // Looked up every time: the socket closes its descriptor itself when it sees the connection
-        // end, and the number may then belong to something else.
-        const qintptr descriptor = Connected() ? connection->socketDescriptor() : -1;
-        if (descriptor < 0) {
-            lastError = QStringLiteral("The connection was closed.");
+        const int descriptor = SendDescriptor();
+        if (descriptor < 0)
             return SendStep::Failed;
-        }
         // MSG_NOSIGNAL: a peer that has gone away gives an error here, not a signal that ends the program.
-        const ssize_t count
-            = ::send(static_cast<int>(descriptor), bytes + sent, static_cast<size_t>(wanted - sent), MSG_NOSIGNAL);
+        const ssize_t count = ::send(descriptor, bytes + sent, static_cast<size_t>(wanted - sent), MSG_NOSIGNAL);
         if (count > 0) {
             sent += count;
             continue;
@@ -257,13 +290,106 @@ StreamConnection::SendStep StreamConnection::SendSome(const char* bytes, qint64 
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            WatchWritable(static_cast<int>(descriptor));
+            WatchWritable(descriptor);
             return SendStep::Blocked;
         }
         lastError = count < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("The send failed.");
         return SendStep::Failed;
     }
     return SendStep::Finished;
+}
+
+// The system reads the file into the connection itself. A refusal can only come before anything of
+// the file went: the system either sends from this file or does not.
+StreamConnection::SendStep StreamConnection::SendFileSome(int file, qint64 offset, qint64 wanted, qint64& sent)
+{
+    while (sent < wanted) {
+        const int descriptor = SendDescriptor();
+        if (descriptor < 0)
+            return SendStep::Failed;
+        off_t from = static_cast<off_t>(offset + sent);
+        const ssize_t count = fileSendCall(descriptor, file, &from, static_cast<size_t>(wanted - sent));
+        if (count > 0) {
+            sent += count;
+            continue;
+        }
+        if (count == 0)
+            return SendStep::FileEnded;
+        const int failure = errno;
+        if (failure == EINTR)
+            continue;
+        if (failure == EAGAIN || failure == EWOULDBLOCK) {
+            WatchWritable(descriptor);
+            return SendStep::Blocked;
+        }
+        if (sent == 0 && (failure == EINVAL || failure == ENOSYS || failure == EOPNOTSUPP))
+            return SendStep::Refused;
+        lastError = QString::fromLocal8Bit(std::strerror(failure));
+        return SendStep::Failed;
+    }
+    return SendStep::Finished;
+}
+
+// sendfile(2) has no MSG_NOSIGNAL: a peer that has gone away would raise SIGPIPE, which ends the
+// program. The signal is held back on this thread for the call, and one that the call raised is taken.
+ssize_t StreamConnection::SystemFileSend(int socket, int file, off_t* offset, size_t count)
+{
+    sigset_t brokenPipe;
+    sigset_t previous;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous);
+    const ssize_t sent = ::sendfile(socket, file, offset, count);
+    const int failure = errno;
+    // Raised also by a call that sent some bytes before the peer went.
+    sigset_t pending;
+    if (!sigismember(&previous, SIGPIPE) && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+        const timespec none{};
+        while (::sigtimedwait(&brokenPipe, nullptr, &none) < 0 && errno == EINTR) { }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = failure;
+    return sent;
+}
+
+qint64 StreamConnection::SystemUnsentBytes() const
+{
+    const qintptr descriptor = Connected() ? connection->socketDescriptor() : -1;
+    int unsent = 0;
+    if (descriptor < 0 || ::ioctl(static_cast<int>(descriptor), SIOCOUTQ, &unsent) != 0)
+        return 0;
+    return std::max(unsent, 0);
+}
+
+qint64 StreamConnection::WaitUntilUnsentBelow(qint64 unsent)
+{
+    if (RefusedInEventHandler())
+        return -1;
+    const QDeadlineTimer deadline = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    int pollMs = kFirstUnsentPollMs;
+    while (true) {
+        if (Interrupted()) {
+            lastError = QStringLiteral("The send did not complete.");
+            return -1;
+        }
+        if (!Connected()) {
+            lastError = QStringLiteral("The connection was closed.");
+            return -1;
+        }
+        const qint64 now = SystemUnsentBytes();
+        if (now < unsent)
+            return now;
+        if (deadline.hasExpired()) {
+            lastError = QStringLiteral("The send timed out.");
+            return -1;
+        }
+        const WaitEnd end = WaitBy([this] { return !Connected(); }, QDeadlineTimer(pollMs));
+        pollMs = std::min(pollMs * 2, kLongestUnsentPollMs);
+        if (end == WaitEnd::Cancelled || end == WaitEnd::Unwound) {
+            lastError = QStringLiteral("The send did not complete.");
+            return -1;
+        }
+    }
 }
 
 // The system's buffer is full: the wait is woken when it has room again.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <sys/types.h>
 
 class QObject;
 class QSocketNotifier;
@@ -90,6 +91,31 @@ public:
     bool SendAll(const char* bytes, qint64 wanted, qint64& sent);
     qint64 SendAvailable(const char* bytes, qint64 length);
 
+    // How a send straight from a file ended.
+    enum class FileSendEnd
+    {
+        Sent, // the system took some: the count
+        Refused, // the system cannot send from this file (or at all): read and send it instead
+        FileEnded, // the file ended before offset + length: it became shorter
+        Failed, // LastError says why
+    };
+    // The system's call that sends from a file, as sendfile(2) is called: a seam that lets a test stand
+    // in a system that refuses it.
+    using FileSendCall = ssize_t (*)(int socket, int file, off_t* offset, size_t count);
+    static ssize_t SystemFileSend(int socket, int file, off_t* offset, size_t count);
+    void SetFileSendCall(FileSendCall call) { fileSendCall = call ? call : &SystemFileSend; }
+    // The unencrypted send of length bytes of the open file from offset, with no copy through the
+    // program: like SendAvailable, the system is handed what it takes at once, and the send waits (with
+    // the time-out) only while it takes none; taken holds the count.
+    FileSendEnd SendFileAvailable(int file, qint64 offset, qint64 length, qint64& taken);
+    // What the system still holds of what it was handed, not yet sent on (acknowledged, for TCP); 0 when
+    // it cannot say or there is no connection.
+    qint64 SystemUnsentBytes() const;
+    // Waits, with the time-out, until the system holds fewer than unsent bytes unsent, looking every few
+    // milliseconds: the count it then holds, or -1 (LastError says why) when the wait timed out, was
+    // cancelled or the connection closed.
+    qint64 WaitUntilUnsentBelow(qint64 unsent);
+
     // Waits until done() is true, for the time-out or, when one is given, until deadline.
     WaitEnd Wait(const std::function<bool()>& done);
     WaitEnd WaitBy(const std::function<bool()>& done, QDeadlineTimer deadline);
@@ -120,12 +146,20 @@ private:
         Finished,
         Blocked, // the system's buffer is full
         Failed,
+        Refused, // a send from a file that the system cannot make
+        FileEnded, // a send from a file that ended first
     };
 
     SendStep SendSome(const char* bytes, qint64 wanted, qint64& sent);
-    // Waits while the system's buffer is full, sending on whenever it has room, until the send is
-    // over (or, untilSomeTaken, until the system has taken some of it).
-    WaitEnd SendWhenWritable(const char* bytes, qint64 wanted, qint64& sent, SendStep& step, bool untilSomeTaken);
+    SendStep SendFileSome(int file, qint64 offset, qint64 wanted, qint64& sent);
+    // The connection's descriptor, looked up every time: the socket closes its descriptor itself when it
+    // sees the connection end, and the number may then belong to something else. -1, with LastError,
+    // when it is closed.
+    int SendDescriptor();
+    // Waits while the system's buffer is full, making the next attempt whenever it has room, until the
+    // send is over (or, untilSomeTaken, until the system has taken some of it).
+    WaitEnd SendWhenWritable(const std::function<SendStep()>& attempt, const qint64& sent, SendStep& step,
+                             bool untilSomeTaken);
     // Says in LastError why a send did not finish; a send that fails at once has said so already.
     void NoteUnfinishedSend(WaitEnd end);
     void WatchWritable(int descriptor);
@@ -144,6 +178,7 @@ private:
     // Watches the connection's descriptor for room while a send waits.
     QSocketNotifier* writeNotifier = nullptr;
     bool writable = false;
+    FileSendCall fileSendCall = &SystemFileSend;
 
     // Set by Interrupt(), from any thread; read by the waits.
     std::atomic<bool> interrupted{false};

@@ -84,6 +84,21 @@ qint64 TlsClient::Send(const char* bytes, qint64 wanted)
     }
     if (!WriteGathered(socket, bytes, wanted))
         return -1;
+    return WaitUntilFlushed(socket) ? wanted : -1;
+}
+
+bool TlsClient::SendGatheredNow()
+{
+    QSslSocket* socket = Socket();
+    if (gathered.isEmpty())
+        return true;
+    if (!socket || !WriteGathered(socket, nullptr, 0))
+        return false;
+    return WaitUntilFlushed(socket);
+}
+
+bool TlsClient::WaitUntilFlushed(QSslSocket* socket)
+{
     socket->flush();
     const auto flushed = [this] {
         QSslSocket* tls = Socket();
@@ -93,14 +108,14 @@ qint64 TlsClient::Send(const char* bytes, qint64 wanted)
     const auto end = flushed() ? StreamConnection::WaitEnd::Done : stream.Wait(flushed);
     socket = Socket();
     if (end == StreamConnection::WaitEnd::Done && socket && socket->state() == QAbstractSocket::ConnectedState)
-        return wanted;
+        return true;
     if (end == StreamConnection::WaitEnd::TimedOut)
         stream.SetLastError(QStringLiteral("The send timed out."));
     else if (end == StreamConnection::WaitEnd::Done)
         stream.SetLastError(QStringLiteral("The connection was closed."));
     else
         stream.SetLastError(QStringLiteral("The send did not complete."));
-    return -1;
+    return false;
 }
 
 // Hands the gathered bytes (or, when none are gathered, these) to the TLS socket.

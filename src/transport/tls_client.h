@@ -36,6 +36,10 @@ public:
     void SetSendPiece(qint64 bytes);
     // Encrypts and sends (or gathers) wanted bytes, after the stream's CanSend: the count, or -1.
     qint64 Send(const char* bytes, qint64 wanted);
+    // Encrypts and sends what is gathered now, waiting as Send does: false on failure.
+    bool SendGatheredNow();
+    // File bytes gathered and not yet encrypted.
+    qint64 GatheredBytes() const { return gathered.size(); }
     // Before the TLS close of a clean end: hands what is gathered to the socket.
     void SendGathered(QSslSocket* socket) { WriteGathered(socket, nullptr, 0); }
     // The connection is going: gathering stops; DropGathered also throws away what was not handed over.
@@ -51,6 +55,9 @@ public:
 private:
     QSslSocket* Socket() const;
     bool WriteGathered(QSslSocket* socket, const char* bytes, qint64 count);
+    // Waits until the socket has handed everything it encrypted to the system: false, with LastError, when
+    // it could not.
+    bool WaitUntilFlushed(QSslSocket* socket);
 
     StreamConnection& stream;
     QList<QSslError> handshakeErrors;

@@ -321,6 +321,14 @@ void FTPStatus::SetOverallProgress(const OverallProgress& progress)
         frameTimer_.start(lastPaint_.Remaining(FrameGate::Clock::now()));
 }
 
+void FTPStatus::ShowOverallTotal(const QString& text)
+{
+    overallRunning_ = false;
+    overallChanged_ = false;
+    overallRefresh_.stop();
+    Overall->setText(text);
+}
+
 // Runs while the session waits (between two blocks, or inside a blocking socket operation). It must not
 // throw: it does its steps, marks the session abandoned, and the wait throws once it is back in the
 // session's own flow.

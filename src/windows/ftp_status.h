@@ -75,6 +75,8 @@ public:
     // The session as a whole, after every block: the window keeps the numbers and shows them when it
     // paints.
     void SetOverallProgress(const OverallProgress& progress);
+    // The session's end: the line shows what it sent as a whole, in place of the running figures.
+    void ShowOverallTotal(const QString& text);
 
     // The texts last given to BytesNow and to the caption; the controls show them within a frame.
     const QString& BytesNowText() const { return bytesNowText_.Text(); }

@@ -364,6 +364,8 @@ void SessionWindowController::ShowSummary(const SessionSummary& summary)
         status->SetStatus(summary.statusText);
         status->SetCurrentFile(summary.currentFileText);
         status->SetBytesNow(summary.bytesNowText);
+        if (!summary.overallText.isEmpty())
+            status->ShowOverallTotal(summary.overallText);
     }
     windows_.NotifySessionEnded(summary.desktopText);
 }

@@ -2,6 +2,7 @@
 // pyftpdlib and vsftpd, both refusing plain data connections, and Auto's fall-back to passive mode with
 // TLS on. The stored copies, byte for byte, show that every data connection was encrypted.
 
+#include "file_send_probe.h"
 #include "ftp/data_connection.h"
 #include "ftp/log_in.h"
 #include "ftp/tls_negotiation.h"
@@ -181,6 +182,8 @@ TEST_P(TlsFallBackTest, AutoFallsBackToEncryptedPassiveConnections)
     const QByteArray one = PatternBytes(600 * 1024 + 7, 3);
     const QByteArray two = PatternBytes(9000, 4);
     record.QueuedFileCount = 2;
+    // Encrypted data is copied through the program for TLS: the system never sends from the file.
+    const FileSendProbe probe(client.Data(), FileSendProbe::Kind::PassOn);
     EXPECT_TRUE(UploadFile(client, tree.AddFile(QStringLiteral("one.bin"), one), QStringLiteral("/one.bin")))
         << record.SessionLog.toStdString();
     EXPECT_TRUE(UploadFile(client, tree.AddFile(QStringLiteral("two.bin"), two), QStringLiteral("/two.bin")))
@@ -189,6 +192,7 @@ TEST_P(TlsFallBackTest, AutoFallsBackToEncryptedPassiveConnections)
     EXPECT_EQ(Stored(server.Root(), QStringLiteral("two.bin")), two);
     EXPECT_EQ(record.UploadedFileCount, 2);
     EXPECT_EQ(record.UploadedByteTotal, one.size() + two.size());
+    EXPECT_EQ(probe.Calls(), 0);
 
     const QStringList firstTry = fallBack.neverConnects ? QStringList({"TYPE I", "PORT", "STOR /one.bin", "ABOR"})
                                                         : QStringList({"TYPE I", "PORT"});

@@ -1,3 +1,4 @@
+#include "file_send_probe.h"
 #include "ftp/upload_file.h"
 #include "platform/unwind.h"
 #include "support/ftp_server_fixture.h"
@@ -64,7 +65,10 @@ void AbortAStalledSendThenUploadAgain(TestSession& session, TempTree& tree)
         FtpServerFixture stalling(FtpServerOptions().StallData());
         ASSERT_TRUE(ConnectAndLogIn(client, stalling));
         AbortWhenTheSendStalls abort(client, events);
+        // A plain binary file: the send that stalls is the system's own from the file.
+        const FileSendProbe probe(client.Data(), FileSendProbe::Kind::PassOn);
         EXPECT_THROW(UploadFile(client, local, QStringLiteral("/large.bin")), SessionUnwind);
+        EXPECT_GT(probe.BytesSent(), 0);
         ASSERT_TRUE(abort.sinceAbort.isValid()) << "the send never came to wait";
         EXPECT_LT(abort.sinceAbort.elapsed(), 2000);
         EXPECT_GT(abort.barWhenAborted, 1);

@@ -38,7 +38,8 @@ TEST_F(UploadFileTest, TenThousandBytesGoOutIn4096And4096And1808ByteBlocks)
     // The user interface runs between blocks, never after the last one.
     for (qint64 atBar : passes)
         EXPECT_LT(atBar, 10000);
-    EXPECT_EQ(events.statuses, QStringList({"Determining Transfer Mode", "Uploading File"}));
+    EXPECT_EQ(events.statuses,
+              QStringList({"Determining Transfer Mode", "Uploading File", "Waiting For The Server To Confirm..."}));
     EXPECT_EQ(events.currentFiles, QStringList({"sample.bin"}));
     EXPECT_EQ(events.captions, QStringList(3, QStringLiteral("Dropvane! - FTP Status")));
     EXPECT_TRUE(events.abortEnabled);
@@ -143,7 +144,8 @@ TEST_P(UploadTypeTest, SendsTheTypeOfTheModeAndTheBytesUnchanged)
     EXPECT_EQ(CommandsAfterLogin(server), QStringList({param.typeCommand, "PORT", "STOR /" + name}));
     EXPECT_EQ(StoredBytes(server, name), bytes);
     // Auto mode says once more that it determines the transfer mode as it looks at the extension.
-    QStringList statuses{QStringLiteral("Determining Transfer Mode"), QStringLiteral("Uploading File")};
+    QStringList statuses{QStringLiteral("Determining Transfer Mode"), QStringLiteral("Uploading File"),
+                         QStringLiteral("Waiting For The Server To Confirm...")};
     if (param.mode == TransferMode::Auto)
         statuses.prepend(QStringLiteral("Determining Transfer Mode"));
     EXPECT_EQ(events.statuses, statuses);

@@ -102,7 +102,7 @@ TEST(ProgressPoster, SendsTheKeptProgressBeforeEveryOtherNotification)
          QStringLiteral("chosen f")},
         {[](SessionEvents& e) { e.SessionStopped(); }, QStringLiteral("stopped")},
         {[](SessionEvents& e) {
-             e.SessionSummarised({QStringLiteral("done"), {}, {}, {}, {}});
+             e.SessionSummarised({QStringLiteral("done"), {}, {}, {}, {}, {}});
          },
          QStringLiteral("summary done")},
         {[](SessionEvents& e) {

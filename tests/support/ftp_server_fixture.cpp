@@ -108,6 +108,12 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--listen") << options.listenAddress;
     if (options.readLimitBytesPerSecond > 0)
         arguments << QStringLiteral("--read-limit") << QString::number(options.readLimitBytesPerSecond);
+    if (options.dataReceiveBufferBytes > 0)
+        arguments << QStringLiteral("--data-receive-buffer") << QString::number(options.dataReceiveBufferBytes);
+    if (!options.receivedCountFile.isEmpty())
+        arguments << QStringLiteral("--received-count") << options.receivedCountFile;
+    if (options.closingReplyDelaySeconds > 0)
+        arguments << QStringLiteral("--closing-delay") << QString::number(options.closingReplyDelaySeconds);
     if (!options.tlsCertificate.isEmpty())
         arguments << QStringLiteral("--tls") << options.tlsCertificate;
     if (options.tlsRequired)

@@ -76,6 +76,14 @@ struct FtpServerOptions
     QString listenAddress = QStringLiteral("127.0.0.1");
     // A STOR's data is read at no more than this many bytes a second (0: as fast as it comes).
     qint64 readLimitBytesPerSecond = 0;
+    // A STOR's data connection gets a receive buffer of this many bytes (SO_RCVBUF, which the system
+    // doubles for its bookkeeping; 0: the system's own).
+    qint64 dataReceiveBufferBytes = 0;
+    // A file the server rewrites after every read of a STOR's data with the count of bytes read so far
+    // (ReceivedCount reads it); empty: none.
+    QString receivedCountFile;
+    // Seconds the end of a completed transfer waits before its closing reply goes out.
+    double closingReplyDelaySeconds = 0;
     // A PEM file with the server's certificate and key: the server offers TLS (AUTH TLS, PBSZ, PROT).
     QString tlsCertificate;
     // With a certificate: USER and data connections are refused unless encrypted.
@@ -187,6 +195,18 @@ struct FtpServerOptions
     FtpServerOptions& OfferOtherDataCertificate(const QString& pemFile)
     {
         tlsDataCertificate = pemFile;
+        return *this;
+    }
+    FtpServerOptions& ReadSlowlyThrough(qint64 bytesPerSecond, qint64 receiveBufferBytes, const QString& countFile)
+    {
+        readLimitBytesPerSecond = bytesPerSecond;
+        dataReceiveBufferBytes = receiveBufferBytes;
+        receivedCountFile = countFile;
+        return *this;
+    }
+    FtpServerOptions& DelayClosingReply(double seconds)
+    {
+        closingReplyDelaySeconds = seconds;
         return *this;
     }
     FtpServerOptions& Trickle()

@@ -169,3 +169,27 @@ TEST(TransferRate, ForgetsItsSamplesOnReset)
     rate.Add(kStart + 5s, 8000);
     EXPECT_DOUBLE_EQ(*rate.BytesPerSecond(), 3000.0);
 }
+
+TEST(SessionTotalText, IsTheFilesTheirBytesTheTimeAndTheRate)
+{
+    const struct
+    {
+        const char* name;
+        qint64 files;
+        qint64 bytes;
+        qint64 milliseconds;
+        const char* text;
+    } cases[] = {
+        {"under a minute", 120, 45'200'000, 12'000, "120 files \u00b7 45.2 MB in 0:12 \u00b7 3.8 MB/s"},
+        {"the time rounded to the nearest second", 3, 9'000, 1'499, "3 files \u00b7 9.0 kB in 0:01 \u00b7 6.0 kB/s"},
+        {"a minute and more", 12, 1'500'000'000, 95'500, "12 files \u00b7 1.5 GB in 1:36 \u00b7 15.7 MB/s"},
+        {"over an hour", 2, 40'000'000'000, 3'723'000, "2 files \u00b7 40.0 GB in 1:02:03 \u00b7 10.7 MB/s"},
+        {"one file", 1, 512, 250, "1 file \u00b7 512 B in 0:00 \u00b7 2.0 kB/s"},
+        {"0 bytes", 0, 0, 0, "0 files \u00b7 0 B in 0:00 \u00b7 0 B/s"},
+        {"no time at all", 1, 4096, 0, "1 file \u00b7 4.1 kB in 0:00 \u00b7 4.1 MB/s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SessionTotalText(c.files, c.bytes, c.milliseconds), QString::fromUtf8(c.text));
+    }
+}

@@ -100,7 +100,8 @@ TEST_F(SessionOverallProgressTest, TheLineFollowsATreeOfSmallFilesAndALargeFileW
     sampler.setInterval(50);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         const FTPStatus* statusWindow = LoadedStatusWindow();
-        if (!statusWindow || statusWindow->Overall->text().isEmpty())
+        // The running line only; the end's whole is looked at once the session is over.
+        if (!statusWindow || !statusWindow->Overall->text().startsWith(QStringLiteral("File ")))
             return;
         if (!clock.isValid())
             clock.start();
@@ -134,8 +135,10 @@ TEST_F(SessionOverallProgressTest, TheLineFollowsATreeOfSmallFilesAndALargeFileW
     EXPECT_FALSE(placesWhileSending.isEmpty());
     EXPECT_EQ(placesAtTheEnd, placesWhileSending);
     const QString totalText = DecimalBytesText(totalBytes);
-    EXPECT_EQ(lineAtTheEnd.section(QStringLiteral(" \u00b7 "), 0, 1),
-              QStringLiteral("File %1 of %1 \u00b7 %2 of %2").arg(fileCount).arg(totalText));
+    // At the end the line shows the whole: the files, their bytes, the time and the rate.
+    EXPECT_TRUE(lineAtTheEnd.startsWith(QStringLiteral("%1 files \u00b7 %2 in ").arg(fileCount).arg(totalText)))
+        << lineAtTheEnd.toStdString();
+    EXPECT_TRUE(lineAtTheEnd.endsWith(QStringLiteral("B/s"))) << lineAtTheEnd.toStdString();
 
     ASSERT_GE(samples.size(), 20u);
     qint64 lastNumber = 0;

@@ -92,9 +92,12 @@ TEST(SessionWindowController, ShowsAWorkersSessionInTheStatusAndLogWindows)
         events.SessionStopped();
         events.SessionSummarised({QStringLiteral("1 File Was Uploaded."), QStringLiteral("1 File Was Uploaded"),
                                   QStringLiteral("All Files Complete"), QStringLiteral("9,000 Bytes Total"),
-                                  QStringLiteral("1 file uploaded to 127.0.0.1")});
+                                  QStringLiteral("1 file uploaded to 127.0.0.1"),
+                                  QStringLiteral("1 file \u00b7 9.0 kB in 0:01 \u00b7 9.0 kB/s")});
     });
     EXPECT_EQ(status->pBar->Value(), 9001);
+    // The overall line ends on the session's whole.
+    EXPECT_EQ(status->Overall->text(), QStringLiteral("1 file \u00b7 9.0 kB in 0:01 \u00b7 9.0 kB/s"));
     EXPECT_EQ(status->Status->text(), QStringLiteral("1 File Was Uploaded."));
     EXPECT_EQ(status->CurrentFile->text(), QStringLiteral("All Files Complete"));
     EXPECT_EQ(status->BytesNowText(), QStringLiteral("9,000 Bytes Total"));
