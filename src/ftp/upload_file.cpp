@@ -17,6 +17,9 @@
 
 namespace {
 constexpr qint64 kBlockBytes = 4096;
+// What the system may still hold when the file's end is sent: waiting for all of it would be waiting
+// for the server's acknowledgement, a round trip more for every file; a wait that long shows nothing.
+constexpr qint64 kUnsentLeftAtTheEnd = 64 * 1024;
 constexpr int kTypeAccepted = 200;
 constexpr int kStoreStarting = 150;
 // "Data connection already open; transfer starting": servers that open an active data connection as
@@ -174,7 +177,7 @@ bool SendFileData(FtpClient& client, LocalFileReader& file, qint64 size, bool fr
     }
     // All of it handed over: the rest of the progress comes as the system sends on what it holds, each
     // wait with the send's time-out.
-    for (qint64 unsent = data.UnsentBytes(); unsent > 0;) {
+    for (qint64 unsent = data.UnsentBytes(); unsent > kUnsentLeftAtTheEnd;) {
         blocks.CountUpTo(size - unsent);
         client.Events().Flush();
         unsent = data.WaitUntilUnsentBelow(unsent);
