@@ -122,8 +122,8 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     SimultaneousTransfers->setObjectName(QStringLiteral("SimultaneousTransfers"));
     SimultaneousTransfers->setRange(kFewestConnections, kMostConnections);
     SimultaneousTransfers->setValue(std::clamp(current.connections, kFewestConnections, kMostConnections));
-    auto* transfersNote = new QLabel(QStringLiteral("Files sent at once, each over a connection of its own."),
-                                     transfersFrame);
+    auto* transfersNote
+        = new QLabel(QStringLiteral("Files sent at once, each over a connection of its own."), transfersFrame);
     transfersNote->setObjectName(QStringLiteral("SimultaneousTransfersNote"));
     transfersNote->setBuddy(SimultaneousTransfers);
     transfersLine->addWidget(SimultaneousTransfers);

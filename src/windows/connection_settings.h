@@ -23,8 +23,8 @@ struct ConnectionChoices
 };
 
 // The modal "Connection Settings" window of a profile: how data connections are made, whether the session
-// is encrypted, the certificate trusted for it, and how many files it sends at once. It only edits the choices it was given; whoever opened
-// it takes them when OK was pressed.
+// is encrypted, the certificate trusted for it, and how many files it sends at once. It only edits the choices it was
+// given; whoever opened it takes them when OK was pressed.
 class ConnectionSettings : public QDialog
 {
     Q_OBJECT

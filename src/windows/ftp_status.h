@@ -75,6 +75,8 @@ public:
     // The session as a whole, after every block: the window keeps the numbers and shows them when it
     // paints.
     void SetOverallProgress(const OverallProgress& progress);
+    // How many connections the session sends over: from two on, the overall line says so.
+    void SetConnectionCount(int connections);
 
     // The texts last given to BytesNow and to the caption; the controls show them within a frame.
     const QString& BytesNowText() const { return bytesNowText_.Text(); }
@@ -115,6 +117,7 @@ private:
     PacedText bytesNowText_;
     PacedText captionText_;
     OverallProgress overall_;
+    int connections_ = 1;
     bool overallChanged_ = false;
     bool overallRunning_ = false; // from the first block until the session's Close is enabled
     TransferRate overallRate_;

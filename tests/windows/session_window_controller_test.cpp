@@ -64,7 +64,7 @@ TEST(SessionWindowController, ShowsAWorkersSessionInTheStatusAndLogWindows)
         events.StatusChanged(QStringLiteral("Logging In To Server"), StatusPaint::AtNextFrame);
         events.LoginEnded();
         events.FileStarted({QStringLiteral("a.txt"), 9000});
-        events.FileSending();
+        events.FileSending(0);
         events.FileProgressed(ProgressOf(QStringLiteral("a.txt"), 4096, 9000));
         events.FileProgressed(ProgressOf(QStringLiteral("a.txt"), 9000, 9000));
     });
@@ -167,7 +167,7 @@ TEST(SessionWindowController, ABurstOfProgressShowsEachFilesNewestCountBeforeIts
             for (int file = 1; file <= kFiles; ++file) {
                 const QString name = QStringLiteral("f") + QString::number(file);
                 events.FileStarted({name, kBlocks});
-                events.FileSending();
+                events.FileSending(0);
                 for (qint64 block = 1; block <= kBlocks; ++block)
                     events.FileProgressed(ProgressOf(name, block, kBlocks));
                 events.FileEnded({name, true, QStringLiteral(" ended")});
