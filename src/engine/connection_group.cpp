@@ -1,6 +1,9 @@
 #include "engine/connection_group.h"
 
+#include <algorithm>
+
 namespace {
+constexpr std::chrono::milliseconds kStartInterval{100};
 constexpr int kServiceNotAvailable = 421;
 constexpr int kNotLoggedIn = 530;
 
@@ -22,12 +25,21 @@ void ConnectionGroup::Start(int count)
     const std::lock_guard lock(mutex);
     connections = count;
     limit = count;
+    firstStart = std::chrono::steady_clock::now();
     ended = false;
+    queued = false;
     limitTold = false;
     files.clear();
     next = 0;
     knownFolders.clear();
     sending.clear();
+}
+
+std::chrono::milliseconds ConnectionGroup::StartDelay(int number) const
+{
+    const auto since
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstStart);
+    return std::max(kStartInterval * (number - 1) - since, std::chrono::milliseconds(0));
 }
 
 void ConnectionGroup::Add(const QueuedFile& file)
@@ -39,7 +51,7 @@ void ConnectionGroup::Add(const QueuedFile& file)
 std::optional<QueuedFile> ConnectionGroup::Take()
 {
     const std::lock_guard lock(mutex);
-    if (next == files.size())
+    if (!queued || next == files.size())
         return std::nullopt;
     return files[next++];
 }
@@ -47,7 +59,7 @@ std::optional<QueuedFile> ConnectionGroup::Take()
 bool ConnectionGroup::Empty() const
 {
     const std::lock_guard lock(mutex);
-    return next == files.size();
+    return queued && next == files.size();
 }
 
 bool ConnectionGroup::IsKnownFolder(const QString& remotePath) const

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -35,15 +36,22 @@ public:
     ConnectionGroup(const ConnectionGroup&) = delete;
     ConnectionGroup& operator=(const ConnectionGroup&) = delete;
 
-    // A new session: no files, no folders, nothing sent, `connections` planned.
+    // A new session: no files, no folders, nothing sent, `connections` planned; its first connection
+    // starts now.
     void Start(int connections);
+    // How long after the first connection's start the connection `number` (from 1) is due: 100 ms apart.
+    std::chrono::milliseconds StartDelay(int number) const;
     // How many connections the session sends over now.
     int Connections() const { return connections; }
     const SharedCount<int>& ConnectionCount() const { return connections; }
 
-    // The queue, filled before any file goes and taken from in order.
+    // The queue, filled by the first connection as it makes the folders and taken from in order once
+    // every file is in (AllQueued): before that nothing is taken.
     void Add(const QueuedFile& file);
+    void AllQueued() { queued = true; }
+    bool Queued() const { return queued.load(); }
     std::optional<QueuedFile> Take();
+    // Every queued file taken (false while the queue is still being filled).
     bool Empty() const;
 
     // Remote folders made or found by any connection: no other probes them again.
@@ -86,8 +94,10 @@ private:
     CancelToken& cancel;
     SharedCount<int> connections = 1;
     std::atomic<bool> ended{false};
+    std::atomic<bool> queued{false};
     std::atomic<bool> limitTold{false};
     std::atomic<int> limit{1};
+    std::chrono::steady_clock::time_point firstStart;
 
     mutable std::mutex mutex;
     std::vector<QueuedFile> files;

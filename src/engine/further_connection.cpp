@@ -27,6 +27,18 @@ bool WaitForStart(const Session& session, std::chrono::milliseconds delay)
     return !session.AbandonFlag().load();
 }
 
+// Until the first connection has queued every file (it makes the folders meanwhile); false when the
+// session ended first.
+bool WaitForQueue(const Session& session, const ConnectionGroup& group)
+{
+    while (!group.Queued()) {
+        if (session.AbandonFlag().load() || group.SessionEnded())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 // Any failure of the set-up gives the connection up: its teardowns are quiet until it is set up.
 bool SetUp(UploadTarget& target)
 {
@@ -95,6 +107,10 @@ void RunFurtherConnection(Session& session, const FurtherConnectionPlan& plan)
         return;
     }
     setUp = true;
+    if (!WaitForQueue(session, group)) {
+        target.Close();
+        return;
+    }
     if (!RunEndingFailures(target, [&] { SendQueuedFiles(target, group, events); })) {
         group.EndAll();
         target.Close();

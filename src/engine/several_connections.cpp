@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kStartInterval{100};
-
 // The further connections log in as the first did, with nothing left to ask: encrypted with the
 // certificate the first accepted (by the authorities or by the user), or unencrypted when the first is.
 SessionConfig FurtherConnectionConfig(const SessionConfig& first, const FtpClient& firstClient)
@@ -88,18 +86,24 @@ void PrepareSeveralConnections(Session& session, int connections)
 void SendOverSeveralConnections(Session& session, const UploadList& uploadList, const QString& base)
 {
     ConnectionGroup& group = session.Group();
-    MirrorFoldersAndQueueFiles(session, uploadList, base);
-
     std::vector<std::unique_ptr<QThread>> further;
-    // However the first connection's part ends, the others have ended before the session goes on.
-    const auto joinAll = qScopeGuard([&] {
+    const auto joinAll = [&] {
         for (const std::unique_ptr<QThread>& worker : further)
             worker->wait();
+    };
+    // Should making a thread fail, the ones started are stopped and have ended before their thread
+    // objects go.
+    auto joinOnFailure = qScopeGuard([&] {
+        group.EndAll();
+        joinAll();
     });
+    // The further connections log in while the first makes the folders; they take files once all are
+    // queued.
     if (FurtherConnectionsPossible(session.Client())) {
         const SessionConfig config = FurtherConnectionConfig(session.Config(), session.Client());
-        for (int number = 2; number <= group.Connections(); ++number) {
-            const FurtherConnectionPlan plan{number, kStartInterval * (number - 1), config};
+        const int planned = group.Connections();
+        for (int number = 2; number <= planned; ++number) {
+            const FurtherConnectionPlan plan{number, group.StartDelay(number), config};
             further.emplace_back(QThread::create([&session, plan] { RunFurtherConnection(session, plan); }));
             further.back()->setObjectName(QStringLiteral("Session connection %1").arg(number));
             further.back()->start();
@@ -109,12 +113,16 @@ void SendOverSeveralConnections(Session& session, const UploadList& uploadList, 
     }
 
     UploadTarget& target = session.Target();
-    const bool sent
-        = RunEndingFailures(target, [&] { SendQueuedFiles(target, group, session.FirstConnectionEvents()); });
+    const bool sent = RunEndingFailures(target, [&] {
+        MirrorFoldersAndQueueFiles(session, uploadList, base);
+        group.AllQueued();
+        SendQueuedFiles(target, group, session.FirstConnectionEvents());
+    });
     if (!sent)
         group.EndAll();
-    for (const std::unique_ptr<QThread>& worker : further)
-        worker->wait();
+    // The session goes on only once every connection has ended.
+    joinOnFailure.dismiss();
+    joinAll();
     if (!sent || group.SessionEnded() || session.Cancel().IsCancelled())
         throw SessionUnwind{};
 }

@@ -16,9 +16,10 @@ int ConnectionsFor(const SessionConfig& config, const UploadList& uploadList);
 void PrepareSeveralConnections(Session& session, int connections);
 
 // Mirrors the upload list over several connections at once, once the first has logged in and prepared
-// the session. The first makes every remote folder in listing order, as a session over one connection
-// does; then the files go in listing order from one queue, taken by the first and by the further
-// connections, which start 100 ms apart, each with its own login (further_connection.h). Returns once
+// the session. The further connections start 100 ms apart from the first's start, each with its own
+// login (further_connection.h). The first makes every remote folder in listing order, as a session over
+// one connection does; then the files go in listing order from one queue, taken by the first and by the
+// further connections. Returns once
 // every connection has sent its last file and the further ones have logged off; the first logs off as
 // ever. When any of them ended the session (its teardown, an abort), every other is stopped too, and
 // SessionUnwind is thrown once all have ended.
