@@ -4,8 +4,9 @@
 // in TIME_WAIT must fall under 6000: every active-mode file leaves one for 60 s, and once some 12000
 // are held each new connection costs several times more, so the figures would measure the kernel.
 // Target: at least 0.7 of curl's files per second with verified uploads off, since curl checks nothing
-// after a file; the figure with them on (the program's default) is printed beside it. Started by
-// bench/run, which starts the server.
+// after a file; the figure with them on (the program's default) is printed beside it. Then the same
+// tree over 4 simultaneous transfers, every other setting as a stored profile has it (verified uploads
+// on): target at least 2.5 times curl's files per second. Started by bench/run, which starts the server.
 
 #include "common/bench_ftp.h"
 #include "common/bench_process.h"
@@ -23,6 +24,8 @@ constexpr int kFilesPerFolder = 50;
 constexpr int kFiles = kFolders * kFilesPerFolder;
 constexpr qint64 kFileBytes = 1024;
 constexpr double kTarget = 0.7;
+constexpr int kSeveralConnections = 4;
+constexpr double kSeveralConnectionsTarget = 2.5;
 
 struct TreeRun
 {
@@ -162,5 +165,27 @@ int main(int argc, char** argv)
                         ratio, kTarget, met ? "met" : "NOT MET");
         }
     }
-    return met ? 0 : 1;
+
+    // Several connections at once, verification on as the program runs by default.
+    if (!WaitForTimeWaitBelow(kTimeWaitLimit, kTimeWaitMaxSeconds)) {
+        std::fprintf(stderr, "upload_tree: too many ports stay in TIME_WAIT\n");
+        return 1;
+    }
+    qputenv("DROPVANE_BENCH_VERIFY_UPLOADS", "1");
+    qputenv("DROPVANE_BENCH_CONNECTIONS", QByteArray::number(kSeveralConnections));
+    const TreeRun bySeveral = WithProgram(server, QCoreApplication::applicationFilePath(), top);
+    qunsetenv("DROPVANE_BENCH_CONNECTIONS");
+    if (!bySeveral.ok) {
+        std::printf("upload_tree: %d connections, the program could not be measured: %s\n", kSeveralConnections,
+                    qPrintable(bySeveral.why));
+        return 1;
+    }
+    const double severalRatio = byCurl.seconds / bySeveral.seconds;
+    const bool severalMet = severalRatio >= kSeveralConnectionsTarget;
+    std::printf("upload_tree: %d connections, verified uploads on, program, the same tree: %.3f s = %.0f files/s; "
+                "processor time %.3f s\n",
+                kSeveralConnections, bySeveral.seconds, kFiles / bySeveral.seconds, bySeveral.cpuSeconds);
+    std::printf("upload_tree: %d connections, program / curl files per second = %.3f; target at least %.1f: %s\n",
+                kSeveralConnections, severalRatio, kSeveralConnectionsTarget, severalMet ? "met" : "NOT MET");
+    return met && severalMet ? 0 : 1;
 }

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,6 +61,10 @@ bool WriteProfile(const BenchServer& server, const QString& startDirectory)
     if (!WritePlainBenchProfile(store, kProfile, {server.port, server.user, server.password}, startDirectory))
         return false;
     store.SaveValue(kProfile, kDataConnectionKey, DataConnectionModeCode(BenchDataConnection()));
+    // Simultaneous transfers, when the benchmark asks for them; a profile without the key sends one at a time.
+    const QString connections = qEnvironmentVariable("DROPVANE_BENCH_CONNECTIONS");
+    if (!connections.isEmpty())
+        store.SaveValue(kProfile, kConnectionsKey, connections);
     store.SaveValue(kSetupSection, kVerifyUploadsKey, BenchVerifyUploads() ? QStringLiteral("1") : QStringLiteral("0"));
     if (server.Tls()) {
         // The benchmark's own self-signed certificate, trusted beforehand so that no window asks.
@@ -185,8 +190,9 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
     });
 
     // A run that is to measure one kind of data connection must not measure another.
-    const bool passiveSeen
-        = seen.SessionLog.contains(QLatin1String("\r\nEPSV")) || seen.SessionLog.contains(QLatin1String("\r\nPASV"));
+    // Over several connections each line begins with its connection's number.
+    static const QRegularExpression passiveCommand(QStringLiteral("\r\n(\\[\\d\\] )?(EPSV|PASV)"));
+    const bool passiveSeen = seen.SessionLog.contains(passiveCommand);
     if (watcher.ok && passiveSeen != (BenchDataConnection() == DataConnectionMode::Passive)) {
         std::printf("program: ok=0 why=the session did not use the data connection asked for\n");
         return 1;

@@ -27,6 +27,9 @@ public:
     virtual EncryptionMode Encryption() const = 0;
     // The fingerprint of the certificate trusted for this profile; empty when none.
     virtual QString TrustedCertificate() const = 0;
+    // How many files the session sends at once (Simultaneous transfers); an editor without the setting
+    // sends one at a time.
+    virtual int Connections() const { return kFewestConnections; }
     // Remembers a fingerprint the user chose to trust, in the editor and in the profile's stored
     // section when the profile is saved under its description. False when it could not be stored.
     virtual bool TrustCertificate(const QString& fingerprint) = 0;

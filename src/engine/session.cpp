@@ -4,8 +4,11 @@
 
 Session::Session(SessionEvents& events, SessionRequests& requests, SessionStartWindows& start)
     : events(events)
+    , requests(requests)
     , start(start)
-    , client(record, config, events, requests, cancel)
+    , firstEvents(events)
+    , group(record, events, cancel)
+    , client(record, config, firstEvents, requests, cancel)
     , target(client)
     , interruptOnCancel(cancel.OnCancel([this] {
         abandoned = true;
@@ -46,4 +49,9 @@ void Session::CloseConnections()
         cancel.Cancel();
     else
         client.CloseConnections();
+}
+
+QStringList Session::FilesLeftPartial() const
+{
+    return group.FilesBeingSent();
 }

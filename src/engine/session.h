@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/connection_events.h"
+#include "engine/connection_group.h"
 #include "engine/drop_loop_windows.h"
 #include "ftp/ftp_client.h"
 #include "ftp/ftp_upload_target.h"
@@ -21,6 +23,10 @@
 // token, whose callback sets the session's abandon flag and interrupts both connections, so the
 // worker's wait ends at once and its flow unwinds. Once the worker has ended, they act on the
 // connections directly, as before.
+//
+// A session that sends over several connections at once makes the further ones on threads of their own
+// (SendOverSeveralConnections); what they share is the session's ConnectionGroup, and its token
+// interrupts them all.
 class Session : public SessionHandle
 {
 public:
@@ -41,6 +47,12 @@ public:
     CancelToken& Cancel() { return cancel; }
     // What the session's start reads and asks on the user-interface thread (StartSession, RunSession).
     SessionStartWindows& StartWindows() { return start; }
+    // The windows' sink and requests, which every connection of the session sends to.
+    SessionEvents& Windows() { return events; }
+    SessionRequests& Requests() { return requests; }
+    // What the first connection sends on to the windows, and what the connections share.
+    ConnectionEvents& FirstConnectionEvents() { return firstEvents; }
+    ConnectionGroup& Group() { return group; }
 
     // Set when the token is cancelled; the worker's waits unwind on it (ThreadAbandonFlag).
     const std::atomic<bool>& AbandonFlag() const { return abandoned; }
@@ -51,15 +63,19 @@ public:
     void AbortConnections() override;
     void ShutDownConnections() override;
     void CloseConnections() override;
+    QStringList FilesLeftPartial() const override;
 
 private:
     SessionEvents& events;
+    SessionRequests& requests;
     SessionStartWindows& start;
     SessionConfig config;
     SessionRecord record;
     CancelToken cancel;
     std::atomic<bool> abandoned{false};
     bool transferRunning = false;
+    ConnectionEvents firstEvents;
+    ConnectionGroup group;
     FtpClient client;
     FtpUploadTarget target;
     // Last, so that it is gone before what its callback touches.

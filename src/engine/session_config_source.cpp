@@ -19,6 +19,7 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
         config.dataConnection = editor->DataConnection();
         config.encryption = editor->Encryption();
         config.trustedFingerprint = editor->TrustedCertificate();
+        config.connections = editor->Connections();
     }
     const SettingsStore store;
     config.connectTimeoutSeconds

@@ -1,9 +1,11 @@
 #include "engine/transfer_engine.h"
 
+#include "engine/folder_entry.h"
 #include "engine/remote_path.h"
 #include "engine/session.h"
+#include "engine/several_connections.h"
 #include "engine/start_session.h"
-#include "ftp/socket_error.h"
+#include "engine/transfer_failure.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
 #include "text/digit_grouping.h"
@@ -13,9 +15,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
-#include <exception>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -34,25 +34,15 @@ void CloseSession(UploadTarget& target)
 }
 
 // One entry of the upload list, mirrored below the start directory: a folder becomes its remote
-// directory, a file is stored in its remote folder, which is made first when the probe misses it. The
-// entry is used whole, as it was dropped: a name may begin or end with a blank.
-//
-// A folder the target cannot name (FTP: one holding a line break) gets its note and nothing is made for
-// it. Its files still come to the upload, which gives each its own note, so every file is accounted for.
+// directory (MirrorFolderEntry), a file is stored in its remote folder, which is made first when the
+// probe misses it. The entry is used whole, as it was dropped: a name may begin or end with a blank.
 //
 // False when the file's upload found the session's token cancelled: nothing more is to start.
 bool ProcessEntry(UploadTarget& target, SessionRecord& record, const QString& localPath, qint64 listedBytes,
                   const QString& base)
 {
     if (IsFolderEntry(localPath)) {
-        // A file that became a folder is not sent: its bytes leave the queued total.
-        record.QueuedByteTotal -= listedBytes;
-        const QString folder = RemoteFolderPath(base, localPath);
-        const QString unusable = target.UnusableNameNote(folder);
-        if (!unusable.isEmpty())
-            target.NoteEntry(localPath, unusable);
-        else
-            target.EnsureFolder(folder);
+        MirrorFolderEntry(target, record, localPath, listedBytes, base);
         return true;
     }
     const RemoteFileTarget remote = RemoteFileTargetFor(base, localPath);
@@ -94,34 +84,11 @@ enum class WorkerEnd
 // A failure that escaped the transfer's steps ends the session as a teardown does, with a message that
 // says what happened. When the session was already cancelled (an abort, the exit), the interrupted
 // step's failure is dropped: whoever cancelled it has shown its end.
-WorkerEnd EndFailedTransfer(Session& session, const QString& message)
-{
-    try {
-        session.Target().TearDown({message});
-    } catch (const SessionUnwind&) {
-    }
-    return WorkerEnd::Unwound;
-}
-
 WorkerEnd RunCaught(Session& session, const UploadList& uploadList)
 {
-    try {
-        RunTransfer(session, uploadList);
+    if (RunEndingFailures(session.Target(), [&] { RunTransfer(session, uploadList); }))
         return WorkerEnd::Returned;
-    } catch (const SessionUnwind&) {
-        return WorkerEnd::Unwound;
-    } catch (const SocketError& error) {
-        return EndFailedTransfer(session, error.Message());
-    } catch (const std::bad_alloc&) {
-        return EndFailedTransfer(session,
-                                 QStringLiteral("The session ended because there was not enough memory to go on."));
-    } catch (const std::exception& error) {
-        return EndFailedTransfer(session,
-                                 QStringLiteral("The session ended because of an unexpected error: %1")
-                                     .arg(QString::fromLocal8Bit(error.what())));
-    } catch (...) {
-        return EndFailedTransfer(session, QStringLiteral("The session ended because of an unexpected error."));
-    }
+    return WorkerEnd::Unwound;
 }
 
 // The worker's whole life: the transfer under the session's abandon flag, both connections closed on
@@ -165,6 +132,9 @@ void RunTransfer(Session& session, const UploadList& uploadList)
 {
     UploadTarget& target = session.Target();
     SessionRecord& record = session.Record();
+    const int connections = ConnectionsFor(session.Config(), uploadList);
+    if (connections > 1)
+        PrepareSeveralConnections(session, connections);
     const LogInOutcome login = ConnectAndLogIn(session);
     if (login.result != LogInOutcome::Result::LoggedIn) {
         target.Log(login.notConnectedLogLine);
@@ -179,10 +149,14 @@ void RunTransfer(Session& session, const UploadList& uploadList)
     transferClock.start();
 
     const QString base = RemoteBase(session.Config().startDirectory);
-    for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k) {
-        // Whoever cancelled the session has shown its end.
-        if (!ProcessEntry(target, record, uploadList.Entry(k), uploadList.EntryBytes(k), base))
-            throw SessionUnwind{};
+    if (connections > 1) {
+        SendOverSeveralConnections(session, uploadList, base);
+    } else {
+        for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k) {
+            // Whoever cancelled the session has shown its end.
+            if (!ProcessEntry(target, record, uploadList.Entry(k), uploadList.EntryBytes(k), base))
+                throw SessionUnwind{};
+        }
     }
 
     const qint64 transferMs = transferClock.elapsed();

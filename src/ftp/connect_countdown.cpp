@@ -8,7 +8,7 @@ void CountDownConnectTimeout(FtpClient& client)
 {
     if (!client.Control().Busy())
         return;
-    int& secondsLeft = client.Record().ConnectSecondsLeft;
+    auto& secondsLeft = client.Record().ConnectSecondsLeft;
     if (secondsLeft > std::numeric_limits<int>::min())
         --secondsLeft;
     client.Events().ConnectCountdown(secondsLeft);

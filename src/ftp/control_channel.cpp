@@ -51,7 +51,7 @@ bool SendCommand(FtpClient& client, const QString& command)
         client.Log(QStringLiteral("Command not sent: it holds a line break or a NUL character"));
         return false;
     }
-    if (client.Record().LogDialogue)
+    if (client.LogDialogue())
         client.Log(CommandLogEntry(command));
     const QByteArray line = command.toUtf8() + "\r\n";
     qint64 length = line.size();
@@ -78,7 +78,7 @@ int ReadReplyTo(FtpClient& client, QString& text, QStringList* lines)
     const QDeadlineTimer deadline = socket.TakeReplyDeadline();
     while (true) {
         ReplyProgress progress = reader.Next();
-        if (client.Record().LogDialogue) {
+        if (client.LogDialogue()) {
             for (const QString& line : progress.linesToLog)
                 client.Log(ReplyLineLogEntry(line));
         }
@@ -93,6 +93,7 @@ int ReadReplyTo(FtpClient& client, QString& text, QStringList* lines)
         }
         if (progress.reply) {
             text = progress.reply->text;
+            client.lastReplyCode = progress.reply->code;
             if (progress.reply->code == kClosingControlConnection && !InsideEventHandler())
                 throw ServerClosingError(kServerClosedMessage, text.trimmed());
             return progress.reply->code;

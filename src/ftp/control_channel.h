@@ -8,7 +8,7 @@
 class FtpClient;
 
 // The only way commands go out and replies come in, on the client's control connection. Both keep the
-// session log while its record's LogDialogue is true.
+// session log while the client's LogDialogue() is true.
 
 // What a failed read raises; ReadReply passes it on to its caller.
 using ControlChannelError = SocketError;

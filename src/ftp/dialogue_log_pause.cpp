@@ -1,15 +1,13 @@
 #include "ftp/dialogue_log_pause.h"
 
-#include "session/session_record.h"
-
-DialogueLogPause::DialogueLogPause(SessionRecord& record)
-    : record(record)
-    , logged(record.LogDialogue)
+DialogueLogPause::DialogueLogPause(bool& logDialogue)
+    : logDialogue(logDialogue)
+    , logged(logDialogue)
 {
-    record.LogDialogue = false;
+    logDialogue = false;
 }
 
 DialogueLogPause::~DialogueLogPause()
 {
-    record.LogDialogue = logged;
+    logDialogue = logged;
 }

@@ -10,12 +10,19 @@ FtpClient::FtpClient(SessionRecord& record, const SessionConfig& config, Session
     , events(events)
     , requests(requests)
     , cancel(cancel)
+    , logDialogue(&record.LogDialogue)
 {
     control.setObjectName(QStringLiteral("Control"));
     data.setObjectName(QStringLiteral("Data"));
     data.SetControlConnection(&control);
     data.SetCleanEndOnlyByFinish(true);
-    QObject::connect(&control, &SocketControl::Timer, &control, [this] { CountDownConnectTimeout(*this); });
+    countdown = QObject::connect(&control, &SocketControl::Timer, &control, [this] { CountDownConnectTimeout(*this); });
+}
+
+void FtpClient::BecomeFurtherConnection()
+{
+    logDialogue = &ownLogDialogue;
+    QObject::disconnect(countdown);
 }
 
 void FtpClient::CloseConnections()
@@ -55,8 +62,14 @@ void FtpClient::MoveToThread(QThread* thread)
 
 void FtpClient::Log(const QString& text)
 {
-    record.AppendLogLine(text);
-    events.LogLine(text);
+    if (logMark.isEmpty()) {
+        record.AppendLogLine(text);
+        events.LogLine(text);
+        return;
+    }
+    const QString marked = logMark + text;
+    record.AppendLogLine(marked);
+    events.LogLine(marked);
 }
 
 void FtpClient::NoteEntry(const QString& localPath, const QString& ending)

@@ -49,8 +49,18 @@ public:
     SessionRequests& Requests() { return requests; }
     const CancelToken& Cancel() const { return cancel; }
 
-    // Appends one entry to the session log, and tells the windows.
+    // Appends one entry to the session log, and tells the windows; with the connection's mark first when
+    // it has one.
     void Log(const QString& text);
+    // The mark of this connection in the log ("[2] ") when the session sends over several; none otherwise.
+    void SetLogMark(const QString& mark) { logMark = mark; }
+    // Whether this connection's commands and reply lines go into the session log (DialogueLogPause clears
+    // it for a while): the record's flag for the session's first connection, a flag of its own for
+    // another (BecomeFurtherConnection), so that one connection's probe does not quiet the others.
+    bool& LogDialogue() { return *logDialogue; }
+    // Makes this client one of the session's further connections, which send files beside the first: a
+    // dialogue flag of its own, and no connect countdown (the status window shows the first's files).
+    void BecomeFurtherConnection();
     // A note for the log about a dropped entry (see AppendFileNote) that is not a file's end.
     void NoteEntry(const QString& localPath, const QString& ending);
     // A file the upload is done with: counted and filled when stored; its note (none when empty) logged.
@@ -59,6 +69,12 @@ public:
     void ShowBlockProgress(const FileProgress& progress);
     // The last file the upload ended, as the windows were told: what an upload target reports of it.
     FileEnd lastFileEnd;
+    // Asked by a teardown on this client whether it may end the session. A session that sends over
+    // several connections lets the first teardown end it and no later one, nor one of a connection still
+    // being set up (that connection is given up instead). Unset: always.
+    std::function<bool()> mayEndSession;
+    // The code of the last reply read on the control connection (0 before any), a 421 included.
+    int lastReplyCode = 0;
 
     // The whole-connection steps. Every end of a session closes both, control first, and stops the connect
     // countdown, so that it does not go on waking an idle program.
@@ -92,4 +108,8 @@ private:
     const CancelToken& cancel;
     SocketControl control;
     SocketControl data;
+    QString logMark;
+    bool ownLogDialogue = true;
+    bool* logDialogue;
+    QMetaObject::Connection countdown;
 };

@@ -71,7 +71,7 @@ bool LogIn(FtpClient& client, const QString& userName, const QString& password)
     if (code == kPasswordNeededCode) {
         {
             // Neither the PASS line nor a note of it goes into the log.
-            const DialogueLogPause quiet(client.Record());
+            const DialogueLogPause quiet(client.LogDialogue());
             if (!SendCommand(client, QStringLiteral("PASS ") + password))
                 return false;
         }

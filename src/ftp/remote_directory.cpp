@@ -54,7 +54,7 @@ void ChangeToStartDirectory(FtpClient& client)
 bool RemoteDirectoryExists(FtpClient& client, const QString& path)
 {
     client.Events().StatusChanged(QStringLiteral("Checking For Remote Directory"), StatusPaint::AtNextFrame);
-    const DialogueLogPause quiet(client.Record());
+    const DialogueLogPause quiet(client.LogDialogue());
     if (!SendCommand(client, QStringLiteral("CWD ") + path))
         return true;
     return ReadCode(client) == kDirectoryChangedCode;

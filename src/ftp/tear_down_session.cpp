@@ -8,8 +8,9 @@
 void TearDownSession(FtpClient& client, const QString& message, EndNotice notice)
 {
     // A cancelled session has been ended by whoever cancelled it (Abort, the exit): a step that failed
-    // because of it says nothing more.
-    if (client.Cancel().IsCancelled() && !InsideEventHandler())
+    // because of it says nothing more. So has one that another of its connections ended.
+    const bool endedElsewhere = client.Cancel().IsCancelled() || (client.mayEndSession && !client.mayEndSession());
+    if (endedElsewhere && !InsideEventHandler())
         throw SessionUnwind{};
     client.Log(QStringLiteral("Transfer aborted"));
     client.Log(QStringLiteral("Connection terminated"));

@@ -17,8 +17,7 @@ QString RemoteFileName(const QString& remotePath)
 
 void AppendFileNote(SessionRecord& record, const QString& localPath, const QString& ending)
 {
-    record.SessionLog
-        += QStringLiteral("\r\n\r\n*** Note: ") + OneLineText(localPath) + ending + QStringLiteral("\r\n");
+    record.AppendText(QStringLiteral("\r\n\r\n*** Note: ") + OneLineText(localPath) + ending + QStringLiteral("\r\n"));
 }
 
 bool HoldsLineBreak(const QString& path)

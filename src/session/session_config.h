@@ -25,6 +25,7 @@ struct SessionConfig
     DataConnectionMode dataConnection = DataConnectionMode::Active;
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedFingerprint; // of the certificate trusted for the profile; empty when none
+    int connections = kFewestConnections; // how many files are sent at once, each over its own connection
 
     // The options.
     int connectTimeoutSeconds = 0;

@@ -87,10 +87,10 @@ void ProgressPoster::FileStarted(const FileStart& file)
     events_.FileStarted(file);
 }
 
-void ProgressPoster::FileSending()
+void ProgressPoster::FileSending(int connection)
 {
     Flush();
-    events_.FileSending();
+    events_.FileSending(connection);
 }
 
 void ProgressPoster::FileEnded(const FileEnd& file)

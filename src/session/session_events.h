@@ -25,6 +25,8 @@ struct FileStart
 {
     QString remoteName; // the part of the remote path after its last "/"
     qint64 bytes = 0;
+    int connection = 0; // which of the session's connections sends it, from 0
+    int connections = 1; // how many the session sends over now
 };
 
 // Where one file's transfer stands after a block.
@@ -36,6 +38,7 @@ struct FileProgress
     QString minimisedCaption; // the status window's caption while it is minimised: "File n of m (p%)"
     QString caption; // its caption otherwise
     OverallProgress overall; // the session as a whole
+    int connections = 1; // how many the session sends over now
 };
 
 // A file the upload is done with.
@@ -44,6 +47,7 @@ struct FileEnd
     QString localPath;
     bool stored = false; // stored and counted: the bar is filled
     QString noteEnding; // a note for the log about this file (see AppendFileNote); none when empty
+    int connection = 0; // which of the session's connections sent it
 };
 
 // A session that went to its end: the status window's summary.
@@ -102,8 +106,8 @@ public:
 
     // The bar takes the file's range, Abort on, Close and View Log off, "Determining Transfer Mode".
     virtual void FileStarted(const FileStart& file) = 0;
-    // The server takes the data: the file's remote name and "Uploading File".
-    virtual void FileSending() = 0;
+    // The server takes the data on the connection: the file's remote name and "Uploading File".
+    virtual void FileSending(int connection) = 0;
     // After every block; the window shows the newest, at most once a frame per connection.
     virtual void FileProgressed(const FileProgress& progress) = 0;
     // Every block's progress as the engine built it, before any coalescing, on the engine's thread. The
@@ -147,7 +151,9 @@ public:
     void LogLine(const QString& text) override;
     void EntryNoted(const QString& localPath, const QString& noteEnding) override;
     void FileStarted(const FileStart& file) override;
-    void FileSending() override;
+    void FileSending(int connection) override;
+    // The upload's own call: its connection is the one behind this poster.
+    void FileSending() { FileSending(0); }
     void FileProgressed(const FileProgress& progress) override;
     void BlockSent(const FileProgress& progress) override;
     void FileEnded(const FileEnd& file) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 // What the windows may do to a session: they are handed one when its drop is taken and keep it until
 // the next session replaces it (or the program ends). The log they show is the one the notifications
 // told them, not the session's own. The engine's Session implements it.
@@ -18,4 +20,7 @@ public:
     virtual void ShutDownConnections() = 0;
     // Closes both connections, control first, and stops the connect countdown.
     virtual void CloseConnections() = 0;
+    // The remote files that connections were sending when the session was cancelled, when it sends over
+    // several at once; an abort leaves them partial on the server. Empty otherwise.
+    virtual QStringList FilesLeftPartial() const { return {}; }
 };

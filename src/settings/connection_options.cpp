@@ -1,5 +1,7 @@
 #include "settings/connection_options.h"
 
+#include <algorithm>
+
 namespace {
 const QString kActiveCode = QStringLiteral("active");
 const QString kPassiveCode = QStringLiteral("passive");
@@ -53,4 +55,18 @@ QString EncryptionModeCode(EncryptionMode mode)
         break;
     }
     return kNoneCode;
+}
+
+int ReadConnectionCount(const QString& stored)
+{
+    bool number = false;
+    const int count = stored.trimmed().toInt(&number);
+    if (!number || count < kFewestConnections || count > kMostConnections)
+        return kFewestConnections;
+    return count;
+}
+
+QString ConnectionCountCode(int connections)
+{
+    return QString::number(std::clamp(connections, kFewestConnections, kMostConnections));
 }

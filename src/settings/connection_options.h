@@ -30,6 +30,16 @@ QString DataConnectionModeCode(DataConnectionMode mode);
 EncryptionMode ReadEncryptionMode(const QString& stored);
 QString EncryptionModeCode(EncryptionMode mode);
 
+// How many connections a session sends files over at once: one, as a plain FTP client does, up to eight.
+inline constexpr int kFewestConnections = 1;
+inline constexpr int kMostConnections = 8;
+
+// Stored as the decimal count; anything that is not a count from 1 to 8 (a missing key included) reads
+// as 1.
+int ReadConnectionCount(const QString& stored);
+QString ConnectionCountCode(int connections);
+
 // What a profile made with Add starts with.
 inline constexpr DataConnectionMode kNewProfileDataConnection = DataConnectionMode::Auto;
 inline constexpr EncryptionMode kNewProfileEncryption = EncryptionMode::WhenOffered;
+inline constexpr int kNewProfileConnections = 3;

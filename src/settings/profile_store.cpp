@@ -46,6 +46,7 @@ ProfileReading ProfileStore::Load(const QString& description) const
         = ReadDataConnectionMode(store.GetValue(description, kDataConnectionKey, kDataConnectionDefault));
     profile.encryption = ReadEncryptionMode(store.GetValue(description, kEncryptionKey, kEncryptionDefault));
     profile.trustedCertificate = store.GetValue(description, kTrustedCertificateKey, kTrustedCertificateDefault);
+    profile.connections = ReadConnectionCount(store.GetValue(description, kConnectionsKey, kConnectionsDefault));
 
     ProfileOrigin& origin = reading.origin;
     origin.description = description;
@@ -90,7 +91,8 @@ ProfileSaving ProfileStore::Save(const ServerProfile& profile, ProfileOrigin* or
         .Save(description, kStartdirKey, profile.startdir)
         .Save(description, kBinarycheckKey, TransferModeCode(profile.transferMode))
         .Save(description, kDataConnectionKey, DataConnectionModeCode(profile.dataConnection))
-        .Save(description, kEncryptionKey, EncryptionModeCode(profile.encryption));
+        .Save(description, kEncryptionKey, EncryptionModeCode(profile.encryption))
+        .Save(description, kConnectionsKey, ConnectionCountCode(profile.connections));
     if (origin->trustEdited || description != origin->description) {
         if (profile.trustedCertificate.isEmpty())
             changes.DeleteKey(description, kTrustedCertificateKey);

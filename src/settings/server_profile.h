@@ -19,4 +19,5 @@ struct ServerProfile
     DataConnectionMode dataConnection = DataConnectionMode::Auto;
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate; // SHA-256 fingerprint, or empty
+    int connections = kFewestConnections; // files sent at once
 };

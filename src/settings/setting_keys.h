@@ -45,3 +45,6 @@ inline const QString kEncryptionKey = QStringLiteral("encryption");
 inline const QString kEncryptionDefault = QStringLiteral("none");
 inline const QString kTrustedCertificateKey = QStringLiteral("trusted certificate");
 inline const QString kTrustedCertificateDefault = QString();
+// How many files the profile's sessions send at once, each over a connection of its own ("1" to "8").
+inline const QString kConnectionsKey = QStringLiteral("connections");
+inline const QString kConnectionsDefault = QStringLiteral("1");

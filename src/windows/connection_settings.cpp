@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +114,23 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     CertificateLine->setVisible(!trustedCertificate.isEmpty());
     layout->addWidget(encryptionFrame);
 
+    QVBoxLayout* transfersLayout = nullptr;
+    QGroupBox* transfersFrame
+        = MakeChoiceFrame(this, "TransfersFrame", QStringLiteral("Simultaneous transfers"), &transfersLayout);
+    auto* transfersLine = new QHBoxLayout;
+    SimultaneousTransfers = new QSpinBox(transfersFrame);
+    SimultaneousTransfers->setObjectName(QStringLiteral("SimultaneousTransfers"));
+    SimultaneousTransfers->setRange(kFewestConnections, kMostConnections);
+    SimultaneousTransfers->setValue(std::clamp(current.connections, kFewestConnections, kMostConnections));
+    auto* transfersNote
+        = new QLabel(QStringLiteral("Files sent at once, each over a connection of its own."), transfersFrame);
+    transfersNote->setObjectName(QStringLiteral("SimultaneousTransfersNote"));
+    transfersNote->setBuddy(SimultaneousTransfers);
+    transfersLine->addWidget(SimultaneousTransfers);
+    transfersLine->addWidget(transfersNote, 1);
+    transfersLayout->addLayout(transfersLine);
+    layout->addWidget(transfersFrame);
+
     auto* buttons = new QDialogButtonBox(this);
     OkButton = buttons->addButton(QDialogButtonBox::Ok);
     OkButton->setObjectName(QStringLiteral("OkButton"));
@@ -179,6 +198,7 @@ ConnectionChoices ConnectionSettings::Choices() const
     else
         choices.encryption = EncryptionMode::None;
     choices.trustedCertificate = trustedCertificate;
+    choices.connections = SimultaneousTransfers->value();
     return choices;
 }
 

@@ -8,6 +8,7 @@
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QWidget;
 
 // A profile's connection settings as the editor holds them (its working copy).
@@ -17,11 +18,13 @@ struct ConnectionChoices
     EncryptionMode encryption = EncryptionMode::None;
     // SHA-256 fingerprint of the certificate trusted for the profile; empty: none.
     QString trustedCertificate;
+    // Simultaneous transfers: how many files a session sends at once.
+    int connections = kFewestConnections;
 };
 
 // The modal "Connection Settings" window of a profile: how data connections are made, whether the session
-// is encrypted, and the certificate trusted for it. It only edits the choices it was given; whoever opened
-// it takes them when OK was pressed.
+// is encrypted, the certificate trusted for it, and how many files it sends at once. It only edits the choices it was
+// given; whoever opened it takes them when OK was pressed.
 class ConnectionSettings : public QDialog
 {
     Q_OBJECT
@@ -43,6 +46,7 @@ public:
     // The fingerprint, on two lines.
     QLabel* TrustedCertificate = nullptr;
     QPushButton* ForgetCertificate = nullptr;
+    QSpinBox* SimultaneousTransfers = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 

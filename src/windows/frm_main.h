@@ -73,6 +73,7 @@ public:
     DataConnectionMode DataConnection() const override;
     EncryptionMode Encryption() const override;
     QString TrustedCertificate() const override;
+    int Connections() const override;
     bool TrustCertificate(const QString& fingerprint) override;
     bool StoreNoEncryption() override;
 
@@ -148,6 +149,7 @@ private:
     DataConnectionMode dataConnection = DataConnectionMode::Auto;
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate;
+    int connections = kFewestConnections;
     // What the editor's working copy was loaded from; editing the password box or the trusted certificate
     // is marked here, and decides what Save writes beyond the fields.
     ProfileOrigin loaded;

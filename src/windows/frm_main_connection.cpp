@@ -6,10 +6,11 @@
 
 void frmMain::OnConnectionButtonClick()
 {
-    ConnectionChoices choices{dataConnection, encryption, trustedCertificate};
+    ConnectionChoices choices{dataConnection, encryption, trustedCertificate, connections};
     if (EditConnectionSettings(this, &choices)) {
         dataConnection = choices.dataConnection;
         encryption = choices.encryption;
+        connections = choices.connections;
         if (choices.trustedCertificate != trustedCertificate) {
             trustedCertificate = choices.trustedCertificate;
             loaded.trustEdited = true;

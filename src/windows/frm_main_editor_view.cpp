@@ -66,6 +66,11 @@ QString frmMain::TrustedCertificate() const
     return trustedCertificate;
 }
 
+int frmMain::Connections() const
+{
+    return connections;
+}
+
 // Trust is kept at once for a saved profile: the user decided it in the middle of a session and should not
 // be asked again because Save was not pressed afterwards.
 bool frmMain::TrustCertificate(const QString& fingerprint)

@@ -110,6 +110,7 @@ void frmMain::LoadServerProfile(const QString& description)
     dataConnection = profile.dataConnection;
     encryption = profile.encryption;
     trustedCertificate = profile.trustedCertificate;
+    connections = profile.connections;
     // After the password box is filled, which by itself would mark it edited.
     loaded = reading.origin;
     loadMessage.clear();
@@ -139,6 +140,7 @@ ServerProfile frmMain::EditorProfile(const QString& description) const
     profile.dataConnection = dataConnection;
     profile.encryption = encryption;
     profile.trustedCertificate = trustedCertificate;
+    profile.connections = connections;
     return profile;
 }
 
@@ -174,6 +176,7 @@ void frmMain::ClearEditorFields()
     dataConnection = ReadDataConnectionMode(kDataConnectionDefault);
     encryption = ReadEncryptionMode(kEncryptionDefault);
     trustedCertificate = kTrustedCertificateDefault;
+    connections = ReadConnectionCount(kConnectionsDefault);
     loaded.trustEdited = false;
     loaded.description.clear();
 }
@@ -221,6 +224,7 @@ void frmMain::OnAddClick()
         loaded.writePassword = true;
         dataConnection = kNewProfileDataConnection;
         encryption = kNewProfileEncryption;
+        connections = kNewProfileConnections;
         trustedCertificate.clear();
         loaded.trustEdited = true;
         if (SaveServerProfile(text).result == ProfileSaveResult::NotWritten) {

@@ -113,6 +113,7 @@ void FTPStatus::Load()
     CurrentFile->setText(QStringLiteral("None"));
     BytesNow->setText(QStringLiteral("0 Bytes"));
     Overall->clear();
+    connections_ = 1;
 
     std::unique_ptr<CProgressBar>& bar = ProcessProgressBar();
     if (!bar)
@@ -187,7 +188,10 @@ void FTPStatus::ShowOverall(FrameGate::Clock::time_point now)
         return;
     overallChanged_ = false;
     overallRate_.Add(now, overall_.bytesDone);
-    Overall->setText(OverallProgressText(overall_, overallRate_.BytesPerSecond()));
+    QString text = OverallProgressText(overall_, overallRate_.BytesPerSecond());
+    if (connections_ > 1)
+        text += QStringLiteral(" \u00b7 %1 connections").arg(connections_);
+    Overall->setText(text);
     if (overallRunning_)
         overallRefresh_.start(kOverallRefresh);
 }
@@ -329,6 +333,14 @@ void FTPStatus::ShowOverallTotal(const QString& text)
     Overall->setText(text);
 }
 
+void FTPStatus::SetConnectionCount(int connections)
+{
+    if (connections == connections_)
+        return;
+    connections_ = connections;
+    overallChanged_ = true;
+}
+
 // Runs while the session waits (between two blocks, or inside a blocking socket operation). It must not
 // throw: it does its steps, marks the session abandoned, and the wait throws once it is back in the
 // session's own flow.
@@ -337,9 +349,15 @@ void FTPStatus::OnAbortClick()
     if (QWidget* mainWindow = SessionMainWindow())
         mainWindow->setEnabled(true);
     Status->setText(QStringLiteral("Aborting transfer"));
-    if (session_)
+    QString message = QStringLiteral("The file transfer was aborted.");
+    if (session_) {
         session_->AbortConnections();
-    FinishAbort(QStringLiteral("The file transfer was aborted."));
+        // A session that sent over several connections had several files on the wire.
+        const QStringList partial = session_->FilesLeftPartial();
+        if (!partial.isEmpty())
+            message += QStringLiteral("\r\n\r\nLeft partial on the server:\r\n") + partial.join(QStringLiteral("\r\n"));
+    }
+    FinishAbort(message);
 }
 
 void FTPStatus::FinishAbort(const QString& message)

@@ -77,6 +77,8 @@ public:
     void SetOverallProgress(const OverallProgress& progress);
     // The session's end: the line shows what it sent as a whole, in place of the running figures.
     void ShowOverallTotal(const QString& text);
+    // How many connections the session sends over: from two on, the overall line says so.
+    void SetConnectionCount(int connections);
 
     // The texts last given to BytesNow and to the caption; the controls show them within a frame.
     const QString& BytesNowText() const { return bytesNowText_.Text(); }
@@ -117,6 +119,7 @@ private:
     PacedText bytesNowText_;
     PacedText captionText_;
     OverallProgress overall_;
+    int connections_ = 1;
     bool overallChanged_ = false;
     bool overallRunning_ = false; // from the first block until the session's Close is enabled
     TransferRate overallRate_;

@@ -4,6 +4,7 @@
 #include "ftp/connect_countdown.h"
 #include "ftp/upload_texts.h"
 #include "platform/process_state.h"
+#include "text/progress_text.h"
 #include "windows/ftp_status.h"
 
 #include <QApplication>
@@ -205,6 +206,9 @@ void SessionWindowController::SessionStarted()
 {
     Post([this] {
         sendingName_.clear();
+        severalConnections_ = false;
+        onTheWire_.clear();
+        severalOverall_ = OverallProgress();
         windows_.SetMainWindowBusyPointer(true);
         windows_.MinimiseMainWindow();
         windows_.ShowStatusWindow();
@@ -265,15 +269,9 @@ void SessionWindowController::FileStarted(const FileStart& file)
     Post([this, file] { ShowFileStart(file); });
 }
 
-void SessionWindowController::FileSending()
+void SessionWindowController::FileSending(int connection)
 {
-    Post([this] {
-        if (FTPStatus* status = Status()) {
-            status->SetCurrentFile(sendingName_);
-            status->SetStatus(QStringLiteral("Uploading File"));
-            status->Repaint();
-        }
-    });
+    Post([this, connection] { ShowFileSending(connection); });
 }
 
 void SessionWindowController::FileProgressed(const FileProgress& progress)
@@ -317,9 +315,35 @@ void SessionWindowController::SessionTornDown(const SessionTearDown& tearDown)
 void SessionWindowController::ShowProgress(const FileProgress& progress)
 {
     progressShown_[progress.connection].Mark(FrameGate::Clock::now());
+    severalConnections_ = severalConnections_ || progress.connections > 1;
     FTPStatus* status = Status();
     if (!status)
         return;
+    if (severalConnections_) {
+        const auto file = std::find_if(onTheWire_.begin(), onTheWire_.end(), [&](const FileOnTheWire& wire) {
+            return wire.start.connection == progress.connection;
+        });
+        if (file != onTheWire_.end())
+            file->progress = progress;
+        // The connections' progress comes in any order: the session's counts only grow.
+        OverallProgress& overall = severalOverall_;
+        overall.fileNumber = std::max(overall.fileNumber, progress.overall.fileNumber);
+        overall.bytesDone = std::max(overall.bytesDone, progress.overall.bytesDone);
+        overall.fileCount = progress.overall.fileCount;
+        overall.bytesTotal = progress.overall.bytesTotal;
+        status->SetOverallProgress(overall);
+        status->SetConnectionCount(progress.connections);
+        // Minimised, the caption counts the files started and the share of all bytes sent.
+        status->SetCaption(status->IsMinimized() ? FileCaptionText(overall.fileNumber, overall.fileCount,
+                                                                   PercentOf(overall.bytesDone, overall.bytesTotal))
+                                                 : progress.caption);
+        if (file == onTheWire_.end() || file + 1 != onTheWire_.end())
+            return;
+        status->SetBarValue(progress.sentBytes);
+        status->RefreshBar();
+        status->SetBytesNow(progress.bytesNowText);
+        return;
+    }
     status->SetOverallProgress(progress.overall);
     status->SetBarValue(progress.sentBytes);
     status->RefreshBar();
@@ -330,6 +354,11 @@ void SessionWindowController::ShowProgress(const FileProgress& progress)
 void SessionWindowController::ShowFileStart(const FileStart& file)
 {
     sendingName_ = file.remoteName;
+    severalConnections_ = severalConnections_ || file.connections > 1;
+    if (severalConnections_) {
+        std::erase_if(onTheWire_, [&](const FileOnTheWire& wire) { return wire.start.connection == file.connection; });
+        onTheWire_.push_back({file, std::nullopt, false});
+    }
     FTPStatus* status = Status();
     if (!status)
         return;
@@ -344,10 +373,65 @@ void SessionWindowController::ShowFileStart(const FileStart& file)
     status->Repaint();
 }
 
+void SessionWindowController::ShowFileSending(int connection)
+{
+    if (severalConnections_) {
+        const auto file = std::find_if(onTheWire_.begin(), onTheWire_.end(),
+                                       [&](const FileOnTheWire& wire) { return wire.start.connection == connection; });
+        if (file == onTheWire_.end())
+            return;
+        file->sending = true;
+        // An older file's step does not take the window from the newest.
+        if (file + 1 != onTheWire_.end())
+            return;
+        sendingName_ = file->start.remoteName;
+    }
+    if (FTPStatus* status = Status()) {
+        status->SetCurrentFile(sendingName_);
+        status->SetStatus(QStringLiteral("Uploading File"));
+        status->Repaint();
+    }
+}
+
+void SessionWindowController::ShowNewestFile()
+{
+    FTPStatus* status = Status();
+    if (onTheWire_.empty() || !status)
+        return;
+    const FileOnTheWire& newest = onTheWire_.back();
+    sendingName_ = newest.start.remoteName;
+    status->SetBarMin(0);
+    status->SetBarMax(newest.start.bytes + 1);
+    status->SetBarValue(newest.progress ? newest.progress->sentBytes : 1);
+    status->RefreshBar();
+    if (newest.sending)
+        status->SetCurrentFile(sendingName_);
+    if (newest.progress)
+        status->SetBytesNow(newest.progress->bytesNowText);
+}
+
 void SessionWindowController::ShowFileEnd(const FileEnd& file)
 {
     if (!file.noteEnding.isEmpty())
         AppendFileNote(record_, file.localPath, file.noteEnding);
+    if (severalConnections_) {
+        const auto ended = std::find_if(onTheWire_.begin(), onTheWire_.end(), [&](const FileOnTheWire& wire) {
+            return wire.start.connection == file.connection;
+        });
+        if (ended == onTheWire_.end())
+            return;
+        const bool shown = ended + 1 == onTheWire_.end();
+        onTheWire_.erase(ended);
+        if (!shown)
+            return;
+        FTPStatus* status = Status();
+        if (file.stored && status) {
+            status->SetBarValue(status->BarMax());
+            status->RefreshBar();
+        }
+        ShowNewestFile();
+        return;
+    }
     if (!file.stored)
         return;
     if (FTPStatus* status = Status()) {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 // The windows' side of a session: takes the engine's notifications and questions from any thread and
 // applies them on the user-interface thread (the thread it was made on) to the status, log and error
@@ -61,7 +63,7 @@ public:
     void LogLine(const QString& text) override;
     void EntryNoted(const QString& localPath, const QString& noteEnding) override;
     void FileStarted(const FileStart& file) override;
-    void FileSending() override;
+    void FileSending(int connection) override;
     void FileProgressed(const FileProgress& progress) override;
     void FileEnded(const FileEnd& file) override;
     void ProfileChosen(const ProfileChoice& choice) override;
@@ -92,7 +94,11 @@ private:
 
     void ShowProgress(const FileProgress& progress);
     void ShowFileStart(const FileStart& file);
+    void ShowFileSending(int connection);
     void ShowFileEnd(const FileEnd& file);
+    // Several connections: the newest file still on the wire takes the current file, the bar and the
+    // byte count, as it stood at its last progress.
+    void ShowNewestFile();
     void ShowSummary(const SessionSummary& summary);
     void ShowTearDown(const SessionTearDown& tearDown);
     void StoreProfileChoice(const ProfileChoice& choice);
@@ -111,6 +117,16 @@ private:
     FrameGate lastDrain_;
     QTimer frameTimer_;
     QString sendingName_;
+    // A session that sends over several connections shows the newest of the files they send.
+    struct FileOnTheWire
+    {
+        FileStart start;
+        std::optional<FileProgress> progress;
+        bool sending = false;
+    };
+    bool severalConnections_ = false;
+    std::vector<FileOnTheWire> onTheWire_; // oldest first
+    OverallProgress severalOverall_;
     SessionRecord record_;
     FormSessionWindows windows_;
 };

@@ -41,7 +41,7 @@ public:
     void LogLine(const QString& text) override { log.AppendLogLine(text); }
     void EntryNoted(const QString& localPath, const QString& noteEnding) override;
     void FileStarted(const FileStart& /*file*/) override { }
-    void FileSending() override { }
+    void FileSending(int /*connection*/) override { }
     void FileProgressed(const FileProgress& /*progress*/) override { }
     void FileEnded(const FileEnd& file) override;
     void ProfileChosen(const ProfileChoice& /*choice*/) override { }

@@ -68,7 +68,7 @@ void RecordingSessionEvents::FileStarted(const FileStart& file)
     ++repaints;
 }
 
-void RecordingSessionEvents::FileSending()
+void RecordingSessionEvents::FileSending(int /*connection*/)
 {
     currentFiles << sendingName;
     statuses << QStringLiteral("Uploading File");

@@ -21,7 +21,7 @@ public:
     void LogLine(const QString& text) override { seen << QStringLiteral("log ") + text; }
     void EntryNoted(const QString& localPath, const QString&) override { seen << QStringLiteral("note ") + localPath; }
     void FileStarted(const FileStart& file) override { seen << QStringLiteral("file ") + file.remoteName; }
-    void FileSending() override { seen << QStringLiteral("sending"); }
+    void FileSending(int /*connection*/) override { seen << QStringLiteral("sending"); }
     void FileProgressed(const FileProgress& progress) override
     {
         seen << QStringLiteral("progress ") + QString::number(progress.sentBytes);
@@ -89,7 +89,7 @@ TEST(ProgressPoster, SendsTheKeptProgressBeforeEveryOtherNotification)
              e.FileStarted({QStringLiteral("b"), 1});
          },
          QStringLiteral("file b")},
-        {[](SessionEvents& e) { e.FileSending(); }, QStringLiteral("sending")},
+        {[](SessionEvents& e) { e.FileSending(0); }, QStringLiteral("sending")},
         {[](SessionEvents& e) {
              e.FileEnded({QStringLiteral("c"), false, {}});
          },

@@ -120,6 +120,8 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--tls-required");
     if (!options.tlsDataCertificate.isEmpty())
         arguments << QStringLiteral("--tls-data") << options.tlsDataCertificate;
+    if (options.maxConnectionsPerAddress > 0)
+        arguments << QStringLiteral("--max-cons-per-ip") << QString::number(options.maxConnectionsPerAddress);
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

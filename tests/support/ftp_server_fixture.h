@@ -90,6 +90,8 @@ struct FtpServerOptions
     bool tlsRequired = false;
     // With a certificate: a PEM file with the certificate and key that data connections offer instead.
     QString tlsDataCertificate;
+    // More control connections than this from one address are greeted with 421 and closed (0: no limit).
+    int maxConnectionsPerAddress = 0;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -207,6 +209,11 @@ struct FtpServerOptions
     FtpServerOptions& DelayClosingReply(double seconds)
     {
         closingReplyDelaySeconds = seconds;
+        return *this;
+    }
+    FtpServerOptions& LimitConnectionsPerAddress(int connections)
+    {
+        maxConnectionsPerAddress = connections;
         return *this;
     }
     FtpServerOptions& Trickle()

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -487,4 +488,66 @@ TEST_F(ConnectionSettingsTest, ACloseRequestWhileTheWindowIsOpenEndsTheProgramAn
     EXPECT_EQ(Session().Encryption(), EncryptionMode::None);
     for (const QString& key : {kDataConnectionKey, kEncryptionKey, kTrustedCertificateKey})
         EXPECT_EQ(Stored(kAlpha.description, key), kMissing) << key.toStdString();
+}
+
+TEST_F(ConnectionSettingsTest, SimultaneousTransfersAreReadShownAndStored)
+{
+    struct Case
+    {
+        const char* name;
+        QString stored; // kMissing: not stored
+        int read;
+        int chosen; // set in the window, then saved
+    };
+    const Case cases[] = {
+        {"stored before the setting existed", kMissing, 1, 4},
+        {"three", QStringLiteral("3"), 3, 1},
+        {"the most", QStringLiteral("8"), 8, 2},
+        {"too many", QStringLiteral("9"), 1, 8},
+        {"none", QStringLiteral("0"), 1, 3},
+        {"not a count", QStringLiteral("many"), 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteSection(kAlpha.description);
+        StoreProfile(kAlpha);
+        if (c.stored != kMissing)
+            store.SaveValue(kAlpha.description, kConnectionsKey, c.stored);
+        frmMain& w = Start();
+        const QString before = Snapshot();
+        EXPECT_EQ(Session().Connections(), c.read);
+        OpenConnectionSettings(w, [&](ConnectionSettings& dialog) {
+            EXPECT_EQ(dialog.SimultaneousTransfers->value(), c.read);
+            EXPECT_EQ(dialog.SimultaneousTransfers->minimum(), 1);
+            EXPECT_EQ(dialog.SimultaneousTransfers->maximum(), 8);
+            dialog.SimultaneousTransfers->setValue(c.chosen);
+            dialog.OkButton->click();
+        });
+        // The working copy has it at once; the store only after Save.
+        EXPECT_EQ(Session().Connections(), c.chosen);
+        EXPECT_EQ(Snapshot(), before);
+        Click(w.save_button);
+        CloseMessage();
+        EXPECT_EQ(Stored(kAlpha.description, kConnectionsKey), QString::number(c.chosen));
+        window.reset();
+        Start();
+        EXPECT_EQ(Session().Connections(), c.chosen);
+        window.reset();
+    }
+}
+
+TEST_F(ConnectionSettingsTest, AddGivesANewProfileThreeSimultaneousTransfers)
+{
+    frmMain& w = Start();
+    {
+        DialogAnswerer answers;
+        answers.Type(QStringLiteral("Home"));
+        Click(w.add_button);
+    }
+    EXPECT_EQ(Session().Connections(), 3);
+    EXPECT_EQ(Stored(QStringLiteral("Home"), kConnectionsKey), QStringLiteral("3"));
+    OpenConnectionSettings(w, [](ConnectionSettings& dialog) {
+        EXPECT_EQ(dialog.SimultaneousTransfers->value(), 3);
+        dialog.CancelButton->click();
+    });
 }

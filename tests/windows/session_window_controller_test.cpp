@@ -64,7 +64,7 @@ TEST(SessionWindowController, ShowsAWorkersSessionInTheStatusAndLogWindows)
         events.StatusChanged(QStringLiteral("Logging In To Server"), StatusPaint::AtNextFrame);
         events.LoginEnded();
         events.FileStarted({QStringLiteral("a.txt"), 9000});
-        events.FileSending();
+        events.FileSending(0);
         events.FileProgressed(ProgressOf(QStringLiteral("a.txt"), 4096, 9000));
         events.FileProgressed(ProgressOf(QStringLiteral("a.txt"), 9000, 9000));
     });
@@ -170,7 +170,7 @@ TEST(SessionWindowController, ABurstOfProgressShowsEachFilesNewestCountBeforeIts
             for (int file = 1; file <= kFiles; ++file) {
                 const QString name = QStringLiteral("f") + QString::number(file);
                 events.FileStarted({name, kBlocks});
-                events.FileSending();
+                events.FileSending(0);
                 for (qint64 block = 1; block <= kBlocks; ++block)
                     events.FileProgressed(ProgressOf(name, block, kBlocks));
                 events.FileEnded({name, true, QStringLiteral(" ended")});
@@ -487,4 +487,66 @@ TEST(SessionWindowController, ANewSessionStartsItsLogAfterWhatTheLastOneSent)
         events.LogLine(QStringLiteral("Connecting To 127.0.0.1..."));
     });
     EXPECT_EQ(controller.SessionLog(), QStringLiteral("\r\nConnecting To 127.0.0.1..."));
+}
+
+namespace {
+
+FileProgress ProgressOn(int connection, const QString& file, qint64 sent, qint64 size, OverallProgress overall)
+{
+    FileProgress progress = ProgressOf(file, sent, size);
+    progress.connection = connection;
+    progress.connections = 3;
+    progress.overall = overall;
+    return progress;
+}
+
+} // namespace
+
+// Three connections send at once: the window shows the newest file still being sent, goes back to the
+// one before it when that ends, counts every connection's bytes and says how many connections send.
+TEST(SessionWindowController, SeveralConnectionsShowTheNewestFileStillBeingSent)
+{
+    auto mainWindow = ShowMainWindow();
+    SessionWindowController controller;
+    SendFromWorker(controller, [](SessionEvents& events) {
+        events.SessionStarted();
+        events.FileStarted({QStringLiteral("a.bin"), 9000, 0, 3});
+        events.FileSending(0);
+        events.FileProgressed(ProgressOn(0, QStringLiteral("a.bin"), 4096, 9000, {1, 40, 4096, 100000}));
+        events.FileStarted({QStringLiteral("b.bin"), 5000, 1, 3});
+        events.FileSending(1);
+        events.FileProgressed(ProgressOn(1, QStringLiteral("b.bin"), 2048, 5000, {2, 40, 6144, 100000}));
+        // The older file goes on, out of sight but counted.
+        events.FileProgressed(ProgressOn(0, QStringLiteral("a.bin"), 8192, 9000, {2, 40, 10240, 100000}));
+    });
+    FTPStatus* status = LoadedStatusWindow();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->CurrentFile->text(), QStringLiteral("b.bin"));
+    EXPECT_EQ(status->pBar->Max(), 5001);
+    EXPECT_EQ(status->pBar->Value(), 2048);
+    EXPECT_EQ(status->BytesNowText(), QStringLiteral("b.bin: 2048 of 5000"));
+    // Built at the window's frames, from the largest counts any connection gave.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QString overall = status->Overall->text();
+        return overall.startsWith(QStringLiteral("File 2 of 40 \u00b7 10.2 kB of 100.0 kB"))
+            && overall.endsWith(QStringLiteral(" \u00b7 3 connections"));
+    })) << status->Overall->text().toStdString();
+
+    SendFromWorker(controller, [](SessionEvents& events) {
+        events.FileEnded({QStringLiteral("/here/b.bin"), true, QString(), 1});
+    });
+    EXPECT_EQ(status->CurrentFile->text(), QStringLiteral("a.bin"));
+    EXPECT_EQ(status->pBar->Max(), 9001);
+    EXPECT_EQ(status->pBar->Value(), 8192);
+    EXPECT_EQ(status->BytesNowText(), QStringLiteral("a.bin: 8192 of 9000"));
+
+    // Minimised, the caption counts the files started and the share of every byte queued.
+    status->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->IsMinimized(); }));
+    SendFromWorker(controller, [](SessionEvents& events) {
+        events.FileStarted({QStringLiteral("c.bin"), 7000, 2, 3});
+        events.FileProgressed(ProgressOn(2, QStringLiteral("c.bin"), 4096, 7000, {3, 40, 30000, 100000}));
+    });
+    EXPECT_EQ(status->CaptionText(), QStringLiteral("File 3 of 40 (30%)"));
+    EXPECT_EQ(status->pBar->Max(), 7001);
 }

@@ -1,0 +1,124 @@
+#include "engine/connection_events.h"
+
+#include "engine/connection_group.h"
+
+ConnectionEvents::ConnectionEvents(SessionEvents& windows)
+    : windows(windows)
+{
+}
+
+void ConnectionEvents::JoinGroup(ConnectionGroup& joined, int number)
+{
+    group = &joined;
+    connection = number;
+}
+
+int ConnectionEvents::Count() const
+{
+    return group ? group->Connections() : 1;
+}
+
+void ConnectionEvents::SessionStarted()
+{
+    if (!quiet)
+        windows.SessionStarted();
+}
+
+void ConnectionEvents::ConnectStarted()
+{
+    if (!quiet)
+        windows.ConnectStarted();
+}
+
+void ConnectionEvents::ConnectCountdown(int secondsLeft)
+{
+    if (!quiet)
+        windows.ConnectCountdown(secondsLeft);
+}
+
+void ConnectionEvents::LoginEnded()
+{
+    if (!quiet)
+        windows.LoginEnded();
+}
+
+void ConnectionEvents::StatusChanged(const QString& text, StatusPaint paint)
+{
+    if (!quiet)
+        windows.StatusChanged(text, paint);
+}
+
+void ConnectionEvents::LogLine(const QString& text)
+{
+    windows.LogLine(text);
+}
+
+void ConnectionEvents::EntryNoted(const QString& localPath, const QString& noteEnding)
+{
+    windows.EntryNoted(localPath, noteEnding);
+}
+
+void ConnectionEvents::FileStarted(const FileStart& started)
+{
+    quiet = false;
+    if (!group) {
+        windows.FileStarted(started);
+        return;
+    }
+    FileStart stamped = started;
+    stamped.connection = connection;
+    stamped.connections = Count();
+    windows.FileStarted(stamped);
+}
+
+void ConnectionEvents::FileSending(int /*connection*/)
+{
+    if (group)
+        group->Sending(connection, file);
+    windows.FileSending(connection);
+}
+
+void ConnectionEvents::FileProgressed(const FileProgress& progress)
+{
+    if (!group) {
+        windows.FileProgressed(progress);
+        return;
+    }
+    FileProgress stamped = progress;
+    stamped.connection = connection;
+    stamped.connections = Count();
+    windows.FileProgressed(stamped);
+}
+
+void ConnectionEvents::FileEnded(const FileEnd& ended)
+{
+    if (!group) {
+        windows.FileEnded(ended);
+        return;
+    }
+    group->Sent(connection);
+    FileEnd stamped = ended;
+    stamped.connection = connection;
+    windows.FileEnded(stamped);
+}
+
+void ConnectionEvents::ProfileChosen(const ProfileChoice& choice)
+{
+    windows.ProfileChosen(choice);
+}
+
+void ConnectionEvents::SessionStopped()
+{
+    if (!quiet)
+        windows.SessionStopped();
+}
+
+void ConnectionEvents::SessionSummarised(const SessionSummary& summary)
+{
+    windows.SessionSummarised(summary);
+}
+
+void ConnectionEvents::SessionTornDown(const SessionTearDown& tearDown)
+{
+    windows.SessionTornDown(tearDown);
+}
