@@ -11,6 +11,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -183,6 +184,8 @@ TEST_F(ConnectToServerTest, TheConnectionSupportLoadedAheadLeavesNoThreadBehindA
 {
     FtpServerFixture server;
     ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    // A sanitizer starts a thread of its own at the process's first thread start: not the load's.
+    std::thread([] {}).join();
     const int threadsBefore = ThreadsOfThisProcess();
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);
