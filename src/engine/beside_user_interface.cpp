@@ -25,6 +25,13 @@ void RunBesideUserInterface(const std::function<void()>& step)
         finished = true;
         WakeWaits(&finished);
     }));
+    // The thread's end is taken from its last store too, not from the join alone, whose lock the thread
+    // sanitizer cannot see: what the step wrote is then this thread's to read, and its flag to drop.
+    const auto join = [&] {
+        worker->wait();
+        while (!finished.load())
+            QThread::yieldCurrentThread();
+    };
     worker->setObjectName(QStringLiteral("Drop step"));
     worker->start();
     try {
@@ -35,10 +42,10 @@ void RunBesideUserInterface(const std::function<void()>& step)
         }
     } catch (const SessionUnwind&) {
         abandoned = true;
-        worker->wait();
+        join();
         throw;
     }
-    worker->wait();
+    join();
     if (failure)
         std::rethrow_exception(failure);
 }
