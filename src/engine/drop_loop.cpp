@@ -1,5 +1,6 @@
 #include "engine/drop_loop.h"
 
+#include "engine/beside_user_interface.h"
 #include "engine/session.h"
 #include "engine/session_gate.h"
 #include "engine/take_drop.h"
@@ -41,7 +42,10 @@ Session& StartNewSession(DropLoopWindows& windows, KeptSession& kept)
             windows.CloseErrorWindow();
             Session& session = StartNewSession(windows, kept);
             windows.FocusMainWindow();
-            const UploadList uploadList = TakeDrop(session.Record(), session.Target().Events(), droppedPaths);
+            UploadList uploadList;
+            // A tree of many thousand entries takes a while to list: beside the windows, which stay live.
+            RunBesideUserInterface(
+                [&] { uploadList = TakeDrop(session.Record(), session.Target().Events(), droppedPaths); });
             // The user has just dropped onto the main window, and the error window answers there.
             if (uploadList.IsEmpty())
                 session.Target().TearDown({QStringLiteral("No files dragged to transfer!"), false});

@@ -20,7 +20,8 @@ public:
     // title "Confirm This Upload...", the prompt as plain text, Yes and No and the question icon, and a
     // "Show Details…" button that shows the details (the upload's plan, plain text) below the prompt.
     // Empty details leave the button out. True for Yes. An exit asked for while the box is open closes
-    // it; the answer is then not Yes.
+    // it, and one asked for while long details go into it ends it before it opens; the answer is then
+    // not Yes.
     virtual bool ConfirmUpload(const QString& prompt, const QString& details) = 0;
 };
 

@@ -2,14 +2,17 @@
 
 #include "ftp/upload_texts.h"
 #include "platform/event_processing.h"
+#include "platform/unwind.h"
 #include "session/session_events.h"
 #include "session/session_record.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QThread>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -114,6 +117,17 @@ bool NamesAnEntry(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+// Between two names. On the user-interface thread the windows stay live through a long listing; a
+// listing beside it, whose thread has no windows, only looks for its abort.
+void BetweenNames()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->thread() == QThread::currentThread())
+        ProcessPendingEvents();
+    else
+        ThrowIfUnwindPending();
+}
+
 // A name no path can reach: its note in the log, and the windows told.
 void NoteEntry(SessionRecord& record, SessionEvents& events, const QString& path)
 {
@@ -142,7 +156,7 @@ void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& f
                     ++record.QueuedFolderCount;
                 }
             }
-            ProcessPendingEvents();
+            BetweenNames();
         }
     }
     {
@@ -150,7 +164,7 @@ void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& f
         ListedName listed;
         while (true) {
             const bool more = names.Next(listed);
-            ProcessPendingEvents();
+            BetweenNames();
             if (!more)
                 break;
             if (IsHiddenName(listed.name))
@@ -174,8 +188,8 @@ void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& f
             }
         }
     }
-    ProcessPendingEvents();
+    BetweenNames();
     for (const QString& subfolder : subfolders)
         ExpandFolder(record, events, subfolder);
-    ProcessPendingEvents();
+    BetweenNames();
 }

@@ -22,6 +22,8 @@ struct SessionRecord;
 // whose name is not valid UTF-8 cannot be walked by any path: it gets its note in the session log here
 // (and the windows are told through events), and neither it nor what it holds is listed.
 //
-// Pending events are processed after every name, so the windows stay live during a long listing; an
-// abort or exit requested meanwhile throws SessionUnwind out of here.
+// After every name it lets the windows run: on the user-interface thread it processes pending events,
+// so the windows stay live during a long listing, and an abort or exit requested meanwhile throws
+// SessionUnwind out of here. On another thread (the drop loop lists beside the user-interface thread)
+// it looks at the thread's abandon flag instead, and throws SessionUnwind once it is set.
 void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& folder);

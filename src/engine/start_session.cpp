@@ -1,5 +1,6 @@
 #include "engine/start_session.h"
 
+#include "engine/beside_user_interface.h"
 #include "engine/session.h"
 #include "engine/upload_plan.h"
 #include "engine/upload_prompt.h"
@@ -33,9 +34,11 @@ bool ConfirmSessionStart(Session& session, const UploadList& uploadList)
 
     // While the user reads the box, not after the Yes.
     const ConnectionSupportLoad loading;
-    const bool confirmed
-        = session.StartWindows().ConfirmUpload(UploadPrompt(record.QueuedFileCount, record.QueuedFolderCount, fields),
-                                               UploadPlanText(PlanUpload(uploadList, fields.startdir)));
+    QString planText;
+    // The plan of a drop of many thousand files takes a while: worked out beside the windows.
+    RunBesideUserInterface([&] { planText = UploadPlanText(PlanUpload(uploadList, fields.startdir)); });
+    const bool confirmed = session.StartWindows().ConfirmUpload(
+        UploadPrompt(record.QueuedFileCount, record.QueuedFolderCount, fields), planText);
     // An exit chosen while the box was open ends here, with nothing shown.
     ThrowIfUnwindPending();
     return confirmed;

@@ -8,7 +8,8 @@ class Session;
 // The step between a drop and its transfer, on the user-interface thread. Reads the profile from the
 // session's config (the editor as it stood when the session started, saved or not) and asks the user to
 // confirm the upload (UploadPrompt), with the plan of the upload list under the start directory as the
-// box's details (UploadPlanText). True on Yes.
+// box's details (UploadPlanText), worked out beside the user-interface thread (RunBesideUserInterface).
+// True on Yes.
 //
 // An empty host (exactly empty) ends the session through teardown with "Please specify a server! You
 // have not defined a server to upload to." before anything is shown.

@@ -2,11 +2,24 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
 constexpr int kDetailLines = 12;
 constexpr int kDetailColumns = 72;
+// About a millisecond of work for the area's document.
+constexpr qsizetype kSliceChars = 64 * 1024;
+
+// Where the slice that begins at from ends: just past the end of a line, so that no character is cut.
+qsizetype SliceEnd(const QString& text, qsizetype from)
+{
+    if (text.size() - from <= kSliceChars)
+        return text.size();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from + kSliceChars);
+    return lineEnd < 0 ? text.size() : lineEnd + 1;
+}
 } // namespace
 
 DetailsMessageBox::DetailsMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
@@ -27,20 +40,48 @@ QString DetailsMessageBox::HideDetailsText()
 
 void DetailsMessageBox::SetDetails(const QString& details)
 {
+    SetDetailsInSlices(details, [] { return true; });
+}
+
+bool DetailsMessageBox::SetDetailsInSlices(const QString& details, const std::function<bool()>& betweenSlices)
+{
     if (details.isEmpty())
-        return;
-    setDetailedText(details);
+        return true;
+    // The area is made and set up while it holds a blank alone: once its wrapping is set, Qt lays out
+    // its whole document even while the details are hidden, which for a plan of many thousand lines
+    // holds the box up for most of a second. A null page size, as a new text area has, leaves that
+    // until the details are shown.
+    setDetailedText(QStringLiteral(" "));
+    auto* area = findChild<QTextEdit*>();
+    if (!area)
+        return true;
     // Paths are read whole on their own lines, scrolled sideways when long; a plan is read by its lines,
     // so the area shows a dozen of them instead of Qt's few, and widens the box while it is open.
-    for (QTextEdit* area : findChildren<QTextEdit*>()) {
-        area->setLineWrapMode(QTextEdit::NoWrap);
-        area->setMinimumWidth(area->fontMetrics().averageCharWidth() * kDetailColumns);
-        area->setFixedHeight(area->fontMetrics().lineSpacing() * kDetailLines + 2 * area->frameWidth()
-                             + area->document()->documentMargin() * 2);
+    area->setLineWrapMode(QTextEdit::NoWrap);
+    area->setMinimumWidth(area->fontMetrics().averageCharWidth() * kDetailColumns);
+    area->setFixedHeight(area->fontMetrics().lineSpacing() * kDetailLines + 2 * area->frameWidth()
+                         + area->document()->documentMargin() * 2);
+    QTextDocument* document = area->document();
+    document->setPageSize(QSizeF(0, 0));
+    // As a text set whole: nothing of it to undo, not modified, shown from its top.
+    const bool undoWas = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    for (qsizetype from = 0; from < details.size();) {
+        if (from > 0 && !betweenSlices())
+            return false;
+        const qsizetype end = SliceEnd(details, from);
+        cursor.insertText(details.sliced(from, end - from));
+        from = end;
     }
+    document->setUndoRedoEnabled(undoWas);
+    document->setModified(false);
+    area->moveCursor(QTextCursor::Start);
     detailsShown = false;
     NameDetailsButton();
     FollowDetailsButton();
+    return true;
 }
 
 void DetailsMessageBox::showEvent(QShowEvent* event)

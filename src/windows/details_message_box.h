@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QMetaObject>
+#include <functional>
 
 // A message box whose details (plain text) are shown and hidden by a button that reads "Show Details…"
 // and, while they are shown, "Hide Details…". Qt's own button reads "Show Details..." with three full
@@ -15,6 +16,11 @@ public:
 
     // Empty details add no button.
     void SetDetails(const QString& details);
+    // The same for details that may be long (a plan of many thousand lines takes tens of milliseconds
+    // to go into the area): they go in a slice of lines at a time, and betweenSlices runs between two
+    // slices, where the caller lets its events run. When it answers false the rest stays out and this
+    // answers false: the box is not to be shown.
+    bool SetDetailsInSlices(const QString& details, const std::function<bool()>& betweenSlices);
 
     static QString ShowDetailsText();
     static QString HideDetailsText();

@@ -1,6 +1,7 @@
 #include "windows/form_session_windows.h"
 
 #include "platform/desktop_notification.h"
+#include "platform/event_processing.h"
 #include "platform/unwind.h"
 #include "windows/certificate_trust_window.h"
 #include "windows/details_message_box.h"
@@ -37,12 +38,18 @@ bool FormSessionWindows::ConfirmUpload(const QString& prompt, const QString& det
                           QMessageBox::Yes | QMessageBox::No, SessionMainWindow());
     // A description or path that looks like markup is shown as typed; the details are plain text always.
     box.setTextFormat(Qt::PlainText);
-    box.SetDetails(WithLineFeeds(details));
-    PrepareFormDialog(&box);
     int answer = QMessageBox::No;
     {
-        // What runs while the box waits are event handlers: they must not unwind through it.
+        // What runs while the box fills and waits are event handlers: they must not unwind through it.
         EventHandlerScope handlers;
+        // The plan of a drop of many thousand files goes in while the windows stay live; an exit asked
+        // for meanwhile ends it before the box opens.
+        if (!box.SetDetailsInSlices(WithLineFeeds(details), [] {
+                ProcessPendingEvents();
+                return !ProgramExitRequested();
+            }))
+            return false;
+        PrepareFormDialog(&box);
         answer = box.exec();
     }
     return answer == QMessageBox::Yes && !ProgramExitRequested();

@@ -2,6 +2,7 @@
 #include "engine/session.h"
 #include "ftp/socket_error.h"
 #include "ftp/tear_down_session.h"
+#include "ftp/upload_texts.h"
 #include "platform/drop_queue.h"
 #include "platform/process_state.h"
 #include "platform/unwind.h"
@@ -9,11 +10,16 @@
 #include "support/temp_tree.h"
 #include "widget_session_windows.h"
 
+#include <QFile>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -151,6 +157,84 @@ TEST_F(DropLoop, ASessionAbandonedWhileItWaitsUnwindsToTheLoop)
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(stepsAfterTheWait, 0);
     ExpectOneDepth(calls);
+}
+
+// Windows whose listing stops at the note of a folder no path can name, until the listing is abandoned:
+// a listing of many thousand entries, as long as the test needs it to be.
+class ListingHeldAtItsNote : public WidgetSessionWindows
+{
+public:
+    void EntryNoted(const QString& localPath, const QString& noteEnding) override
+    {
+        WidgetSessionWindows::EntryNoted(localPath, noteEnding);
+        noted = true;
+        // Bounded, so that a listing which held the windows as well ends the test instead of hanging it.
+        for (int i = 0; i < 20000 && !UnwindRequestedHere(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        abandonedWhileHeld = UnwindRequestedHere();
+    }
+    std::atomic<bool> noted{false};
+    std::atomic<bool> abandonedWhileHeld{false};
+};
+
+// While a dropped folder is listed the windows go on: the user exits, or the session is aborted, from
+// the user-interface thread. The listing ends there, nothing more of the tree is listed, and no session
+// runs for the drop; after an abort the loop takes the next drop, after the exit it returns.
+TEST_F(DropLoop, AnExitOrAnAbortDuringALongListingEndsItThere)
+{
+    const struct
+    {
+        const char* name;
+        void (*mark)();
+        bool exits;
+    } cases[] = {
+        {"exit", [] { MarkProgramExit(); }, true},
+        {"abort", [] { MarkSessionAbandoned(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString top = tree.AddFolder(name);
+        const std::filesystem::path raw(QFile::encodeName(top).toStdString());
+        // Noted in the first pass over top, before any of its subfolders is walked.
+        ASSERT_TRUE(std::filesystem::create_directory(raw / "held\xe9"));
+        for (int i = 0; i < 3; ++i)
+            tree.AddFile(name + QStringLiteral("/sub%1/file.bin").arg(i), "x");
+        ASSERT_TRUE(std::filesystem::create_directory(raw / "sub0" / "never\xe9"));
+        const QString next = tree.AddFile(name + QStringLiteral(" next.txt"), "n");
+        DropQueue::Instance().Push({top});
+        DropQueue::Instance().Push({next});
+
+        ListingHeldAtItsNote windows;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (windows.noted) {
+                user.stop();
+                c.mark();
+            }
+        });
+        user.start(1);
+        std::vector<SessionCall> calls;
+        RunDropLoop(windows, [&](Session&, const UploadList& list) {
+            RECORD_CALL(calls, list);
+            MarkProgramExit();
+        });
+
+        EXPECT_TRUE(windows.abandonedWhileHeld) << "the windows did not run while the listing went on";
+        EXPECT_FALSE(windows.Steps.contains(QStringLiteral("SessionTornDown")));
+        if (c.exits) {
+            EXPECT_TRUE(calls.empty());
+            SessionRecord heldNoteAlone;
+            AppendFileNote(heldNoteAlone, top + QStringLiteral("/held\ufffd"), NameNotUtf8NoteEnding());
+            EXPECT_EQ(windows.log.SessionLog, heldNoteAlone.SessionLog);
+            EXPECT_FALSE(DropQueue::Instance().IsEmpty());
+        } else {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].paths, QStringList{next});
+        }
+        DropQueue::Instance().Clear();
+        ResetProcessState();
+    }
 }
 
 TEST_F(DropLoop, ReturnsWhenExitIsRequestedWhileIdle)

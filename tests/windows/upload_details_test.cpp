@@ -3,6 +3,7 @@
 // named, on a real server.
 
 #include "engine/upload_plan.h"
+#include "platform/unwind.h"
 #include "session_drop_driver.h"
 #include "support/dialog_answerer.h"
 #include "support/ftp_server_fixture.h"
@@ -331,6 +332,33 @@ TEST_F(UploadDetailsTest, TheDetailsOfAHundredThousandFilesKeepTheBoxResponsive)
                 static_cast<long long>(boxMs), static_cast<long long>(longestGapMs));
     EXPECT_LT(buildMs, 5000);
     EXPECT_LT(longestGapMs, 2000);
+}
+
+// Details many times longer than what goes into the box at once arrive whole, exactly as given: lines
+// ended by CR LF, characters beyond the first plane. An exit asked for while they go in ends the
+// confirmation before the box opens, with an answer that is not Yes.
+TEST_F(UploadDetailsTest, LongDetailsGoInWholeAndAnExitMeanwhileOpensNoBox)
+{
+    QString details;
+    for (int k = 0; k < 20000; ++k)
+        details += QStringLiteral(
+                       u"\r\nFile: /home/ann/\U0001F600 smile %1.jpg\r\n    stored as /pub/\U0001F600 smile %1.jpg")
+                       .arg(k);
+    const QString shown = QString(details).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    {
+        DialogAnswerer answerer;
+        answerer.Press(QMessageBox::Yes);
+        EXPECT_TRUE(FormSessionWindows().ConfirmUpload(QStringLiteral("Upload 20000 Files"), details));
+        ASSERT_EQ(answerer.Seen().size(), 1);
+        EXPECT_EQ(answerer.Seen().first().detailedText, shown);
+    }
+    {
+        // Nothing planned: a box that opened would fail the case.
+        DialogAnswerer answerer;
+        QTimer::singleShot(0, [] { MarkProgramExit(); });
+        EXPECT_FALSE(FormSessionWindows().ConfirmUpload(QStringLiteral("Upload 20000 Files"), details));
+        EXPECT_TRUE(answerer.Seen().isEmpty());
+    }
 }
 
 // Qt names the details button again in its own words when the language changes; the box keeps its own.
