@@ -6,10 +6,12 @@
 // Target: at least 0.7 of curl's files per second with verified uploads off, since curl checks nothing
 // after a file; the figure with them on (the program's default) is printed beside it. Then the same
 // tree over 4 simultaneous transfers, every other setting as a stored profile has it (verified uploads
-// on): target at least 2.5 times curl's files per second. Started by bench/run, which starts the server.
+// on, Auto data connection), against curl again, in DROPVANE_BENCH_ROUNDS rounds (3): target at least
+// 2.5 times curl's files per second, median against median. Started by bench/run, which starts the server.
 
 #include "common/bench_ftp.h"
 #include "common/bench_process.h"
+#include "common/bench_rounds.h"
 #include "common/program_side.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <vector>
 
 namespace {
 constexpr int kFolders = 40;
@@ -166,25 +169,44 @@ int main(int argc, char** argv)
         }
     }
 
-    // Several connections at once, verification on as the program runs by default.
-    if (!WaitForTimeWaitBelow(kTimeWaitLimit, kTimeWaitMaxSeconds)) {
-        std::fprintf(stderr, "upload_tree: too many ports stay in TIME_WAIT\n");
-        return 1;
-    }
+    // Several connections at once, every other setting as a stored profile has it (verification on, Auto
+    // data connection), against curl again in each round: the medians of the rounds are compared.
     qputenv("DROPVANE_BENCH_VERIFY_UPLOADS", "1");
+    qputenv("DROPVANE_BENCH_DATA_CONNECTION", "auto");
     qputenv("DROPVANE_BENCH_CONNECTIONS", QByteArray::number(kSeveralConnections));
-    const TreeRun bySeveral = WithProgram(server, QCoreApplication::applicationFilePath(), top);
-    qunsetenv("DROPVANE_BENCH_CONNECTIONS");
-    if (!bySeveral.ok) {
-        std::printf("upload_tree: %d connections, the program could not be measured: %s\n", kSeveralConnections,
-                    qPrintable(bySeveral.why));
-        return 1;
+    std::vector<double> curlSeconds;
+    std::vector<double> severalSeconds;
+    std::vector<double> severalCpu;
+    for (int round = 0; round < Rounds(); ++round) {
+        TreeRun byEach[2];
+        for (int side = 0; side < 2; ++side) {
+            if (!WaitForTimeWaitBelow(kTimeWaitLimit, kTimeWaitMaxSeconds)) {
+                std::fprintf(stderr, "upload_tree: too many ports stay in TIME_WAIT\n");
+                return 1;
+            }
+            byEach[side] = side == 0 ? WithCurl(server, configPath)
+                                     : WithProgram(server, QCoreApplication::applicationFilePath(), top);
+            if (!byEach[side].ok) {
+                std::printf("upload_tree: %d connections, round %d, %s could not be measured: %s\n",
+                            kSeveralConnections, round + 1, side == 0 ? "curl" : "the program",
+                            qPrintable(byEach[side].why));
+                return 1;
+            }
+        }
+        curlSeconds.push_back(byEach[0].seconds);
+        severalSeconds.push_back(byEach[1].seconds);
+        severalCpu.push_back(byEach[1].cpuSeconds);
     }
-    const double severalRatio = byCurl.seconds / bySeveral.seconds;
+    qunsetenv("DROPVANE_BENCH_CONNECTIONS");
+    qunsetenv("DROPVANE_BENCH_DATA_CONNECTION");
+    const double curlMedian = Median(curlSeconds);
+    const double severalMedian = Median(severalSeconds);
+    const double severalRatio = curlMedian / severalMedian;
     const bool severalMet = severalRatio >= kSeveralConnectionsTarget;
-    std::printf("upload_tree: %d connections, verified uploads on, program, the same tree: %.3f s = %.0f files/s; "
-                "processor time %.3f s\n",
-                kSeveralConnections, bySeveral.seconds, kFiles / bySeveral.seconds, bySeveral.cpuSeconds);
+    std::printf("upload_tree: %d connections, medians of %d rounds: curl -K %.3f s = %.0f files/s; program "
+                "(verified uploads on, Auto data connection) %.3f s = %.0f files/s, processor time %.3f s\n",
+                kSeveralConnections, Rounds(), curlMedian, kFiles / curlMedian, severalMedian, kFiles / severalMedian,
+                Median(severalCpu));
     std::printf("upload_tree: %d connections, program / curl files per second = %.3f; target at least %.1f: %s\n",
                 kSeveralConnections, severalRatio, kSeveralConnectionsTarget, severalMet ? "met" : "NOT MET");
     return met && severalMet ? 0 : 1;

@@ -193,6 +193,7 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
     // Over several connections each line begins with its connection's number.
     static const QRegularExpression passiveCommand(QStringLiteral("\r\n(\\[\\d\\] )?(EPSV|PASV)"));
     const bool passiveSeen = seen.SessionLog.contains(passiveCommand);
+    // Auto takes active mode on loopback.
     if (watcher.ok && passiveSeen != (BenchDataConnection() == DataConnectionMode::Passive)) {
         std::printf("program: ok=0 why=the session did not use the data connection asked for\n");
         return 1;
@@ -209,9 +210,12 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
 
 DataConnectionMode BenchDataConnection()
 {
-    return qEnvironmentVariable("DROPVANE_BENCH_DATA_CONNECTION") == QLatin1String("passive")
-        ? DataConnectionMode::Passive
-        : DataConnectionMode::Active;
+    const QString asked = qEnvironmentVariable("DROPVANE_BENCH_DATA_CONNECTION");
+    if (asked == QLatin1String("passive"))
+        return DataConnectionMode::Passive;
+    if (asked == QLatin1String("auto"))
+        return DataConnectionMode::Auto;
+    return DataConnectionMode::Active;
 }
 
 bool BenchVerifyUploads()

@@ -14,9 +14,9 @@
 // code for main.
 int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory);
 
-// The profile's data connection: Passive when DROPVANE_BENCH_DATA_CONNECTION is "passive", otherwise
-// Active. The program side stores it with the profile, and fails when the session's dialogue shows
-// another kind than asked.
+// The profile's data connection: Passive when DROPVANE_BENCH_DATA_CONNECTION is "passive", Auto when it
+// is "auto" (active mode on loopback), otherwise Active. The program side stores it with the profile, and
+// fails when the session's dialogue shows another kind than asked.
 DataConnectionMode BenchDataConnection();
 
 // The "Verify Uploads" option the program side stores: off when DROPVANE_BENCH_VERIFY_UPLOADS is "0",
