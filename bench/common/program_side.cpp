@@ -58,7 +58,8 @@ void UseSettingsFolder(const QString& folder)
 bool WriteProfile(const BenchServer& server, const QString& startDirectory)
 {
     SettingsStore store;
-    if (!WritePlainBenchProfile(store, kProfile, {server.port, server.user, server.password}, startDirectory))
+    if (!WritePlainBenchProfile(store, kProfile, {server.port, server.user, server.password, server.host},
+                                startDirectory))
         return false;
     store.SaveValue(kProfile, kDataConnectionKey, DataConnectionModeCode(BenchDataConnection()));
     // Simultaneous transfers, when the benchmark asks for them; a profile without the key sends one at a time.
@@ -259,7 +260,7 @@ bool WritePlainBenchProfile(SettingsStore& store, const QString& profile, const 
         return false;
     store.SaveValue(kServerNamesSection, kDummyKey, kServerNamesValue);
     store.SaveValue(kServerNamesSection, profile, kServerNamesValue);
-    store.SaveValue(profile, kHostnameKey, QStringLiteral("127.0.0.1"));
+    store.SaveValue(profile, kHostnameKey, login.host);
     store.SaveValue(profile, kPortKey, login.port);
     store.SaveValue(profile, kUsernameKey, login.user);
     store.SaveValue(profile, kPasswordKey, password);

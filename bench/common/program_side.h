@@ -29,9 +29,10 @@ struct BenchLogin
     QString port;
     QString user;
     QString password;
+    QString host = QStringLiteral("127.0.0.1");
 };
 
-// Writes profile for a server on 127.0.0.1 (its port, login and start directory, Binary type) and makes
+// Writes profile for a server at the login's host (its port, login and start directory, Binary type) and makes
 // it the selected one; false when the password could not be protected.
 bool WritePlainBenchProfile(SettingsStore& store, const QString& profile, const BenchLogin& login,
                             const QString& startDirectory);
