@@ -194,7 +194,7 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
     // Over several connections each line begins with its connection's number.
     static const QRegularExpression passiveCommand(QStringLiteral("\r\n(\\[\\d\\] )?(EPSV|PASV)"));
     const bool passiveSeen = seen.SessionLog.contains(passiveCommand);
-    // Auto takes active mode on loopback.
+    // Auto takes active mode here: both ends on loopback, or both in private networks.
     if (watcher.ok && passiveSeen != (BenchDataConnection() == DataConnectionMode::Passive)) {
         std::printf("program: ok=0 why=the session did not use the data connection asked for\n");
         return 1;
