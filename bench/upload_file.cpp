@@ -16,6 +16,7 @@
 
 #include "common/bench_ftp.h"
 #include "common/bench_process.h"
+#include "common/bench_rounds.h"
 #include "common/program_side.h"
 #include "common/sendfile_reference.h"
 
@@ -44,12 +45,6 @@ struct Upload
     double cpuSeconds = 0; // the whole process
     double peakMiB = 0;
 };
-
-int Rounds()
-{
-    const int rounds = qEnvironmentVariableIntValue("DROPVANE_BENCH_ROUNDS");
-    return rounds > 0 ? rounds : 3;
-}
 
 bool Arrived(const BenchServer& server, const QString& remotePath, qint64 size)
 {
@@ -127,12 +122,6 @@ Upload WithProgram(const BenchServer& server, const QString& self, const QString
     upload.peakMiB = double(run.peakKiB) / 1024;
     RemoveTree(server.root + top);
     return upload;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 } // namespace
 

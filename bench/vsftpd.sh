@@ -7,14 +7,12 @@
 #                            certificate made in DIR, exported as DROPVANE_BENCH_FTP_TLS_CERT) and
 #                            passive mode allowed too, for curl, whose active mode fails with TLS here
 #   stop_bench_vsftpd        stops it and removes the user
+# DROPVANE_BENCH_FTP_HOST gives another address than 127.0.0.1 to listen on (and to name in passive
+# replies), DROPVANE_BENCH_FTP_NETNS a network namespace to run the server in (bench/delayed_tree).
 # Needs root: it adds a system user and vsftpd checks passwords through PAM.
 
 bench_vsftpd_pid=""
 bench_vsftpd_user=""
-
-free_local_port() {
-    /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
 
 start_bench_vsftpd() {
     dir=$1
@@ -24,7 +22,11 @@ start_bench_vsftpd() {
     useradd --system --no-create-home --home-dir "$dir/root" --shell /bin/sh "$bench_vsftpd_user"
     echo "$bench_vsftpd_user:$password" | chpasswd
     chown "$bench_vsftpd_user" "$dir/root"
-    port=$(free_local_port)
+    host=${DROPVANE_BENCH_FTP_HOST:-127.0.0.1}
+    in_netns=""
+    [ -n "${DROPVANE_BENCH_FTP_NETNS:-}" ] && in_netns="ip netns exec $DROPVANE_BENCH_FTP_NETNS"
+    # shellcheck disable=SC2086 # $in_netns is a command prefix or nothing
+    port=$($in_netns /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
     # Active and passive transfers (passive ports from a range of their own; the replies name the
     # control connection's address); no logging, rate limits or sandboxing on the measured path. In
     # active mode the server connects from a port of the system's choosing. The user is shut in its home: the program
@@ -32,7 +34,7 @@ start_bench_vsftpd() {
     cat >"$dir/vsftpd.conf" <<EOF
 listen=YES
 listen_ipv6=NO
-listen_address=127.0.0.1
+listen_address=$host
 listen_port=$port
 background=NO
 anonymous_enable=NO
@@ -60,7 +62,7 @@ EOF
             -addext subjectAltName=IP:127.0.0.1 -keyout "$dir/key.pem" -out "$dir/cert.pem" 2>/dev/null
         sed -i 's/^pasv_enable=NO$/pasv_enable=YES/' "$dir/vsftpd.conf"
         cat >>"$dir/vsftpd.conf" <<EOF
-pasv_address=127.0.0.1
+pasv_address=$host
 ssl_enable=YES
 force_local_data_ssl=YES
 force_local_logins_ssl=YES
@@ -72,12 +74,14 @@ EOF
     else
         unset DROPVANE_BENCH_FTP_TLS_CERT
     fi
-    vsftpd "$dir/vsftpd.conf" >"$dir/vsftpd.log" 2>&1 &
+    # shellcheck disable=SC2086
+    $in_netns vsftpd "$dir/vsftpd.conf" >"$dir/vsftpd.log" 2>&1 &
     bench_vsftpd_pid=$!
     tries=0
-    until printf 'QUIT\r\n' | timeout 2 /usr/bin/python3 -c "
+    # shellcheck disable=SC2086
+    until printf 'QUIT\r\n' | timeout 2 $in_netns /usr/bin/python3 -c "
 import socket, sys
-s = socket.create_connection(('127.0.0.1', $port), timeout=2)
+s = socket.create_connection(('$host', $port), timeout=2)
 sys.exit(0 if s.recv(100).startswith(b'220') else 1)" 2>/dev/null; do
         tries=$((tries + 1))
         if [ $tries -ge 50 ] || ! kill -0 "$bench_vsftpd_pid" 2>/dev/null; then
@@ -87,7 +91,7 @@ sys.exit(0 if s.recv(100).startswith(b'220') else 1)" 2>/dev/null; do
         fi
         sleep 0.1
     done
-    export DROPVANE_BENCH_FTP_PORT=$port DROPVANE_BENCH_FTP_USER=$bench_vsftpd_user
+    export DROPVANE_BENCH_FTP_HOST="$host" DROPVANE_BENCH_FTP_PORT="$port" DROPVANE_BENCH_FTP_USER="$bench_vsftpd_user"
     export DROPVANE_BENCH_FTP_PASSWORD=$password DROPVANE_BENCH_FTP_ROOT=$dir/root
 }
 

@@ -11,6 +11,7 @@
 
 bool BenchServer::FromEnvironment(const char* benchmark)
 {
+    host = qEnvironmentVariable("DROPVANE_BENCH_FTP_HOST", QStringLiteral("127.0.0.1"));
     port = qEnvironmentVariable("DROPVANE_BENCH_FTP_PORT");
     user = qEnvironmentVariable("DROPVANE_BENCH_FTP_USER");
     password = qEnvironmentVariable("DROPVANE_BENCH_FTP_PASSWORD");
@@ -25,7 +26,7 @@ bool BenchServer::FromEnvironment(const char* benchmark)
 
 QString BenchServer::Url(const QString& remotePath) const
 {
-    return QStringLiteral("ftp://127.0.0.1:%1%2").arg(port, remotePath);
+    return QStringLiteral("ftp://%1:%2%3").arg(host, port, remotePath);
 }
 
 ScratchFolder::ScratchFolder(qint64 bytesNeeded)

@@ -6,6 +6,7 @@
 // The local vsftpd that bench/run started (bench/vsftpd.sh), read from the environment it exported.
 struct BenchServer
 {
+    QString host; // 127.0.0.1 unless DROPVANE_BENCH_FTP_HOST names another address
     QString port;
     QString user;
     QString password;

@@ -58,7 +58,8 @@ void UseSettingsFolder(const QString& folder)
 bool WriteProfile(const BenchServer& server, const QString& startDirectory)
 {
     SettingsStore store;
-    if (!WritePlainBenchProfile(store, kProfile, {server.port, server.user, server.password}, startDirectory))
+    if (!WritePlainBenchProfile(store, kProfile, {server.port, server.user, server.password, server.host},
+                                startDirectory))
         return false;
     store.SaveValue(kProfile, kDataConnectionKey, DataConnectionModeCode(BenchDataConnection()));
     // Simultaneous transfers, when the benchmark asks for them; a profile without the key sends one at a time.
@@ -193,6 +194,7 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
     // Over several connections each line begins with its connection's number.
     static const QRegularExpression passiveCommand(QStringLiteral("\r\n(\\[\\d\\] )?(EPSV|PASV)"));
     const bool passiveSeen = seen.SessionLog.contains(passiveCommand);
+    // Auto takes active mode here: both ends on loopback, or both in private networks.
     if (watcher.ok && passiveSeen != (BenchDataConnection() == DataConnectionMode::Passive)) {
         std::printf("program: ok=0 why=the session did not use the data connection asked for\n");
         return 1;
@@ -209,9 +211,12 @@ int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory)
 
 DataConnectionMode BenchDataConnection()
 {
-    return qEnvironmentVariable("DROPVANE_BENCH_DATA_CONNECTION") == QLatin1String("passive")
-        ? DataConnectionMode::Passive
-        : DataConnectionMode::Active;
+    const QString asked = qEnvironmentVariable("DROPVANE_BENCH_DATA_CONNECTION");
+    if (asked == QLatin1String("passive"))
+        return DataConnectionMode::Passive;
+    if (asked == QLatin1String("auto"))
+        return DataConnectionMode::Auto;
+    return DataConnectionMode::Active;
 }
 
 bool BenchVerifyUploads()
@@ -255,7 +260,7 @@ bool WritePlainBenchProfile(SettingsStore& store, const QString& profile, const 
         return false;
     store.SaveValue(kServerNamesSection, kDummyKey, kServerNamesValue);
     store.SaveValue(kServerNamesSection, profile, kServerNamesValue);
-    store.SaveValue(profile, kHostnameKey, QStringLiteral("127.0.0.1"));
+    store.SaveValue(profile, kHostnameKey, login.host);
     store.SaveValue(profile, kPortKey, login.port);
     store.SaveValue(profile, kUsernameKey, login.user);
     store.SaveValue(profile, kPasswordKey, password);

@@ -14,9 +14,9 @@
 // code for main.
 int RunProgramSide(const QStringList& dropPaths, const QString& startDirectory);
 
-// The profile's data connection: Passive when DROPVANE_BENCH_DATA_CONNECTION is "passive", otherwise
-// Active. The program side stores it with the profile, and fails when the session's dialogue shows
-// another kind than asked.
+// The profile's data connection: Passive when DROPVANE_BENCH_DATA_CONNECTION is "passive", Auto when it
+// is "auto" (active mode on loopback), otherwise Active. The program side stores it with the profile, and
+// fails when the session's dialogue shows another kind than asked.
 DataConnectionMode BenchDataConnection();
 
 // The "Verify Uploads" option the program side stores: off when DROPVANE_BENCH_VERIFY_UPLOADS is "0",
@@ -29,9 +29,10 @@ struct BenchLogin
     QString port;
     QString user;
     QString password;
+    QString host = QStringLiteral("127.0.0.1");
 };
 
-// Writes profile for a server on 127.0.0.1 (its port, login and start directory, Binary type) and makes
+// Writes profile for a server at the login's host (its port, login and start directory, Binary type) and makes
 // it the selected one; false when the password could not be protected.
 bool WritePlainBenchProfile(SettingsStore& store, const QString& profile, const BenchLogin& login,
                             const QString& startDirectory);

@@ -107,6 +107,7 @@ void RunFurtherConnection(Session& session, const FurtherConnectionPlan& plan)
         return;
     }
     setUp = true;
+    client.dataConnections.typeOnlyOnChange = true;
     if (!WaitForQueue(session, group)) {
         target.Close();
         return;

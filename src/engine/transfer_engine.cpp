@@ -144,6 +144,8 @@ void RunTransfer(Session& session, const UploadList& uploadList)
     }
 
     target.PrepareSession();
+    if (connections > 1)
+        session.Client().dataConnections.typeOnlyOnChange = true;
     // The summary's time: from the first entry to the last one's end.
     QElapsedTimer transferClock;
     transferClock.start();

@@ -76,6 +76,21 @@ QString TypeCommand(FtpClient& client, const QString& localPath)
     return QStringLiteral("TYPE I");
 }
 
+// Puts the server in the file's type: TYPE and its 200, or nothing when the connection keeps its type
+// between files and the server already has this one. False when the server did not accept it.
+bool SetTransferType(FtpClient& client, const QString& typeCommand)
+{
+    DataConnectionSessionRecord& session = client.dataConnections;
+    if (session.typeOnlyOnChange && session.acceptedType == typeCommand)
+        return true;
+    session.acceptedType.clear();
+    QString replyText;
+    if (!SendCommand(client, typeCommand) || ReadReply(client, replyText) != kTypeAccepted)
+        return false;
+    session.acceptedType = typeCommand;
+    return true;
+}
+
 void CloseDataConnection(SocketControl& data)
 {
     if (data.Active())
@@ -287,7 +302,7 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
 
     QString replyText;
     const QString typeCommand = TypeCommand(client, localPath);
-    if (!SendCommand(client, typeCommand) || ReadReply(client, replyText) != kTypeAccepted) {
+    if (!SetTransferType(client, typeCommand)) {
         CloseDataConnection(client.Data());
         return false;
     }

@@ -1,17 +1,65 @@
 #include "transport/data_listener.h"
 
+#include "platform/process_state.h"
 #include "platform/wait.h"
 #include "transport/dotted_address.h"
 #include "transport/socket_result.h"
 #include "transport/stream_connection.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <atomic>
 #include <utility>
 
 namespace {
 // More data connections than this waiting at once are left to the system's backlog.
 constexpr int kMaxPendingDataConnections = 8;
+
+// The system's own search for a free port walks past every port that a connection in TIME_WAIT still
+// holds, and each active-mode transfer leaves one for a minute: with thousands of them, finding a port
+// costs more than sending a small file. A data listener takes the port after the last one it took
+// instead, starting from a random one in the system's range for such ports, and passes over the few
+// that are in use; the peer check, not the port, keeps others from the file.
+constexpr int kPortTries = 16;
+
+struct PortRange
+{
+    quint32 first = 32768;
+    quint32 last = 60999;
+};
+
+PortRange SystemPortRange()
+{
+    PortRange range;
+    QFile file(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (!file.open(QIODevice::ReadOnly))
+        return range;
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    bool firstRead = false;
+    bool lastRead = false;
+    const quint32 first = fields.value(0).toUInt(&firstRead);
+    const quint32 last = fields.value(1).toUInt(&lastRead);
+    if (firstRead && lastRead && first > 0 && first <= last && last <= 65535)
+        range = {first, last};
+    return range;
+}
+
+quint32 RandomPortOffset()
+{
+    return QRandomGenerator::system()->generate();
+}
+
+std::atomic<quint32> nextPortOffset{RandomPortOffset()};
+[[maybe_unused]] const bool kNextPortReset = RegisterProcessStateReset([] { nextPortOffset = RandomPortOffset(); });
+
+quint16 NextDataPort()
+{
+    static const PortRange range = SystemPortRange();
+    const quint32 offset = nextPortOffset.fetch_add(1);
+    return static_cast<quint16>(range.first + offset % (range.last - range.first + 1));
+}
 
 class TlsReadyServer : public QTcpServer
 {
@@ -36,13 +84,26 @@ int DataListener::Listen(const QHostAddress& local, quint16 port)
     listener = new TlsReadyServer(source);
     listener->setMaxPendingConnections(kMaxPendingDataConnections);
     QObject::connect(listener, &QTcpServer::newConnection, source, [source] { WakeWaits(source); });
-    if (!listener->listen(local, port)) {
+    if (!ListenOn(local, port)) {
         const QString reason = listener->errorString();
         Close();
         stream.SetLastError(reason);
         return kSocketFailed;
     }
     return kSocketOk;
+}
+
+bool DataListener::ListenOn(const QHostAddress& local, quint16 port)
+{
+    if (port != 0)
+        return listener->listen(local, port);
+    for (int attempt = 0; attempt < kPortTries; ++attempt) {
+        if (listener->listen(local, NextDataPort()))
+            return true;
+        if (listener->serverError() != QAbstractSocket::AddressInUseError)
+            return false;
+    }
+    return listener->listen(local, 0);
 }
 
 void DataListener::Close()

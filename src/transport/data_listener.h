@@ -22,7 +22,7 @@ public:
     DataListener(const DataListener&) = delete;
     DataListener& operator=(const DataListener&) = delete;
 
-    // Listens on local and port: a SocketResult.
+    // Listens on local and port (0: a free one, see data_listener.cpp): a SocketResult.
     int Listen(const QHostAddress& local, quint16 port);
     // Harmless when closed.
     void Close();
@@ -38,6 +38,8 @@ public:
     const QStringList& RefusedPeers() const { return refusedPeers; }
 
 private:
+    // Port 0 asks for any free port.
+    bool ListenOn(const QHostAddress& local, quint16 port);
     bool TakeAllowedPendingConnection(const std::function<QHostAddress()>& expectedPeer,
                                       const std::function<void(QTcpSocket*)>& adopt);
 

@@ -1,12 +1,13 @@
 // The engine's session over several connections, run on its worker as the program runs it, against a
 // real server: what each connection's thread counts and sends comes together in one record and one sink
 // (this suite also runs under the thread sanitizer), and an abort or one connection's failure ends them
-// all with one end.
+// all with one end; each connection sends only the commands its files still need.
 
 #include "engine/session.h"
 #include "engine/take_drop.h"
 #include "engine/transfer_engine.h"
 #include "platform/unwind.h"
+#include "settings/setting_keys.h"
 #include "support/ftp_server_fixture.h"
 #include "support/temp_tree.h"
 
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -206,4 +208,128 @@ TEST(SeveralConnections, OneConnectionsFailureIsTheSessionsOneEnd)
     EXPECT_EQ(sink.tearDowns, QStringList{QStringLiteral("An Error Occured During The File Transfer")});
     EXPECT_TRUE(sink.summaries.isEmpty());
     EXPECT_EQ(sink.log.filter(QRegularExpression(QStringLiteral("Transfer aborted$"))).size(), 1);
+}
+
+namespace {
+
+const QRegularExpression kDataConnectionCommand(QStringLiteral("^(PORT|EPRT|PASV|EPSV)\\b"));
+
+// The commands of the session's dialogue that the files cost, by connection (1 for a session over one),
+// in the order each connection sent them; the log marks each line with its connection.
+std::map<int, QStringList> FileCommandsByConnection(const QStringList& log)
+{
+    static const QRegularExpression command(
+        QStringLiteral("^(?:\\[(\\d)\\] )?((?:TYPE|PORT|EPRT|PASV|EPSV|STOR|SIZE|CWD|MKD)(?: .*)?)$"));
+    std::map<int, QStringList> commands;
+    for (const QString& line : log) {
+        const QRegularExpressionMatch match = command.match(line);
+        if (match.hasMatch())
+            commands[match.captured(1).isEmpty() ? 1 : match.captured(1).toInt()] << match.captured(2);
+    }
+    return commands;
+}
+
+// What a connection should have sent for its files, from its STORs: TYPE before a file whose type is
+// not the one the connection is in (or before every file when the type is not kept), EPSV, STOR, and
+// SIZE after a binary one. The first connection's folder work before its first file is left out.
+QStringList ExpectedFileCommands(const QStringList& sent, bool typeKept)
+{
+    QStringList expected;
+    QString type;
+    for (const QString& command : sent) {
+        if (!command.startsWith(QLatin1String("STOR ")))
+            continue;
+        const QString path = command.mid(5);
+        const QString needed
+            = path.endsWith(QLatin1String(".txt")) ? QStringLiteral("TYPE A") : QStringLiteral("TYPE I");
+        if (!typeKept || needed != type)
+            expected << needed;
+        type = needed;
+        expected << sent.filter(kDataConnectionCommand).value(0) << command;
+        if (needed == QLatin1String("TYPE I"))
+            expected << QStringLiteral("SIZE ") + path;
+    }
+    return expected;
+}
+
+// From the connection's first file on, with every data connection's offer taken as the first one (the
+// ports differ from file to file).
+QStringList FromFirstFile(QStringList sent)
+{
+    qsizetype first = 0;
+    while (first < sent.size() && !sent.at(first).startsWith(QLatin1String("TYPE ")))
+        ++first;
+    sent = sent.mid(first);
+    const QString offer = sent.filter(kDataConnectionCommand).value(0);
+    for (QString& command : sent) {
+        if (command.contains(kDataConnectionCommand))
+            command = offer;
+    }
+    return sent;
+}
+
+} // namespace
+
+// Binary and text files mixed, as a stored profile sends them (Auto type, verified uploads): over one connection every
+// file has its TYPE and each folder its probe as before; over three a connection sends TYPE only when the file needs
+// another type than its last, and the folders the first made are not probed again. Every file arrives whole either way.
+TEST(SeveralConnections, EachConnectionSendsOnlyTheCommandsItsFilesStillNeed)
+{
+    qsizetype probesOverOne = 0;
+    for (const int connections : {1, 3}) {
+        SCOPED_TRACE(connections);
+        FtpServerOptions options;
+        // Slow enough that each connection takes its share.
+        options.readLimitBytesPerSecond = 1000 * 1000;
+        FtpServerFixture server(options);
+        ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+        TempTree tree;
+        QStringList files;
+        for (int k = 0; k < 30; ++k) {
+            const bool text = k % 4 == 3;
+            const QString name = QStringLiteral("tree/d%1/f%2.%3").arg(k % 3).arg(k).arg(text ? "txt" : "bin");
+            // A text file without line ends arrives as it was in either type.
+            files << tree.AddFile(name, text ? QByteArray(40000, 'x') : PatternBytes(50000 + k, k + 1));
+        }
+        SharedSink sink;
+        Session session(sink, sink, sink);
+        const UploadList list = TakeDrop(session.Record(), sink, {tree.Path(QStringLiteral("tree"))});
+        SessionConfig config = ConfigFor(server, connections);
+        config.transferMode = TransferMode::Auto;
+        config.asciiExtensions = kAsciiExtensionsDefault;
+        config.verifyUploads = true;
+        session.TakeConfig(config);
+
+        ASSERT_TRUE(Transfer(session, list)) << sink.tearDowns.join(QLatin1Char('|')).toStdString() << "\n"
+                                             << sink.log.join(QLatin1Char('\n')).toStdString();
+
+        for (const QString& file : files) {
+            QFile stored(server.Root() + file);
+            QFile sent(file);
+            ASSERT_TRUE(stored.open(QIODevice::ReadOnly) && sent.open(QIODevice::ReadOnly)) << file.toStdString();
+            EXPECT_EQ(stored.readAll(), sent.readAll()) << file.toStdString();
+        }
+        const std::map<int, QStringList> byConnection = FileCommandsByConnection(sink.log);
+        ASSERT_EQ(static_cast<int>(byConnection.size()), connections) << sink.log.join(QLatin1Char('\n')).toStdString();
+        int stores = 0;
+        for (const auto& [number, sent] : byConnection) {
+            SCOPED_TRACE(number);
+            const QStringList fileCommands = FromFirstFile(sent);
+            EXPECT_EQ(fileCommands, ExpectedFileCommands(sent, connections > 1))
+                << sent.join(QLatin1Char('\n')).toStdString();
+            stores += static_cast<int>(fileCommands.filter(QRegularExpression(QStringLiteral("^STOR "))).size());
+            // A further connection only moves to the start directory.
+            if (number > 1) {
+                EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^(CWD|MKD) "))), QStringList{"CWD /"});
+            }
+        }
+        EXPECT_EQ(stores, 30);
+        // The probes, which the log leaves out: over one connection each file's folder is probed before
+        // it; over several only the first probes, each folder once, as it makes them.
+        const QStringList probes = server.Commands().filter(QRegularExpression(QStringLiteral("^CWD /.")));
+        if (connections == 1)
+            probesOverOne = probes.size();
+        else
+            EXPECT_EQ(probes.size(), probesOverOne - 30) << probes.join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -7,7 +7,11 @@
 set -eu
 root=$1
 
+# bench/delayed_tree's two addresses exist only inside the two network namespaces it makes, joined to
+# each other alone.
 allowed='
+bench/delayed_tree 10.231.0.1
+bench/delayed_tree 10.231.0.2
 tests/ftp/socket_control_test.cpp 192.168.1.20
 tests/ftp/socket_control_test.cpp 10.0.0.255
 tests/ftp/upload_data_connection_test.cpp 10.0.0.7
