@@ -12,9 +12,11 @@
 #include "windows/ftp_error.h"
 #include "windows/ftp_status.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -152,25 +154,28 @@ QList<QByteArray> RawNames(const QString& folder)
     return names;
 }
 
-// Minimises the status window as soon as a session shows it, as a user may while the files go.
-class MinimiseTheStatusWindow
+// Minimises the status window as soon as a session shows it, as a user may while the files go: in its
+// showing, so that no step of the session comes between.
+class MinimiseTheStatusWindow : public QObject
 {
 public:
-    MinimiseTheStatusWindow()
+    MinimiseTheStatusWindow() { qApp->installEventFilter(this); }
+    ~MinimiseTheStatusWindow() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            FTPStatus* statusWindow = LoadedStatusWindow();
-            if (!statusWindow || !statusWindow->isVisible())
-                return;
-            statusWindow->showMinimized();
-            timer.stop();
-        });
-        timer.start();
+        if (event->type() == QEvent::Show && !minimised) {
+            if (auto* statusWindow = qobject_cast<FTPStatus*>(watched)) {
+                minimised = true;
+                statusWindow->showMinimized();
+            }
+        }
+        return false;
     }
 
 private:
-    QTimer timer;
+    bool minimised = false;
 };
 
 class SessionRunTest : public DropSessionTest
