@@ -61,14 +61,7 @@ void ConnectionEvents::EntryNoted(const QString& localPath, const QString& noteE
 void ConnectionEvents::FileStarted(const FileStart& started)
 {
     quiet = false;
-    if (!group) {
-        windows.FileStarted(started);
-        return;
-    }
-    FileStart stamped = started;
-    stamped.connection = connection;
-    stamped.connections = Count();
-    windows.FileStarted(stamped);
+    windows.FileStarted(Stamped(started));
 }
 
 void ConnectionEvents::FileSending(int /*connection*/)
@@ -80,14 +73,7 @@ void ConnectionEvents::FileSending(int /*connection*/)
 
 void ConnectionEvents::FileProgressed(const FileProgress& progress)
 {
-    if (!group) {
-        windows.FileProgressed(progress);
-        return;
-    }
-    FileProgress stamped = progress;
-    stamped.connection = connection;
-    stamped.connections = Count();
-    windows.FileProgressed(stamped);
+    windows.FileProgressed(Stamped(progress));
 }
 
 void ConnectionEvents::FileEnded(const FileEnd& ended)

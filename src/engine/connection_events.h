@@ -43,6 +43,16 @@ public:
 
 private:
     int Count() const;
+    // A file's start or progress with this connection's number and the session's count of them; as it
+    // is with one connection.
+    template <typename Notification> Notification Stamped(Notification notification) const
+    {
+        if (group) {
+            notification.connection = connection;
+            notification.connections = Count();
+        }
+        return notification;
+    }
 
     SessionEvents& windows;
     ConnectionGroup* group = nullptr;
