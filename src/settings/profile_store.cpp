@@ -110,7 +110,7 @@ ProfileSaving ProfileStore::Save(const ServerProfile& profile, ProfileOrigin* or
         return saving;
     }
     origin->trustEdited = false;
-    SftpKeysSaved(profile, sftpKeys, *origin);
+    SftpKeysSaved(store, profile, sftpKeys, *origin);
     origin->description = description;
     const QString replaced = origin->storedPassword;
     if (!notProtected) {

@@ -53,13 +53,19 @@ SftpKeysSaving AddSftpKeyChanges(const ServerProfile& profile, const ProfileOrig
     return saving;
 }
 
-void SftpKeysSaved(const ServerProfile& profile, const SftpKeysSaving& saving, ProfileOrigin& origin)
+void SftpKeysSaved(const SettingsStore& store, const ServerProfile& profile, const SftpKeysSaving& saving,
+                   ProfileOrigin& origin)
 {
     origin.hostKeyTrustEdited = false;
     const QString replaced = std::exchange(origin.storedKeyPassphrase, saving.storedKeyPassphrase);
     if (replaced == saving.storedKeyPassphrase)
         return;
     origin.keyPassphrase = profile.keyPassphrase;
-    if (IsKeyringReference(replaced))
-        DeleteKeyringPassword(KeyringReferenceKey(replaced));
+    if (!IsKeyringReference(replaced))
+        return;
+    for (const auto& [description, value] : store.GetAllValues(kServerNamesSection)) {
+        if (store.GetValue(description, kKeyPassphraseKey, kKeyPassphraseDefault) == replaced)
+            return;
+    }
+    DeleteKeyringPassword(KeyringReferenceKey(replaced));
 }

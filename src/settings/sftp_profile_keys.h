@@ -23,5 +23,7 @@ struct SftpKeysSaving
 };
 SftpKeysSaving AddSftpKeyChanges(const ServerProfile& profile, const ProfileOrigin& origin, SettingsChanges& changes);
 
-// Once the changes are on disk: the origin brought up to them, and a replaced keyring entry deleted.
-void SftpKeysSaved(const ServerProfile& profile, const SftpKeysSaving& saving, ProfileOrigin& origin);
+// Once the changes are on disk: the origin brought up to them, and a replaced keyring entry deleted
+// once no profile refers to it.
+void SftpKeysSaved(const SettingsStore& store, const ServerProfile& profile, const SftpKeysSaving& saving,
+                   ProfileOrigin& origin);

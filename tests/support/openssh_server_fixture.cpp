@@ -121,6 +121,15 @@ bool OpenSshServerFixture::MakeKeys()
     return true;
 }
 
+QString OpenSshServerFixture::SftpService() const
+{
+    if (readLimitBytesPerSecond <= 0)
+        return QStringLiteral("internal-sftp");
+    return QStringLiteral("/usr/bin/python3 %1/slow_sftp_server.py %2")
+        .arg(QStringLiteral(DROPVANE_FIXTURES_DIR))
+        .arg(readLimitBytesPerSecond);
+}
+
 bool OpenSshServerFixture::WriteConfiguration()
 {
     QFile config(WorkFile(QStringLiteral("sshd_config")));
@@ -140,8 +149,8 @@ bool OpenSshServerFixture::WriteConfiguration()
         QStringLiteral("KbdInteractiveAuthentication no"),
         QStringLiteral("PermitRootLogin no"),
         QStringLiteral("AllowUsers ") + User(),
-        QStringLiteral("Subsystem sftp internal-sftp"),
-        QStringLiteral("ForceCommand internal-sftp"),
+        QStringLiteral("Subsystem sftp ") + SftpService(),
+        QStringLiteral("ForceCommand ") + SftpService(),
         QStringLiteral("AllowTcpForwarding no"),
         QStringLiteral("X11Forwarding no"),
         QStringLiteral("PrintMotd no"),

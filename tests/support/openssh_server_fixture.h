@@ -27,6 +27,9 @@ public:
 
     // Lines added to the end of sshd_config by Start ("Ciphers aes128-ctr"...).
     QStringList extraConfiguration;
+    // Before Start: when not 0, the SFTP service reads what each client sends at no more than this many
+    // bytes a second (OpenSSH's sftp-server behind a slow relay, instead of internal-sftp).
+    qint64 readLimitBytesPerSecond = 0;
 
     // Makes the keys (once) and the user, writes the configuration and starts sshd; waits until it
     // listens. False, with ErrorText(), when a step failed.
@@ -66,6 +69,7 @@ private:
     bool MakeKeys();
     bool MakeHostKey();
     bool WriteConfiguration();
+    QString SftpService() const;
     bool StartServer();
     QString WorkFile(const QString& name) const { return dir.filePath(name); }
 
