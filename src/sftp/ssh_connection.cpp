@@ -171,6 +171,12 @@ int SshConnection::Run(const std::function<int()>& call)
 {
     connectError.clear();
     while (true) {
+        // An interrupt ends the work even while libssh2 never has to wait, as when acknowledgements keep
+        // coming.
+        if (stream.Interrupted()) {
+            connectError = QStringLiteral("The connection was cancelled.");
+            return LIBSSH2_ERROR_SOCKET_DISCONNECT;
+        }
         const int result = call();
         if (result != LIBSSH2_ERROR_EAGAIN)
             return result;
