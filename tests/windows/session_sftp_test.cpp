@@ -9,16 +9,21 @@
 #include "support/dialog_answerer.h"
 #include "support/openssh_server_fixture.h"
 #include "support/ssh_client_home.h"
+#include "widgets/c_progress_bar.h"
 #include "windows/connection_settings.h"
+#include "windows/ftp_error.h"
+#include "windows/ftp_status.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +82,9 @@ TEST_F(SessionSftpTest, AnUnknownHostKeyIsTrustedOnceAndKeptWithTheProfile)
     // Confirmation, the question, and the second session's confirmation: nothing asked again.
     ASSERT_EQ(answerer.Seen().size(), 3);
     EXPECT_TRUE(answerer.Seen()[0].text.contains(QStringLiteral("Transfer Type: Binary (SFTP)")));
+    // The plan names where each file goes, below the start directory.
+    EXPECT_TRUE(answerer.Seen()[0].detailedText.contains(server.Root() + photo))
+        << answerer.Seen()[0].detailedText.toStdString();
     EXPECT_EQ(answerer.Seen()[1].title, QStringLiteral("Unknown Host Key"));
     EXPECT_TRUE(answerer.Seen()[1].text.startsWith(QStringLiteral("The server's host key is not known")));
     EXPECT_TRUE(answerer.Seen()[1].text.contains(QStringLiteral("127.0.0.1:") + server.PortText()));
@@ -120,6 +128,44 @@ TEST_F(SessionSftpTest, ThreeConnectionsSendATreeByteForByteWithOneQuestion)
         EXPECT_TRUE(seen[0].log.contains(mark + QStringLiteral("Logged in with the key "))) << connection;
         EXPECT_TRUE(seen[0].log.contains(mark + QStringLiteral("Stored "))) << connection;
     }
+}
+
+// Abort in mid-file ends the session as it ends one over FTP, and the next drop goes through whole.
+TEST_F(SessionSftpTest, AbortInMidFileEndsTheSessionAndTheNextDropUploadsWhole)
+{
+    ChooseSftp(1);
+    // About twenty seconds at the server's pace: Abort comes long before the end.
+    const QString large = tree.AddFile(QStringLiteral("large.bin"), PatternBytes(20 * 1000 * 1000));
+    const QString small = tree.AddFile(QStringLiteral("after.txt"), "after\n");
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Ok);
+    answerer.Press(QMessageBox::Yes);
+    qint64 barWhenAborted = 0;
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [&] {
+        FTPStatus* status = LoadedStatusWindow();
+        if (!status || status->pBar->Value() < 100000)
+            return;
+        abort.stop();
+        barWhenAborted = status->pBar->Value();
+        QTest::mouseClick(status->Abort, Qt::LeftButton);
+    });
+    abort.start(10);
+
+    const std::vector<AfterSession> seen = RunDrops({{large}, {small}}, [&](int k) {
+        if (FTPError* errorWindow = LoadedErrorWindow(); k == 0 && errorWindow)
+            QTest::mouseClick(errorWindow->cmdOK, Qt::LeftButton);
+    });
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_GT(barWhenAborted, 0);
+    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("The file transfer was aborted."));
+    EXPECT_TRUE(seen[0].log.endsWith(kClosingLines)) << seen[0].log.right(300).toStdString();
+    EXPECT_FALSE(seen[0].statusWindowLoaded);
+    EXPECT_LT(QFileInfo(server.Root() + large).size(), 20 * 1000 * 1000);
+    EXPECT_EQ(seen[1].errorMessage, QString()) << seen[1].log.toStdString();
+    EXPECT_EQ(FileBytes(server.Root() + small), FileBytes(small));
 }
 
 } // namespace
