@@ -81,7 +81,10 @@ int TryKeyFileWith(SshConnection& connection, const QByteArray& user, const QByt
 
 Outcome TryKeyFile(SshConnection& connection, const QByteArray& user, const SshLogInCredentials& credentials)
 {
-    const QString path = credentials.keyFile.trimmed();
+    QString path = credentials.keyFile.trimmed();
+    // Typed as a shell would take it.
+    if (path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
     if (path.isEmpty() || !QFile::exists(path))
         return Outcome::NotTried;
     const QByteArray keyFile = QFile::encodeName(path);

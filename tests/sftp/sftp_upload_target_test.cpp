@@ -139,6 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Agent", false, false, true, "Logged in with the SSH agent"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
+TEST_F(SftpUploadTargetTest, AKeyFileInTheHomeFolderMayBeNamedWithATilde)
+{
+    ASSERT_TRUE(QFile::copy(server.KeyFile(), client.Path() + QStringLiteral("/.ssh/id_upload")));
+    SftpTestSession session(server);
+    session.config.keyFile = QStringLiteral("~/.ssh/id_upload");
+    ASSERT_NO_FATAL_FAILURE(LogIn(session));
+    session.target.Close();
+    EXPECT_TRUE(session.Log().contains(QStringLiteral("Logged in with the key ~/.ssh/id_upload")))
+        << session.Log().toStdString();
+}
+
 TEST_F(SftpUploadTargetTest, AnUnknownHostKeyIsAskedForAndTheAnswerKeptForTheProfile)
 {
     SftpTestSession session(server);
