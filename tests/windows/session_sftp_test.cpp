@@ -43,12 +43,12 @@ protected:
         FillEditor(server.Host(), server.PortText(), server.User(), QString(), server.Root());
     }
 
-    // SFTP with the server's key file, over this many connections (OK, not saved).
-    void ChooseSftp(int connections)
+    // SFTP with the server's key file (or the one given), over this many connections (OK, not saved).
+    void ChooseSftp(int connections, const QString& keyFile = QString())
     {
         ConnectionSettingsDriver driver([&](ConnectionSettings& dialog) {
             dialog.SftpOption->click();
-            dialog.KeyFile->setText(server.KeyFile());
+            dialog.KeyFile->setText(keyFile.isEmpty() ? server.KeyFile() : keyFile);
             dialog.SimultaneousTransfers->setValue(connections);
             dialog.OkButton->click();
         });
@@ -128,6 +128,30 @@ TEST_F(SessionSftpTest, ThreeConnectionsSendATreeByteForByteWithOneQuestion)
         EXPECT_TRUE(seen[0].log.contains(mark + QStringLiteral("Logged in with the key "))) << connection;
         EXPECT_TRUE(seen[0].log.contains(mark + QStringLiteral("Stored "))) << connection;
     }
+}
+
+// A key file whose passphrase the profile does not hold: the user is asked for it, and the session
+// goes on with it; it is not stored.
+TEST_F(SessionSftpTest, AKeyFilesMissingPassphraseIsAskedFor)
+{
+    ChooseSftp(1, server.PassphraseKeyFile());
+    const QString page = tree.AddFile(QStringLiteral("index.htm"), "<html>index</html>\n");
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Ok);
+    answerer.Type(server.KeyPassphrase());
+
+    const std::vector<AfterSession> seen = RunDrops({{page}});
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].errorMessage, QString()) << seen[0].log.toStdString();
+    EXPECT_EQ(FileBytes(server.Root() + page), FileBytes(page));
+    ASSERT_EQ(answerer.Seen().size(), 3);
+    EXPECT_EQ(answerer.Seen()[2].title, QStringLiteral("Key Passphrase"));
+    EXPECT_TRUE(answerer.Seen()[2].text.contains(server.PassphraseKeyFile()));
+    EXPECT_FALSE(seen[0].log.contains(server.KeyPassphrase()));
+    const SettingsStore store;
+    EXPECT_EQ(store.GetValue(window->editor.server_list->currentText(), kKeyPassphraseKey, QString()), QString());
 }
 
 // Abort in mid-file ends the session as it ends one over FTP, and the next drop goes through whole.
