@@ -4,23 +4,20 @@
 #include "ftp/remote_directory.h"
 #include "ftp/socket_error.h"
 #include "ftp/upload_texts.h"
-#include "platform/event_processing.h"
 #include "platform/unwind.h"
 #include "sftp/host_key.h"
+#include "sftp/sftp_block_progress.h"
 #include "sftp/sftp_channel.h"
 #include "sftp/sftp_file_send.h"
 #include "sftp/ssh_connection.h"
 #include "sftp/ssh_log_in.h"
 #include "text/digit_grouping.h"
-#include "text/progress_text.h"
 #include "text/trim_blanks.h"
 #include "transport/socket_result.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr qint64 kBlockBytes = 4096;
 
 LogInOutcome NotConnected()
 {
@@ -294,31 +291,11 @@ FileOutcome SftpUploadTarget::UploadFile(const QString& localPath, const QString
     share.Sending();
     events.FileSending();
 
-    // Every whole 4096-byte block the server acknowledged (and the last, shorter one) counts, as a block
-    // the FTP upload has seen sent on.
-    qint64 counted = 0;
-    const auto countUpTo = [&](qint64 acknowledged) {
-        while (acknowledged - counted >= kBlockBytes || (acknowledged == size && counted < size)) {
-            const qint64 before = counted;
-            counted = std::min(counted + kBlockBytes, acknowledged);
-            record.SentByteTotal += counted - before;
-            const qint64 percent = PercentOf(counted, size);
-            events.FileProgressed(
-                {0,
-                 counted,
-                 BytesNowText(counted, size, percent),
-                 FileCaptionText(record.UploadedFileCount + 1, record.QueuedFileCount, percent),
-                 UploadCaption(),
-                 {record.ReachedFileCount, record.QueuedFileCount, record.SentByteTotal, record.QueuedByteTotal}});
-            if (counted == size)
-                break;
-            ProcessEventsBetweenBlocks();
-        }
-    };
+    SftpBlockProgress progress(record, events, size);
     SftpSendEnd sent = SftpSendEnd::Sent;
     bool closed = false;
     try {
-        sent = SendFileBytes(remote, file, size, countUpTo);
+        sent = SendFileBytes(remote, file, size, [&](qint64 acknowledged) { progress.CountUpTo(acknowledged); });
         if (sent == SftpSendEnd::Sent && !file.StillWhole())
             sent = SftpSendEnd::LocalFileFailed;
         if (sent == SftpSendEnd::Sent) {

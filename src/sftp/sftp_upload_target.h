@@ -61,10 +61,12 @@ public:
     SftpChannel* Channel() const { return channel.get(); }
 
 private:
-    // False when the session was ended (by teardown) for the key.
+    // Accepts the server's host key, known, trusted or trusted now by the user; a key that differs from
+    // the one known or trusted, or one the user does not trust, ends the session through teardown.
     void CheckHostKey(const QString& host, int port);
     void EndFile(const QString& localPath, bool stored, const QString& noteEnding = QString());
     void MakeFolder(const QString& remotePath);
+    // A teardown with the message: never returns.
     [[noreturn]] void EndSession(const QString& message);
 
     SessionRecord& record;
