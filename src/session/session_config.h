@@ -26,6 +26,10 @@ struct SessionConfig
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedFingerprint; // of the certificate trusted for the profile; empty when none
     int connections = kFewestConnections; // how many files are sent at once, each over its own connection
+    // Whether a connection that drops in mid-session is made again and the session goes on.
+    bool reconnect = false;
+    // The pause before each new attempt is this times 1, 2 and 4; tests make it short.
+    int reconnectPauseUnitMs = 1000;
 
     // The options.
     int connectTimeoutSeconds = 0;

@@ -48,3 +48,6 @@ inline const QString kTrustedCertificateDefault = QString();
 // How many files the profile's sessions send at once, each over a connection of its own ("1" to "8").
 inline const QString kConnectionsKey = QStringLiteral("connections");
 inline const QString kConnectionsDefault = QStringLiteral("1");
+// Whether the profile's sessions connect again and go on when a connection drops ("1" on, "0" off).
+inline const QString kReconnectKey = QStringLiteral("reconnect");
+inline const QString kReconnectDefault = QStringLiteral("0");

@@ -7,6 +7,7 @@
 #include "windows/program_icon.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -129,6 +130,10 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     transfersLine->addWidget(SimultaneousTransfers);
     transfersLine->addWidget(transfersNote, 1);
     transfersLayout->addLayout(transfersLine);
+    ReconnectWhenDropped = new QCheckBox(QStringLiteral("Reconnect when the connection drops"), transfersFrame);
+    ReconnectWhenDropped->setObjectName(QStringLiteral("ReconnectWhenDropped"));
+    ReconnectWhenDropped->setChecked(current.reconnect);
+    transfersLayout->addWidget(ReconnectWhenDropped);
     layout->addWidget(transfersFrame);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -199,6 +204,7 @@ ConnectionChoices ConnectionSettings::Choices() const
         choices.encryption = EncryptionMode::None;
     choices.trustedCertificate = trustedCertificate;
     choices.connections = SimultaneousTransfers->value();
+    choices.reconnect = ReconnectWhenDropped->isChecked();
     return choices;
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -20,6 +21,8 @@ struct ConnectionChoices
     QString trustedCertificate;
     // Simultaneous transfers: how many files a session sends at once.
     int connections = kFewestConnections;
+    // Connect again and go on when a connection drops.
+    bool reconnect = false;
 };
 
 // The modal "Connection Settings" window of a profile: how data connections are made, whether the session
@@ -47,6 +50,7 @@ public:
     QLabel* TrustedCertificate = nullptr;
     QPushButton* ForgetCertificate = nullptr;
     QSpinBox* SimultaneousTransfers = nullptr;
+    QCheckBox* ReconnectWhenDropped = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
