@@ -2,6 +2,7 @@
 
 #include "engine/connection_events.h"
 #include "engine/connection_group.h"
+#include "engine/reconnecting_target.h"
 #include "engine/session.h"
 #include "engine/transfer_failure.h"
 #include "ftp/ftp_client.h"
@@ -97,7 +98,9 @@ void RunFurtherConnection(Session& session, const FurtherConnectionPlan& plan)
     client.SetLogMark(QStringLiteral("[%1] ").arg(plan.number));
     bool setUp = false;
     client.mayEndSession = [&setUp, &group] { return setUp && group.ClaimSessionEnd(); };
-    FtpUploadTarget target(client);
+    FtpUploadTarget connection(client);
+    // Its config is settled already (FurtherConnectionPlan).
+    ReconnectingTarget target(connection, client, events, nullptr);
     const CancelToken::Registration interrupt = session.Cancel().OnCancel([&client] { client.InterruptConnections(); });
 
     if (!SetUp(target)) {

@@ -17,21 +17,6 @@
 
 namespace {
 
-// The further connections log in as the first did, with nothing left to ask: encrypted with the
-// certificate the first accepted (by the authorities or by the user), or unencrypted when the first is.
-SessionConfig FurtherConnectionConfig(const SessionConfig& first, const FtpClient& firstClient)
-{
-    SessionConfig config = first;
-    if (!firstClient.Control().Encrypted()) {
-        config.encryption = EncryptionMode::None;
-        config.trustedFingerprint.clear();
-        return config;
-    }
-    config.encryption = EncryptionMode::Required;
-    config.trustedFingerprint = CertificateFingerprint(firstClient.Control().PeerCertificate());
-    return config;
-}
-
 // An encrypted control connection whose data connections the server would not encrypt: a further
 // connection would require what the first went without, so the first sends alone.
 bool FurtherConnectionsPossible(const FtpClient& firstClient)
@@ -40,9 +25,9 @@ bool FurtherConnectionsPossible(const FtpClient& firstClient)
 }
 
 // The folders in listing order on the first connection, and every file into the queue.
-void MirrorFoldersAndQueueFiles(Session& session, const UploadList& uploadList, const QString& base)
+void MirrorFoldersAndQueueFiles(Session& session, UploadTarget& target, const UploadList& uploadList,
+                                const QString& base)
 {
-    UploadTarget& target = session.Target();
     ConnectionGroup& group = session.Group();
     for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k) {
         const QString& localPath = uploadList.Entry(k);
@@ -61,6 +46,19 @@ void MirrorFoldersAndQueueFiles(Session& session, const UploadList& uploadList, 
 }
 
 } // namespace
+
+SessionConfig SettledConnectionConfig(const SessionConfig& first, const FtpClient& firstClient)
+{
+    SessionConfig config = first;
+    if (!firstClient.Control().Encrypted()) {
+        config.encryption = EncryptionMode::None;
+        config.trustedFingerprint.clear();
+        return config;
+    }
+    config.encryption = EncryptionMode::Required;
+    config.trustedFingerprint = CertificateFingerprint(firstClient.Control().PeerCertificate());
+    return config;
+}
 
 int ConnectionsFor(const SessionConfig& config, const UploadList& uploadList)
 {
@@ -83,7 +81,8 @@ void PrepareSeveralConnections(Session& session, int connections)
     session.Client().mayEndSession = [&group] { return group.ClaimSessionEnd(); };
 }
 
-void SendOverSeveralConnections(Session& session, const UploadList& uploadList, const QString& base)
+void SendOverSeveralConnections(Session& session, UploadTarget& target, const UploadList& uploadList,
+                                const QString& base)
 {
     ConnectionGroup& group = session.Group();
     std::vector<std::unique_ptr<QThread>> further;
@@ -100,7 +99,8 @@ void SendOverSeveralConnections(Session& session, const UploadList& uploadList, 
     // The further connections log in while the first makes the folders; they take files once all are
     // queued.
     if (FurtherConnectionsPossible(session.Client())) {
-        const SessionConfig config = FurtherConnectionConfig(session.Config(), session.Client());
+        // The further connections log in as the first did.
+        const SessionConfig config = SettledConnectionConfig(session.Config(), session.Client());
         const int planned = group.Connections();
         for (int number = 2; number <= planned; ++number) {
             const FurtherConnectionPlan plan{number, group.StartDelay(number), config};
@@ -112,9 +112,8 @@ void SendOverSeveralConnections(Session& session, const UploadList& uploadList, 
         group.SendAlone();
     }
 
-    UploadTarget& target = session.Target();
     const bool sent = RunEndingFailures(target, [&] {
-        MirrorFoldersAndQueueFiles(session, uploadList, base);
+        MirrorFoldersAndQueueFiles(session, target, uploadList, base);
         group.AllQueued();
         SendQueuedFiles(target, group, session.FirstConnectionEvents());
     });
