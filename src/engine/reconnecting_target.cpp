@@ -9,7 +9,9 @@
 #include "platform/wait.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <atomic>
+#include <climits>
 
 namespace {
 
@@ -18,6 +20,12 @@ constexpr int kAttempts = 3;
 QString ReconnectingText(const QString& reason, int attempt)
 {
     return QStringLiteral("Connection lost (%1). Reconnecting (%2 of %3)...").arg(reason).arg(attempt).arg(kAttempts);
+}
+
+// 1, 2 and then 4 units.
+int PauseMs(int unitMs, int attempt)
+{
+    return static_cast<int>(std::min<qint64>(static_cast<qint64>(unitMs) << (attempt - 1), INT_MAX));
 }
 
 } // namespace
@@ -71,7 +79,7 @@ void ReconnectingTarget::ConnectAgain(const Loss& loss)
         const QString text = ReconnectingText(loss.reason, attempts);
         connection.Log(text);
         connection.Events().StatusChanged(text, StatusPaint::AtNextFrame);
-        Pause(client.Config().reconnectPauseUnitMs << (attempts - 1));
+        Pause(PauseMs(client.Config().reconnectPauseUnitMs, attempts));
         if (AttemptConnect()) {
             // What the session learnt of the server holds for the new connection too; its type does not.
             client.dataConnections = learnt;
