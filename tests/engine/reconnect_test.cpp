@@ -163,7 +163,12 @@ struct LossCase
     QString reason;
     // The commands the server receives from the reconnect's login on.
     QStringList afterReconnect;
+    // How the session ends without Reconnect.
+    QString todaysMessage;
 };
+
+const QString kTransferError = QStringLiteral("An Error Occured During The File Transfer");
+const QString kServerClosed = QStringLiteral("The server closed the connection.");
 
 const QString kSmallBefore = QStringLiteral("before.bin");
 const QString kCut = QStringLiteral("cut.bin");
@@ -192,14 +197,14 @@ QStringList InFolder(const QStringList& commands, const QString& folder)
 
 const LossCase kLossCases[] = {
     {"control and data reset in mid-file", Loss::Both, 1024 * 1024, 32 * 1024 * 1024, QString(),
-     Then(Then(Then(kLogin, kAskAboutCut), kStoreCut), kStoreAfter)},
+     Then(Then(Then(kLogin, kAskAboutCut), kStoreCut), kStoreAfter), kTransferError},
     {"data reset in mid-file", Loss::DataOnly, 256 * 1024, 32 * 1024 * 1024, QString(),
-     Then(Then(Then(kLogin, kAskAboutCut), kStoreCut), kStoreAfter)},
+     Then(Then(Then(kLogin, kAskAboutCut), kStoreCut), kStoreAfter), kTransferError},
     {"421 in mid-file", Loss::Reply421, 1, 1024 * 1024, QStringLiteral("421 Timeout."),
-     Then(Then(Then(kLogin, kAskAboutCut), kStoreCut), kStoreAfter)},
+     Then(Then(Then(kLogin, kAskAboutCut), kStoreCut), kStoreAfter), kServerClosed},
     // The whole file arrived: it counts as stored without a second STOR.
     {"closing reply lost", Loss::BeforeClosingReply, 0, 200 * 1024, QString(),
-     Then(Then(kLogin, kAskAboutCut), kStoreAfter)},
+     Then(Then(kLogin, kAskAboutCut), kStoreAfter), kServerClosed},
 };
 
 class ReconnectLossTest : public ::testing::TestWithParam<LossCase>
@@ -278,6 +283,7 @@ TEST(Reconnect, WithoutTheSettingEachLossEndsTheSessionAsItAlwaysHas)
         EXPECT_FALSE(Transfer(session, list));
 
         EXPECT_EQ(sink.tearDowns.size(), 1);
+        EXPECT_EQ(sink.tearDowns.value(0), c.todaysMessage);
         EXPECT_TRUE(sink.summaries.isEmpty());
         EXPECT_TRUE(sink.LinesStartingWith(QStringLiteral("Connection lost")).isEmpty());
         EXPECT_EQ(CountOf(server.Commands(), QStringLiteral("USER tester")), 1);
