@@ -8,6 +8,7 @@
 #include "platform/unwind.h"
 #include "support/ftp_server_fixture.h"
 #include "support/temp_tree.h"
+#include "support/test_certificate.h"
 #include "support/vsftpd_fixture.h"
 
 #include <QDir>
@@ -67,7 +68,11 @@ public:
 
     void RequestTrustCertificate(const UntrustedCertificate& /*certificate*/, RequestReply<bool> reply) override
     {
-        reply.Give(false);
+        {
+            const std::lock_guard lock(mutex);
+            ++trustQuestions;
+        }
+        reply.Give(trustCertificates);
     }
     void RequestSendUnencrypted(RequestReply<SendUnencryptedAnswer> reply) override { reply.Give({}); }
 
@@ -95,6 +100,9 @@ public:
         return found;
     }
 
+    // How certificates the session asks about are answered, and how often it asked.
+    bool trustCertificates = false;
+    int trustQuestions = 0;
     std::mutex mutex;
     QStringList log;
     QStringList statuses;
@@ -640,4 +648,44 @@ TEST(Reconnect, AFileThatChangedOrIsSentInAsciiTypeGoesAgainWholeWithoutAQuestio
                 tree.Root()))
             << server.Commands().join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The first login settled the encryption and the user trusted the server's certificate: the connection
+// made again is encrypted the same way, with no second question.
+TEST(Reconnect, AnEncryptedSessionConnectsAgainEncryptedWithoutAskingAgain)
+{
+    TestCertificate certificate;
+    ASSERT_TRUE(certificate.Valid()) << certificate.ErrorText().toStdString();
+    FtpServerOptions options;
+    options.OfferTls(certificate.PemFile());
+    options.LoseOnce(Loss::Both, 1024 * 1024);
+    FtpServerFixture server(options);
+    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+    TempTree tree;
+    const QByteArray cut = PatternBytes(8 * 1024 * 1024, 2);
+    const QStringList dropped{tree.AddFile(kCut, cut)};
+    RecordingSink sink;
+    sink.trustCertificates = true;
+    Session session(sink, sink, sink);
+    const UploadList list = TakeDrop(session.Record(), sink, dropped);
+    SessionConfig config = ConfigFor(server, true);
+    config.encryption = EncryptionMode::WhenOffered;
+    session.TakeConfig(config);
+
+    ASSERT_TRUE(Transfer(session, list)) << sink.tearDowns.join(QLatin1Char('|')).toStdString();
+
+    EXPECT_TRUE(Stored(server, dropped.at(0)) == cut);
+    EXPECT_EQ(sink.trustQuestions, 1);
+    EXPECT_EQ(sink.LinesStartingWith(QStringLiteral("Connection lost (")).size(), 1)
+        << sink.Log().join(QLatin1Char('\n')).toStdString();
+    const QStringList commands = server.Commands();
+    const qsizetype secondAuth = commands.lastIndexOf(QStringLiteral("AUTH TLS"));
+    ASSERT_GT(secondAuth, commands.indexOf(QStringLiteral("AUTH TLS")))
+        << commands.join(QLatin1Char('\n')).toStdString();
+    const QStringList again = commands.mid(secondAuth);
+    EXPECT_EQ(again.mid(0, 5),
+              QStringList({QStringLiteral("AUTH TLS"), QStringLiteral("USER tester"), QStringLiteral("PASS secret"),
+                           QStringLiteral("PBSZ 0"), QStringLiteral("PROT P")}))
+        << commands.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(again.contains(QStringLiteral("STOR ") + dropped.at(0)));
 }
