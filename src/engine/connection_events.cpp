@@ -61,11 +61,13 @@ void ConnectionEvents::EntryNoted(const QString& localPath, const QString& noteE
 void ConnectionEvents::FileStarted(const FileStart& started)
 {
     quiet = false;
+    reached = FileReached();
     windows.FileStarted(Stamped(started));
 }
 
 void ConnectionEvents::FileSending(int /*connection*/)
 {
+    reached.sending = true;
     if (group)
         group->Sending(connection, file);
     windows.FileSending(connection);
@@ -74,6 +76,11 @@ void ConnectionEvents::FileSending(int /*connection*/)
 void ConnectionEvents::FileProgressed(const FileProgress& progress)
 {
     windows.FileProgressed(Stamped(progress));
+}
+
+void ConnectionEvents::BlockSent(const FileProgress& progress)
+{
+    reached.countedBytes = progress.sentBytes;
 }
 
 void ConnectionEvents::FileEnded(const FileEnd& ended)

@@ -24,6 +24,7 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
         config.keyFile = editor->KeyFile();
         config.keyPassphrase = editor->KeyPassphrase();
         config.trustedHostKey = editor->TrustedHostKey();
+        config.reconnect = editor->Reconnect();
     }
     const SettingsStore store;
     config.connectTimeoutSeconds

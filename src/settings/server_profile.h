@@ -27,4 +27,5 @@ struct ServerProfile
     QString keyFile;
     QString keyPassphrase;
     QString trustedHostKey;
+    bool reconnect = false; // connect again and go on when a connection drops
 };

@@ -60,3 +60,6 @@ inline const QString kKeyPassphraseKey = QStringLiteral("key passphrase");
 inline const QString kKeyPassphraseDefault = QString();
 inline const QString kTrustedHostKeyKey = QStringLiteral("trusted host key");
 inline const QString kTrustedHostKeyDefault = QString();
+// Whether the profile's sessions connect again and go on when a connection drops ("1" on, "0" off).
+inline const QString kReconnectKey = QStringLiteral("reconnect");
+inline const QString kReconnectDefault = QStringLiteral("0");

@@ -7,6 +7,7 @@
 #include "windows/program_icon.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -136,6 +137,10 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     transfersLine->addWidget(SimultaneousTransfers);
     transfersLine->addWidget(transfersNote, 1);
     transfersLayout->addLayout(transfersLine);
+    ReconnectWhenDropped = new QCheckBox(QStringLiteral("Reconnect when the connection drops"), transfersFrame);
+    ReconnectWhenDropped->setObjectName(QStringLiteral("ReconnectWhenDropped"));
+    ReconnectWhenDropped->setChecked(current.reconnect);
+    transfersLayout->addWidget(ReconnectWhenDropped);
     layout->addWidget(transfersFrame);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -212,6 +217,7 @@ ConnectionChoices ConnectionSettings::Choices() const
     choices.keyFile = KeyFile->text();
     choices.keyPassphrase = KeyPassphrase->text();
     choices.trustedHostKey = trustedHostKey;
+    choices.reconnect = ReconnectWhenDropped->isChecked();
     return choices;
 }
 

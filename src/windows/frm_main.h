@@ -74,6 +74,7 @@ public:
     EncryptionMode Encryption() const override;
     QString TrustedCertificate() const override;
     int Connections() const override;
+    bool Reconnect() const override;
     bool TrustCertificate(const QString& fingerprint) override;
     bool StoreNoEncryption() override;
     ConnectionProtocol Protocol() const override;
@@ -159,6 +160,7 @@ private:
     QString keyFile;
     QString keyPassphrase;
     QString trustedHostKey;
+    bool reconnect = false;
     // What the editor's working copy was loaded from; editing the password box or the trusted certificate
     // is marked here, and decides what Save writes beyond the fields.
     ProfileOrigin loaded;

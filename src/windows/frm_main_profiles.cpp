@@ -115,6 +115,7 @@ void frmMain::LoadServerProfile(const QString& description)
     keyFile = profile.keyFile;
     keyPassphrase = profile.keyPassphrase;
     trustedHostKey = profile.trustedHostKey;
+    reconnect = profile.reconnect;
     // After the password box is filled, which by itself would mark it edited.
     loaded = reading.origin;
     loadMessage.clear();
@@ -149,6 +150,7 @@ ServerProfile frmMain::EditorProfile(const QString& description) const
     profile.keyFile = keyFile;
     profile.keyPassphrase = keyPassphrase;
     profile.trustedHostKey = trustedHostKey;
+    profile.reconnect = reconnect;
     return profile;
 }
 
@@ -189,6 +191,7 @@ void frmMain::ClearEditorFields()
     keyFile.clear();
     keyPassphrase.clear();
     trustedHostKey.clear();
+    reconnect = ReadReconnect(kReconnectDefault);
     loaded.trustEdited = false;
     loaded.hostKeyTrustEdited = false;
     loaded.description.clear();
@@ -238,6 +241,7 @@ void frmMain::OnAddClick()
         dataConnection = kNewProfileDataConnection;
         encryption = kNewProfileEncryption;
         connections = kNewProfileConnections;
+        reconnect = kNewProfileReconnect;
         trustedCertificate.clear();
         loaded.trustEdited = true;
         protocol = kNewProfileProtocol;

@@ -15,6 +15,7 @@
 #include "windows/program_session_windows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -548,6 +549,64 @@ TEST_F(ConnectionSettingsTest, AddGivesANewProfileThreeSimultaneousTransfers)
     EXPECT_EQ(Stored(QStringLiteral("Home"), kConnectionsKey), QStringLiteral("3"));
     OpenConnectionSettings(w, [](ConnectionSettings& dialog) {
         EXPECT_EQ(dialog.SimultaneousTransfers->value(), 3);
+        dialog.CancelButton->click();
+    });
+}
+
+TEST_F(ConnectionSettingsTest, ReconnectIsReadShownAndStored)
+{
+    struct Case
+    {
+        const char* name;
+        QString stored; // kMissing: not stored
+        bool read;
+        bool chosen; // set in the window, then saved
+    };
+    const Case cases[] = {
+        {"stored before the setting existed", kMissing, false, true},
+        {"on", QStringLiteral("1"), true, false},
+        {"off", QStringLiteral("0"), false, false},
+        {"not a code", QStringLiteral("yes"), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteSection(kAlpha.description);
+        StoreProfile(kAlpha);
+        if (c.stored != kMissing)
+            store.SaveValue(kAlpha.description, kReconnectKey, c.stored);
+        frmMain& w = Start();
+        EXPECT_EQ(Session().Reconnect(), c.read);
+        OpenConnectionSettings(w, [&](ConnectionSettings& dialog) {
+            EXPECT_EQ(dialog.ReconnectWhenDropped->text(), QStringLiteral("Reconnect when the connection drops"));
+            EXPECT_EQ(dialog.ReconnectWhenDropped->isChecked(), c.read);
+            dialog.ReconnectWhenDropped->setChecked(c.chosen);
+            dialog.OkButton->click();
+        });
+        // The working copy has it at once; the store only after Save.
+        EXPECT_EQ(Session().Reconnect(), c.chosen);
+        EXPECT_EQ(Stored(kAlpha.description, kReconnectKey), c.stored);
+        Click(w.save_button);
+        CloseMessage();
+        EXPECT_EQ(Stored(kAlpha.description, kReconnectKey), c.chosen ? QStringLiteral("1") : QStringLiteral("0"));
+        window.reset();
+        Start();
+        EXPECT_EQ(Session().Reconnect(), c.chosen);
+        window.reset();
+    }
+}
+
+TEST_F(ConnectionSettingsTest, AddGivesANewProfileReconnect)
+{
+    frmMain& w = Start();
+    {
+        DialogAnswerer answers;
+        answers.Type(QStringLiteral("Home"));
+        Click(w.add_button);
+    }
+    EXPECT_TRUE(Session().Reconnect());
+    EXPECT_EQ(Stored(QStringLiteral("Home"), kReconnectKey), QStringLiteral("1"));
+    OpenConnectionSettings(w, [](ConnectionSettings& dialog) {
+        EXPECT_TRUE(dialog.ReconnectWhenDropped->isChecked());
         dialog.CancelButton->click();
     });
 }
