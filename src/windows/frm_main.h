@@ -9,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -74,11 +75,14 @@ public:
     EncryptionMode Encryption() const override;
     QString TrustedCertificate() const override;
     int Connections() const override;
+
     bool TrustCertificate(const QString& fingerprint) override;
     bool StoreNoEncryption() override;
 
     QGroupBox* drag_area = nullptr;
     QLabel* Image1 = nullptr;
+    // Over the drop area while a drag of files hovers there: a frame in the palette's highlight colour.
+    QFrame* DropHover = nullptr;
     QPushButton* OptionButton = nullptr;
     QPushButton* about = nullptr;
     QPushButton* Help = nullptr;
@@ -107,6 +111,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -117,6 +122,12 @@ private:
     void BuildControls();
     void BuildProfileArea();
     void BuildEditorFields();
+    // A click on the drop area, Ctrl+O and Ctrl+Shift+O open the file chooser.
+    void BuildChooser();
+    // The chosen paths go to the drop queue as a drop of them does.
+    void OnChooseFiles();
+    void OnChooseFolder();
+    void ShowDropHover(bool shown);
     void ApplyLayout(bool full);
 
     QStringList ListEntries() const;
