@@ -29,3 +29,8 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
         = VerifyUploadsEnabled(store.GetValue(kSetupSection, kVerifyUploadsKey, kVerifyUploadsDefault));
     return config;
 }
+
+LeaveOutPatterns StoredLeaveOutPatterns()
+{
+    return LeaveOutPatterns(SettingsStore().GetValue(kSetupSection, kLeaveOutKey, kLeaveOutDefault));
+}
