@@ -21,6 +21,7 @@ Session::Session(SessionEvents& events, SessionRequests& requests, SessionStartW
 void Session::TakeConfig(const SessionConfig& taken)
 {
     config = taken;
+    configTaken = true;
 }
 
 // The log lines go straight to the windows: the client's poster and record are the worker's.

@@ -20,6 +20,7 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
         config.encryption = editor->Encryption();
         config.trustedFingerprint = editor->TrustedCertificate();
         config.connections = editor->Connections();
+        config.webAddress = editor->WebAddress().trimmed();
     }
     const SettingsStore store;
     config.connectTimeoutSeconds

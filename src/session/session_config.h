@@ -26,6 +26,7 @@ struct SessionConfig
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedFingerprint; // of the certificate trusted for the profile; empty when none
     int connections = kFewestConnections; // how many files are sent at once, each over its own connection
+    QString webAddress; // of the start directory, for links to the uploaded files; empty when none
 
     // The options.
     int connectTimeoutSeconds = 0;

@@ -20,4 +20,5 @@ struct ServerProfile
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate; // SHA-256 fingerprint, or empty
     int connections = kFewestConnections; // files sent at once
+    QString webAddress; // of the start directory, for links to uploaded files; empty: none
 };

@@ -51,3 +51,7 @@ inline const QString kTrustedCertificateDefault = QString();
 // How many files the profile's sessions send at once, each over a connection of its own ("1" to "8").
 inline const QString kConnectionsKey = QStringLiteral("connections");
 inline const QString kConnectionsDefault = QStringLiteral("1");
+// The web address of the profile's start directory ("https://example.org/files/"): the links to what a
+// session uploaded are made from it. Empty, or absent: no links.
+inline const QString kWebAddressKey = QStringLiteral("web address");
+inline const QString kWebAddressDefault = QString();

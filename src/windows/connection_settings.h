@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -20,6 +21,8 @@ struct ConnectionChoices
     QString trustedCertificate;
     // Simultaneous transfers: how many files a session sends at once.
     int connections = kFewestConnections;
+    // The web address of the start directory, for links to what a session uploaded; empty: none.
+    QString webAddress;
 };
 
 // The modal "Connection Settings" window of a profile: how data connections are made, whether the session
@@ -47,6 +50,7 @@ public:
     QLabel* TrustedCertificate = nullptr;
     QPushButton* ForgetCertificate = nullptr;
     QSpinBox* SimultaneousTransfers = nullptr;
+    QLineEdit* WebAddress = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 

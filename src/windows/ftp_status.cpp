@@ -25,6 +25,7 @@ FTPStatus* loadedStatusWindow = nullptr;
 
 // The overall line, under the buttons (which end at 2175), with the window as much taller as it is high.
 constexpr ControlTwips kOverallLine{120, 2220, 5895, 255};
+constexpr ControlTwips kLinksLine{120, 2475, 5895, 255};
 constexpr std::chrono::milliseconds kOverallRefresh{500};
 
 // Outlives every load of the window: a later session's bar starts from the previous one's last state.
@@ -102,6 +103,8 @@ void FTPStatus::BuildControls()
                          QStringLiteral("View The Log File For This Transfer Session"));
 
     Overall = MakeLabel(this, "Overall", QString(), kOverallLine, Qt::AlignHCenter | Qt::AlignTop);
+    Links = MakeLabel(this, "Links", QString(), kLinksLine, Qt::AlignHCenter | Qt::AlignTop);
+    Links->hide();
 
     connect(Abort, &QPushButton::clicked, this, &FTPStatus::OnAbortClick);
     connect(Close, &QPushButton::clicked, this, &FTPStatus::OnCloseClick);
@@ -113,6 +116,11 @@ void FTPStatus::Load()
     CurrentFile->setText(QStringLiteral("None"));
     BytesNow->setText(QStringLiteral("0 Bytes"));
     Overall->clear();
+    if (!Links->isHidden()) {
+        Links->clear();
+        Links->hide();
+        resize(width(), TwipsSize(6135, 2265 + kOverallLine.height).height());
+    }
     connections_ = 1;
 
     std::unique_ptr<CProgressBar>& bar = ProcessProgressBar();
@@ -331,6 +339,15 @@ void FTPStatus::ShowOverallTotal(const QString& text)
     overallChanged_ = false;
     overallRefresh_.stop();
     Overall->setText(text);
+}
+
+void FTPStatus::ShowLinksLine(const QString& text)
+{
+    Links->setText(text);
+    if (Links->isHidden()) {
+        Links->show();
+        resize(width(), height() + TwipsSize(0, kLinksLine.height).height());
+    }
 }
 
 void FTPStatus::SetConnectionCount(int connections)
