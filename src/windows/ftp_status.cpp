@@ -5,6 +5,7 @@
 #include "text/overall_progress_text.h"
 #include "widgets/c_progress_bar.h"
 #include "widgets/picture_box.h"
+#include "widgets/readable_colour.h"
 #include "windows/form_controls.h"
 #include "windows/form_font.h"
 #include "windows/form_geometry.h"
@@ -71,7 +72,8 @@ FTPStatus::~FTPStatus()
 
 void FTPStatus::BuildControls()
 {
-    const QColor blue(0, 0, 255);
+    // Blue where it reads on the window's background; a dark desktop gets its own link colour.
+    const QColor blue = ReadableBlue(palette().color(QPalette::Window), palette());
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
 
