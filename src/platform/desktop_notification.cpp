@@ -47,7 +47,8 @@ QDBusMessage Call(const QString& method)
 
 // One notification on its way: its own connection to the address the environment names now, dropped
 // once it is over. The session bus the process saw first may be gone by the next one (the bus library
-// would keep the first address for good), and nothing is kept from one session's end to the next.
+// would keep the first address for good), and nothing is kept from one session's end to the next but
+// the one notification whose action is still listened for.
 class NotificationCall : public QObject
 {
     Q_OBJECT

@@ -26,6 +26,8 @@ FTPStatus* loadedStatusWindow = nullptr;
 
 // The overall line, under the buttons (which end at 2175), with the window as much taller as it is high.
 constexpr ControlTwips kOverallLine{120, 2220, 5895, 255};
+// The window's own client height with the overall line; the links line adds its height when it shows.
+constexpr int kClientHeight = 2265 + kOverallLine.height;
 constexpr ControlTwips kLinksLine{120, 2475, 5895, 255};
 constexpr std::chrono::milliseconds kOverallRefresh{500};
 
@@ -52,7 +54,7 @@ FTPStatus::FTPStatus()
     , captionText_([this](const QString& text) { setWindowTitle(text); }, QStringLiteral("Dropvane! - FTP Status"))
 {
     SetUpFormWindow(this, "FTPStatus", QStringLiteral("Dropvane! - FTP Status"));
-    resize(TwipsSize(6135, 2265 + kOverallLine.height));
+    resize(TwipsSize(6135, kClientHeight));
     BuildControls();
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
@@ -121,7 +123,7 @@ void FTPStatus::Load()
     if (!Links->isHidden()) {
         Links->clear();
         Links->hide();
-        resize(width(), TwipsSize(6135, 2265 + kOverallLine.height).height());
+        resize(width(), TwipsSize(6135, kClientHeight).height());
     }
     connections_ = 1;
 
@@ -348,7 +350,7 @@ void FTPStatus::ShowLinksLine(const QString& text)
     Links->setText(text);
     if (Links->isHidden()) {
         Links->show();
-        resize(width(), height() + TwipsSize(0, kLinksLine.height).height());
+        resize(width(), TwipsSize(6135, kClientHeight + kLinksLine.height).height());
     }
 }
 

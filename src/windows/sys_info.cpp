@@ -1,7 +1,6 @@
 #include "windows/sys_info.h"
 
 #include "platform/system_queries.h"
-#include "widgets/colour_value.h"
 #include "widgets/readable_colour.h"
 #include "windows/escape_key.h"
 #include "windows/form_controls.h"
