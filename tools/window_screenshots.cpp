@@ -1,6 +1,7 @@
 // Draws the program's windows for the documentation, into <folder>: the main window with a few sample
 // profiles in the full and the compact layout, the input boxes of Add and Rename, the delete question,
-// the Connection Settings window, the certificate trust window, the question for a server without
+// the Connection Settings window (for FTP and for SFTP), the certificate trust window and its SSH host
+// key variant, the question for a server without
 // encryption, the upload confirmation (also with its details
 // shown), the options and message windows, the About window in its normal and its picture state, the system information
 // window, and the status window in the middle of a file, the log window and the error window as a session shows them.
@@ -18,6 +19,7 @@
 #include "settings/stored_password.h"
 #include "widgets/readable_colour.h"
 #include "windows/certificate_trust_window.h"
+#include "windows/connection_settings.h"
 #include "windows/dropvane_message.h"
 #include "windows/form_session_windows.h"
 #include "windows/frm_about.h"
@@ -41,10 +43,12 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSslError>
 #include <QStyleFactory>
@@ -170,6 +174,23 @@ CertificateFacts SampleCertificate()
     return facts;
 }
 
+// The "Home page" server's SSH host key as a session puts it to the user.
+UnknownHostKey SampleHostKey()
+{
+    return {QStringLiteral("ftp.example.org:22"), QStringLiteral("ED25519"),
+            QStringLiteral("SHA256:uNiVztksCsDhcc0u9e8BujQXVUpKZIDTMczCvj3tD2s")};
+}
+
+// The Connection Settings window switched to SFTP with a key file, as a user fills it in.
+void ShowSftpChoices(QWidget& dialog)
+{
+    auto* settings = qobject_cast<ConnectionSettings*>(&dialog);
+    if (!settings)
+        return;
+    settings->SftpOption->click();
+    settings->KeyFile->setText(QStringLiteral("/home/ann/.ssh/id_ed25519"));
+}
+
 // Presses the message box's details button, so the picture shows the details open.
 void ShowDetails(QWidget& dialog)
 {
@@ -208,8 +229,14 @@ bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
     LoadedMessageWindow()->Unload();
     saved = SaveModal([&] { window.ConnectionButton->click(); }, PicturePath(folder, "connection-settings-window"))
         && saved;
+    saved = SaveModal([&] { window.ConnectionButton->click(); }, PicturePath(folder, "connection-settings-sftp-window"),
+                      ShowSftpChoices)
+        && saved;
     saved = SaveModal([&] { AskToTrustCertificate(SampleCertificate(), &window); },
                       PicturePath(folder, "certificate-trust-window"))
+        && saved;
+    saved
+        = SaveModal([&] { AskToTrustHostKey(SampleHostKey(), &window); }, PicturePath(folder, "host-key-trust-window"))
         && saved;
     saved = SaveModal([&] { AskToSendUnencrypted(&window); }, PicturePath(folder, "unencrypted-question")) && saved;
     const auto confirm = [&] { window.SessionWindows().ConfirmUpload(SamplePrompt(), SampleDetails()); };
