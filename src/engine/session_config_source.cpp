@@ -25,6 +25,7 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
         config.keyPassphrase = editor->KeyPassphrase();
         config.trustedHostKey = editor->TrustedHostKey();
         config.reconnect = editor->Reconnect();
+        config.webAddress = editor->WebAddress().trimmed();
     }
     const SettingsStore store;
     config.connectTimeoutSeconds
@@ -33,4 +34,9 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
     config.verifyUploads
         = VerifyUploadsEnabled(store.GetValue(kSetupSection, kVerifyUploadsKey, kVerifyUploadsDefault));
     return config;
+}
+
+LeaveOutPatterns StoredLeaveOutPatterns()
+{
+    return LeaveOutPatterns(SettingsStore().GetValue(kSetupSection, kLeaveOutKey, kLeaveOutDefault));
 }

@@ -37,6 +37,7 @@ struct SessionConfig
     bool reconnect = false;
     // The pause before each new attempt is this times 1, 2 and 4; tests make it short.
     int reconnectPauseUnitMs = 1000;
+    QString webAddress; // of the start directory, for links to the uploaded files; empty when none
 
     // The options.
     int connectTimeoutSeconds = 0;

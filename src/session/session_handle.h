@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/session_config.h"
+
 #include <QStringList>
 
 // What the windows may do to a session: they are handed one when its drop is taken and keep it until
@@ -23,4 +25,6 @@ public:
     // The remote files that connections were sending when the session was cancelled, when it sends over
     // several at once; an abort leaves them partial on the server. Empty otherwise.
     virtual QStringList FilesLeftPartial() const { return {}; }
+    // The config the session took as it started; nullptr before it took one.
+    virtual const SessionConfig* TakenConfig() const { return nullptr; }
 };

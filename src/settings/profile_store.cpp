@@ -49,6 +49,7 @@ ProfileReading ProfileStore::Load(const QString& description) const
     profile.trustedCertificate = store.GetValue(description, kTrustedCertificateKey, kTrustedCertificateDefault);
     profile.connections = ReadConnectionCount(store.GetValue(description, kConnectionsKey, kConnectionsDefault));
     profile.reconnect = ReadReconnect(store.GetValue(description, kReconnectKey, kReconnectDefault));
+    profile.webAddress = store.GetValue(description, kWebAddressKey, kWebAddressDefault);
 
     ProfileOrigin& origin = reading.origin;
     origin.description = description;
@@ -97,6 +98,11 @@ ProfileSaving ProfileStore::Save(const ServerProfile& profile, ProfileOrigin* or
         .Save(description, kEncryptionKey, EncryptionModeCode(profile.encryption))
         .Save(description, kConnectionsKey, ConnectionCountCode(profile.connections))
         .Save(description, kReconnectKey, ReconnectCode(profile.reconnect));
+    // Written only when there is one, so that a profile without links keeps the keys it always had.
+    if (profile.webAddress.trimmed().isEmpty())
+        changes.DeleteKey(description, kWebAddressKey);
+    else
+        changes.Save(description, kWebAddressKey, profile.webAddress.trimmed());
     if (origin->trustEdited || description != origin->description) {
         if (profile.trustedCertificate.isEmpty())
             changes.DeleteKey(description, kTrustedCertificateKey);

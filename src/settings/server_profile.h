@@ -28,4 +28,5 @@ struct ServerProfile
     QString keyPassphrase;
     QString trustedHostKey;
     bool reconnect = false; // connect again and go on when a connection drops
+    QString webAddress; // of the start directory, for links to uploaded files; empty: none
 };

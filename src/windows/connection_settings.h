@@ -31,6 +31,8 @@ struct ConnectionChoices
     QString trustedHostKey; // "SHA256:..."; empty: none
     // Connect again and go on when a connection drops.
     bool reconnect = false;
+    // The web address of the start directory, for links to what a session uploaded; empty: none.
+    QString webAddress;
 };
 
 // The modal "Connection Settings" window of a profile: how data connections are made, whether the session
@@ -74,6 +76,7 @@ public:
     QLabel* TrustedHostKey = nullptr;
     QPushButton* ForgetHostKey = nullptr;
     QCheckBox* ReconnectWhenDropped = nullptr;
+    QLineEdit* WebAddress = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 

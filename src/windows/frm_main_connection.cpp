@@ -9,7 +9,7 @@
 void frmMain::OnConnectionButtonClick()
 {
     ConnectionChoices choices{dataConnection, encryption,    trustedCertificate, connections, protocol,
-                              keyFile,        keyPassphrase, trustedHostKey,     reconnect};
+                              keyFile,        keyPassphrase, trustedHostKey,     reconnect,   webAddress};
     if (EditConnectionSettings(this, &choices)) {
         // A profile moved to SFTP while on FTP's port goes to SSH's.
         if (choices.protocol == ConnectionProtocol::Sftp && protocol != ConnectionProtocol::Sftp
@@ -26,6 +26,7 @@ void frmMain::OnConnectionButtonClick()
         encryption = choices.encryption;
         connections = choices.connections;
         reconnect = choices.reconnect;
+        webAddress = choices.webAddress;
         if (choices.trustedCertificate != trustedCertificate) {
             trustedCertificate = choices.trustedCertificate;
             loaded.trustEdited = true;

@@ -116,6 +116,7 @@ void frmMain::LoadServerProfile(const QString& description)
     keyPassphrase = profile.keyPassphrase;
     trustedHostKey = profile.trustedHostKey;
     reconnect = profile.reconnect;
+    webAddress = profile.webAddress;
     // After the password box is filled, which by itself would mark it edited.
     loaded = reading.origin;
     loadMessage.clear();
@@ -151,6 +152,7 @@ ServerProfile frmMain::EditorProfile(const QString& description) const
     profile.keyPassphrase = keyPassphrase;
     profile.trustedHostKey = trustedHostKey;
     profile.reconnect = reconnect;
+    profile.webAddress = webAddress;
     return profile;
 }
 
@@ -192,6 +194,7 @@ void frmMain::ClearEditorFields()
     keyPassphrase.clear();
     trustedHostKey.clear();
     reconnect = ReadReconnect(kReconnectDefault);
+    webAddress = kWebAddressDefault;
     loaded.trustEdited = false;
     loaded.hostKeyTrustEdited = false;
     loaded.description.clear();
@@ -242,6 +245,7 @@ void frmMain::OnAddClick()
         encryption = kNewProfileEncryption;
         connections = kNewProfileConnections;
         reconnect = kNewProfileReconnect;
+        webAddress.clear();
         trustedCertificate.clear();
         loaded.trustEdited = true;
         protocol = kNewProfileProtocol;

@@ -610,3 +610,55 @@ TEST_F(ConnectionSettingsTest, AddGivesANewProfileReconnect)
         dialog.CancelButton->click();
     });
 }
+
+// The web address of the start directory: read with the profile, edited in the window, part of what a
+// session reads, and stored by Save; empty for Add and when absent.
+TEST_F(ConnectionSettingsTest, TheWebAddressIsReadEditedAndStoredWithTheProfile)
+{
+    StoreProfile(kAlpha);
+    StoreProfile(kBeta);
+    store.SaveValue(kAlpha.description, kWebAddressKey, QStringLiteral("https://example.org/files/"));
+    frmMain& w = Start();
+    EXPECT_EQ(Session().WebAddress(), QStringLiteral("https://example.org/files/"));
+
+    QString shown;
+    OpenConnectionSettings(w, [&](ConnectionSettings& dialog) {
+        shown = dialog.WebAddress->text();
+        dialog.WebAddress->setText(QStringLiteral("  https://example.org/other/ "));
+        dialog.OkButton->click();
+    });
+    EXPECT_EQ(shown, QStringLiteral("https://example.org/files/"));
+    EXPECT_EQ(Session().WebAddress(), QStringLiteral("https://example.org/other/"));
+    EXPECT_EQ(Stored(kAlpha.description, kWebAddressKey), QStringLiteral("https://example.org/files/"))
+        << "stored only by Save";
+    Click(w.save_button);
+    CloseMessage();
+    EXPECT_EQ(Stored(kAlpha.description, kWebAddressKey), QStringLiteral("https://example.org/other/"));
+
+    w.editor.server_list->setCurrentIndex(1);
+    EXPECT_EQ(Session().WebAddress(), QString()) << "absent: empty";
+    OpenConnectionSettings(w, [&](ConnectionSettings& dialog) {
+        shown = dialog.WebAddress->text();
+        dialog.CancelButton->click();
+    });
+    EXPECT_EQ(shown, QString());
+    Click(w.save_button);
+    CloseMessage();
+    EXPECT_EQ(Stored(kBeta.description, kWebAddressKey), kMissing) << "no key is written for none";
+
+    w.editor.server_list->setCurrentIndex(0);
+    OpenConnectionSettings(w, [&](ConnectionSettings& dialog) {
+        dialog.WebAddress->clear();
+        dialog.OkButton->click();
+    });
+    Click(w.save_button);
+    CloseMessage();
+    EXPECT_EQ(Stored(kAlpha.description, kWebAddressKey), kMissing) << "emptied: the key goes";
+
+    DialogAnswerer answers;
+    answers.Type(QStringLiteral("Gamma"));
+    w.editor.server_list->setCurrentIndex(1);
+    store.SaveValue(QStringLiteral("Gamma"), kWebAddressKey, QStringLiteral("https://left.example/"));
+    Click(w.add_button);
+    EXPECT_EQ(Session().WebAddress(), QString()) << "Add starts without one";
+}
