@@ -30,6 +30,9 @@ public:
     // How many files the session sends at once (Simultaneous transfers); an editor without the setting
     // sends one at a time.
     virtual int Connections() const { return kFewestConnections; }
+    // What sessions do with files on the server (existing ones, temporary names, times); an editor without
+    // the settings stores every file plainly.
+    virtual RemoteFileHandling FileHandling() const { return {}; }
     // Remembers a fingerprint the user chose to trust, in the editor and in the profile's stored
     // section when the profile is saved under its description. False when it could not be stored.
     virtual bool TrustCertificate(const QString& fingerprint) = 0;

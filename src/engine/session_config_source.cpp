@@ -20,6 +20,7 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
         config.encryption = editor->Encryption();
         config.trustedFingerprint = editor->TrustedCertificate();
         config.connections = editor->Connections();
+        config.fileHandling = editor->FileHandling();
     }
     const SettingsStore store;
     config.connectTimeoutSeconds

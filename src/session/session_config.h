@@ -26,6 +26,7 @@ struct SessionConfig
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedFingerprint; // of the certificate trusted for the profile; empty when none
     int connections = kFewestConnections; // how many files are sent at once, each over its own connection
+    RemoteFileHandling fileHandling; // files already on the server, temporary names, modification times
 
     // The options.
     int connectTimeoutSeconds = 0;

@@ -47,6 +47,9 @@ ProfileReading ProfileStore::Load(const QString& description) const
     profile.encryption = ReadEncryptionMode(store.GetValue(description, kEncryptionKey, kEncryptionDefault));
     profile.trustedCertificate = store.GetValue(description, kTrustedCertificateKey, kTrustedCertificateDefault);
     profile.connections = ReadConnectionCount(store.GetValue(description, kConnectionsKey, kConnectionsDefault));
+    profile.fileHandling = {ReadExistingFiles(store.GetValue(description, kExistingFilesKey, kExistingFilesDefault)),
+                            ReadSwitch(store.GetValue(description, kTemporaryNamesKey, kTemporaryNamesDefault)),
+                            ReadSwitch(store.GetValue(description, kKeepTimesKey, kKeepTimesDefault))};
 
     ProfileOrigin& origin = reading.origin;
     origin.description = description;
@@ -92,7 +95,10 @@ ProfileSaving ProfileStore::Save(const ServerProfile& profile, ProfileOrigin* or
         .Save(description, kBinarycheckKey, TransferModeCode(profile.transferMode))
         .Save(description, kDataConnectionKey, DataConnectionModeCode(profile.dataConnection))
         .Save(description, kEncryptionKey, EncryptionModeCode(profile.encryption))
-        .Save(description, kConnectionsKey, ConnectionCountCode(profile.connections));
+        .Save(description, kConnectionsKey, ConnectionCountCode(profile.connections))
+        .Save(description, kExistingFilesKey, ExistingFilesCode(profile.fileHandling.existingFiles))
+        .Save(description, kTemporaryNamesKey, SwitchCode(profile.fileHandling.temporaryNames))
+        .Save(description, kKeepTimesKey, SwitchCode(profile.fileHandling.keepTimes));
     if (origin->trustEdited || description != origin->description) {
         if (profile.trustedCertificate.isEmpty())
             changes.DeleteKey(description, kTrustedCertificateKey);

@@ -20,4 +20,5 @@ struct ServerProfile
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate; // SHA-256 fingerprint, or empty
     int connections = kFewestConnections; // files sent at once
+    RemoteFileHandling fileHandling; // existing files, temporary names, modification times
 };

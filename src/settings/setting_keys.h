@@ -48,3 +48,11 @@ inline const QString kTrustedCertificateDefault = QString();
 // How many files the profile's sessions send at once, each over a connection of its own ("1" to "8").
 inline const QString kConnectionsKey = QStringLiteral("connections");
 inline const QString kConnectionsDefault = QStringLiteral("1");
+// What the profile's sessions do with files the server holds already, whether they store under a
+// temporary name first ("1" on, "0" off), and whether they keep the files' modification times.
+inline const QString kExistingFilesKey = QStringLiteral("existing files");
+inline const QString kExistingFilesDefault = QStringLiteral("replace");
+inline const QString kTemporaryNamesKey = QStringLiteral("temporary names");
+inline const QString kTemporaryNamesDefault = QStringLiteral("0");
+inline const QString kKeepTimesKey = QStringLiteral("keep times");
+inline const QString kKeepTimesDefault = QStringLiteral("0");

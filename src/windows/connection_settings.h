@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -20,6 +21,8 @@ struct ConnectionChoices
     QString trustedCertificate;
     // Simultaneous transfers: how many files a session sends at once.
     int connections = kFewestConnections;
+    // Files already on the server, temporary names and modification times.
+    RemoteFileHandling fileHandling;
 };
 
 // The modal "Connection Settings" window of a profile: how data connections are made, whether the session
@@ -47,6 +50,11 @@ public:
     QLabel* TrustedCertificate = nullptr;
     QPushButton* ForgetCertificate = nullptr;
     QSpinBox* SimultaneousTransfers = nullptr;
+    QRadioButton* ReplaceExisting = nullptr;
+    QRadioButton* SkipSameExisting = nullptr;
+    QRadioButton* ResumeExisting = nullptr;
+    QCheckBox* TemporaryNames = nullptr;
+    QCheckBox* KeepTimes = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 

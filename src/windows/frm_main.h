@@ -74,6 +74,7 @@ public:
     EncryptionMode Encryption() const override;
     QString TrustedCertificate() const override;
     int Connections() const override;
+    RemoteFileHandling FileHandling() const override;
     bool TrustCertificate(const QString& fingerprint) override;
     bool StoreNoEncryption() override;
 
@@ -150,6 +151,7 @@ private:
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate;
     int connections = kFewestConnections;
+    RemoteFileHandling fileHandling;
     // What the editor's working copy was loaded from; editing the password box or the trusted certificate
     // is marked here, and decides what Save writes beyond the fields.
     ProfileOrigin loaded;

@@ -6,11 +6,12 @@
 
 void frmMain::OnConnectionButtonClick()
 {
-    ConnectionChoices choices{dataConnection, encryption, trustedCertificate, connections};
+    ConnectionChoices choices{dataConnection, encryption, trustedCertificate, connections, fileHandling};
     if (EditConnectionSettings(this, &choices)) {
         dataConnection = choices.dataConnection;
         encryption = choices.encryption;
         connections = choices.connections;
+        fileHandling = choices.fileHandling;
         if (choices.trustedCertificate != trustedCertificate) {
             trustedCertificate = choices.trustedCertificate;
             loaded.trustEdited = true;

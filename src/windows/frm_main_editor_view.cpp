@@ -71,6 +71,11 @@ int frmMain::Connections() const
     return connections;
 }
 
+RemoteFileHandling frmMain::FileHandling() const
+{
+    return fileHandling;
+}
+
 // Trust is kept at once for a saved profile: the user decided it in the middle of a session and should not
 // be asked again because Save was not pressed afterwards.
 bool frmMain::TrustCertificate(const QString& fingerprint)

@@ -111,6 +111,7 @@ void frmMain::LoadServerProfile(const QString& description)
     encryption = profile.encryption;
     trustedCertificate = profile.trustedCertificate;
     connections = profile.connections;
+    fileHandling = profile.fileHandling;
     // After the password box is filled, which by itself would mark it edited.
     loaded = reading.origin;
     loadMessage.clear();
@@ -141,6 +142,7 @@ ServerProfile frmMain::EditorProfile(const QString& description) const
     profile.encryption = encryption;
     profile.trustedCertificate = trustedCertificate;
     profile.connections = connections;
+    profile.fileHandling = fileHandling;
     return profile;
 }
 
@@ -177,6 +179,7 @@ void frmMain::ClearEditorFields()
     encryption = ReadEncryptionMode(kEncryptionDefault);
     trustedCertificate = kTrustedCertificateDefault;
     connections = ReadConnectionCount(kConnectionsDefault);
+    fileHandling = {};
     loaded.trustEdited = false;
     loaded.description.clear();
 }
@@ -225,6 +228,7 @@ void frmMain::OnAddClick()
         dataConnection = kNewProfileDataConnection;
         encryption = kNewProfileEncryption;
         connections = kNewProfileConnections;
+        fileHandling = kNewProfileFileHandling;
         trustedCertificate.clear();
         loaded.trustEdited = true;
         if (SaveServerProfile(text).result == ProfileSaveResult::NotWritten) {

@@ -22,3 +22,21 @@ TEST(ConnectionOptions, StoredCodesReadBackAndAnythingElseReadsAsTheStoredDefaul
     EXPECT_EQ(ReadDataConnectionMode(QStringLiteral(" Passive ")), DataConnectionMode::Passive);
     EXPECT_EQ(ReadEncryptionMode(QStringLiteral("Required")), EncryptionMode::Required);
 }
+
+TEST(ExistingFilesCodes, ReadAsStoredAndStoredAsRead)
+{
+    const std::pair<const char*, ExistingFiles> rows[] = {
+        {"replace", ExistingFiles::Replace}, {"skip same", ExistingFiles::SkipSame}, {"resume", ExistingFiles::Resume},
+        {" Resume ", ExistingFiles::Resume}, {"", ExistingFiles::Replace},           {"skip", ExistingFiles::Replace},
+    };
+    for (const auto& [stored, rule] : rows) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(ReadExistingFiles(QLatin1String(stored)), rule);
+        EXPECT_EQ(ReadExistingFiles(ExistingFilesCode(rule)), rule);
+    }
+    for (const auto& [stored, on] : {std::pair{"1", true}, {"0", false}, {"", false}, {"yes", false}, {" 1", true}}) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(ReadSwitch(QLatin1String(stored)), on);
+        EXPECT_EQ(ReadSwitch(SwitchCode(on)), on);
+    }
+}
