@@ -86,8 +86,11 @@ void MakeRemoteDirectory(FtpClient& client, const QString& path)
     if (!SendCommand(client, QStringLiteral("MKD ") + path))
         return;
     QString text;
-    if (ReadReply(client, text) == kDirectoryCreatedCode)
+    if (ReadReply(client, text) == kDirectoryCreatedCode) {
+        // A folder just made holds nothing: the files stored into it need no listing.
+        client.listings.folders.insert(path, QHash<QString, RemoteFileFacts>());
         return;
+    }
     if (text.contains(QLatin1String("Permission"), Qt::CaseSensitive)) {
         TearDownSession(client, DirectoryPermissionDeniedMessage());
         return;

@@ -122,6 +122,10 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--tls-data") << options.tlsDataCertificate;
     if (options.maxConnectionsPerAddress > 0)
         arguments << QStringLiteral("--max-cons-per-ip") << QString::number(options.maxConnectionsPerAddress);
+    for (const QString& command : options.without)
+        arguments << QStringLiteral("--without") << command;
+    if (options.refuseRenameOntoExisting)
+        arguments << QStringLiteral("--refuse-rename-onto-existing");
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

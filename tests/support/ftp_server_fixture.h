@@ -92,6 +92,10 @@ struct FtpServerOptions
     QString tlsDataCertificate;
     // More control connections than this from one address are greeted with 421 and closed (0: no limit).
     int maxConnectionsPerAddress = 0;
+    // Commands the server does not know: left out of FEAT and answered 500 (MLST takes MLSD with it).
+    QStringList without;
+    // RNTO onto a file that exists is refused with 553; onto a free name it renames as usual.
+    bool refuseRenameOntoExisting = false;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -214,6 +218,23 @@ struct FtpServerOptions
     FtpServerOptions& LimitConnectionsPerAddress(int connections)
     {
         maxConnectionsPerAddress = connections;
+        return *this;
+    }
+    FtpServerOptions& Without(const QString& command)
+    {
+        without << command;
+        return *this;
+    }
+    FtpServerOptions& RefuseRest()
+    {
+        return Reply(QStringLiteral("REST"), QStringLiteral("502 REST not implemented."));
+    }
+    FtpServerOptions& NoAppe() { return Without(QStringLiteral("APPE")); }
+    FtpServerOptions& NoMfmt() { return Without(QStringLiteral("MFMT")); }
+    FtpServerOptions& NoMlst() { return Without(QStringLiteral("MLST")); }
+    FtpServerOptions& RefuseRenameOntoExisting()
+    {
+        refuseRenameOntoExisting = true;
         return *this;
     }
     FtpServerOptions& Trickle()
