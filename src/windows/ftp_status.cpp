@@ -333,6 +333,18 @@ void FTPStatus::ShowOverallTotal(const QString& text)
     Overall->setText(text);
 }
 
+void FTPStatus::ShowSkipped(const QString& text)
+{
+    if (!Skipped) {
+        const ControlTwips line{kOverallLine.left, kOverallLine.top + kOverallLine.height, kOverallLine.width,
+                                kOverallLine.height};
+        Skipped = MakeLabel(this, "Skipped", QString(), line, Qt::AlignHCenter | Qt::AlignTop);
+        resize(TwipsSize(6135, 2265 + 2 * kOverallLine.height));
+        Skipped->show();
+    }
+    Skipped->setText(text);
+}
+
 void FTPStatus::SetConnectionCount(int connections)
 {
     if (connections == connections_)

@@ -55,6 +55,9 @@ public:
     QPushButton* ViewLog = nullptr;
     // Added under the buttons; the window is taller by its height and the rest stays in place.
     QLabel* Overall = nullptr;
+    // Under the overall line at a session's end that skipped files: made, and the window made taller by
+    // its height, only then.
+    QLabel* Skipped = nullptr;
 
     // What SessionWindowController writes.
     void Show(); // not modal; a window already shown stays as it is
@@ -79,6 +82,8 @@ public:
     void ShowOverallTotal(const QString& text);
     // How many connections the session sends over: from two on, the overall line says so.
     void SetConnectionCount(int connections);
+    // The summary's line about files the session did not store ("2 Skipped (see the log)").
+    void ShowSkipped(const QString& text);
 
     // The texts last given to BytesNow and to the caption; the controls show them within a frame.
     const QString& BytesNowText() const { return bytesNowText_.Text(); }

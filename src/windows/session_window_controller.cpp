@@ -450,6 +450,8 @@ void SessionWindowController::ShowSummary(const SessionSummary& summary)
         status->SetBytesNow(summary.bytesNowText);
         if (!summary.overallText.isEmpty())
             status->ShowOverallTotal(summary.overallText);
+        if (!summary.skippedText.isEmpty())
+            status->ShowSkipped(summary.skippedText);
     }
     windows_.NotifySessionEnded(summary.desktopText);
 }
