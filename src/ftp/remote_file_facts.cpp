@@ -146,9 +146,14 @@ QHash<QString, RemoteFileFacts> ParseMachineListing(const QByteArray& listing)
     return files;
 }
 
+bool ListsRemoteFolders(const FtpClient& client)
+{
+    return client.features.Lists(QStringLiteral("MLST")) && !client.tls.dataProtected;
+}
+
 RemoteFileFacts ProbeRemoteFile(FtpClient& client, const QString& remotePath)
 {
-    if (!client.features.Lists(QStringLiteral("MLST")) || client.tls.dataProtected)
+    if (!ListsRemoteFolders(client))
         return AskFileByFile(client, remotePath);
     const QString folder = FolderOf(remotePath);
     auto listed = client.listings.folders.find(folder);

@@ -34,6 +34,10 @@ QHash<QString, RemoteFileFacts> ParseMachineListing(const QByteArray& listing);
 // A "YYYYMMDDHHMMSS" time (a fraction after it is dropped) as UTC; none when it is not one.
 std::optional<QDateTime> ParseServerTime(const QString& text);
 
+// Whether ProbeRemoteFile takes its facts from folder listings: the server lists MLST in FEAT and the
+// data connections are not encrypted (the listing is read as it comes).
+bool ListsRemoteFolders(const FtpClient& client);
+
 // Asks the server about the remote file: from its folder's MLSD listing when the server lists MLST in
 // FEAT and the data connections are not encrypted (one listing per folder, kept in the client's
 // listings), otherwise by SIZE and, when SIZE finds it, MDTM. Every command is logged as always.

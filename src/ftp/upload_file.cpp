@@ -81,16 +81,24 @@ void CloseDataConnection(SocketControl& data)
 }
 
 // What the profile's rule does with the file, from what the server says of its name and, when a
-// temporary file an earlier session left may be resumed, of that one.
-ExistingFileChoice ChooseFor(FtpClient& client, const QString& remotePath, const QString& storePath, qint64 size,
-                             const QDateTime& modified)
+// temporary file an earlier session left may be resumed, of that one. False when the file is on the
+// server already: it is skipped with its note.
+bool DecideForExistingFile(FtpClient& client, const QString& localPath, const QString& remotePath,
+                           const QString& storePath, qint64 size, const QDateTime& modified, ExistingFileChoice& choice)
 {
     const RemoteFileHandling& handling = client.Config().fileHandling;
     const RemoteFileFacts remote = ProbeRemoteFile(client, remotePath);
     RemoteFileFacts partial;
     if (handling.existingFiles == ExistingFiles::Resume && storePath != remotePath)
         partial = ProbeRemoteFile(client, storePath);
-    return ChooseForExistingFile(handling.existingFiles, handling.temporaryNames, size, modified, remote, partial);
+    choice = ChooseForExistingFile(handling.existingFiles, handling.temporaryNames, size, modified, remote, partial);
+    if (choice.lackedTime)
+        NoteServerGivesNoTimes(client);
+    if (choice.action != ExistingFileChoice::Action::Skip)
+        return true;
+    ++client.Record().AlreadyThereCount;
+    client.EndFile(localPath, false, AlreadyThereNoteEnding());
+    return false;
 }
 
 // The file's share of the session's queued byte total: its size once it is open, and nothing when it
@@ -143,6 +151,17 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
 
     client.Events().FileStarted({RemoteFileName(remotePath), size});
 
+    const RemoteFileHandling& handling = client.Config().fileHandling;
+    const QString storePath = handling.temporaryNames ? TemporaryNameOf(remotePath) : remotePath;
+    const QDateTime modified = LocalModificationTime(file);
+    const bool asksAboutFile = handling.existingFiles != ExistingFiles::Replace && !remotePath.isEmpty();
+    // A folder's listing does not depend on the type: a file found there as it is costs no TYPE either.
+    // SIZE does (some servers refuse it in ASCII type), so it is asked in the file's type.
+    const bool fromListing = asksAboutFile && ListsRemoteFolders(client);
+    ExistingFileChoice choice;
+    if (fromListing && !DecideForExistingFile(client, localPath, remotePath, storePath, size, modified, choice))
+        return false;
+
     const QString typeCommand = TypeCommand(client, localPath);
     if (!SetTransferType(client, typeCommand)) {
         CloseDataConnection(client.Data());
@@ -150,22 +169,10 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
     }
     if (remotePath.isEmpty())
         return false;
-
-    const RemoteFileHandling& handling = client.Config().fileHandling;
-    const QString storePath = handling.temporaryNames ? TemporaryNameOf(remotePath) : remotePath;
-    const QDateTime modified = LocalModificationTime(file);
-    qint64 offset = 0;
-    if (handling.existingFiles != ExistingFiles::Replace) {
-        const ExistingFileChoice choice = ChooseFor(client, remotePath, storePath, size, modified);
-        if (choice.lackedTime)
-            NoteServerGivesNoTimes(client);
-        if (choice.action == ExistingFileChoice::Action::Skip) {
-            ++record.AlreadyThereCount;
-            client.EndFile(localPath, false, AlreadyThereNoteEnding());
-            return false;
-        }
-        offset = choice.offset;
-    }
+    if (asksAboutFile && !fromListing
+        && !DecideForExistingFile(client, localPath, remotePath, storePath, size, modified, choice))
+        return false;
+    const qint64 offset = choice.offset;
 
     const StoreOutcome outcome
         = StoreFrom(client, file, {localPath, storePath, typeCommand, size, offset, [&share] { share.Sending(); }});

@@ -6,6 +6,7 @@
 #include "ftp/server_feature_exchange.h"
 #include "ftp/upload_file.h"
 #include "support/ftp_server_fixture.h"
+#include "support/qt_printers.h"
 #include "support/temp_tree.h"
 #include "upload_test_support.h"
 
@@ -133,7 +134,10 @@ TEST_P(ExistingFilesTest, TheRuleDecidesWhatTheServerGets)
     EXPECT_EQ(record.AlreadyThereCount, c.fileNote == AlreadyThereNoteEnding() ? 1 : 0);
 }
 
-const QStringList kFeat{QStringLiteral("FEAT"), QStringLiteral("OPTS UTF8 ON"), QStringLiteral("TYPE I")};
+const QStringList kFeatOnly{QStringLiteral("FEAT"), QStringLiteral("OPTS UTF8 ON")};
+const QStringList kTypeI{QStringLiteral("TYPE I")};
+// The features, then the file's type: the start of every dialogue that asks file by file.
+const QStringList kFeat = kFeatOnly + kTypeI;
 const QStringList kListing{QStringLiteral("PORT"), QStringLiteral("MLSD /")};
 const QStringList kSizeAndTime{QStringLiteral("SIZE /sample.bin"), QStringLiteral("MDTM /sample.bin")};
 const QStringList kStore{QStringLiteral("PORT"), QStringLiteral("STOR /sample.bin")};
@@ -165,35 +169,35 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, ExistingFilesTest,
     ::testing::Values(
         Row("the same file, found in the folder's listing, is skipped", {}, kSkipSame, Held(HeldCopy::Bytes::Same),
-            kFeat + kListing, false, AlreadyThereNoteEnding()),
+            kFeatOnly + kListing, false, AlreadyThereNoteEnding()),
         Row("the same file, found by SIZE and MDTM, is skipped", FtpServerOptions().NoMlst(), kSkipSame,
             Held(HeldCopy::Bytes::Same), kFeat + kSizeAndTime, false, AlreadyThereNoteEnding()),
         Row("a copy stored as the local file changed is the same", {}, kSkipSame, Held(HeldCopy::Bytes::Same, 0),
-            kFeat + kListing, false, AlreadyThereNoteEnding()),
+            kFeatOnly + kListing, false, AlreadyThereNoteEnding()),
         Row("an older copy of the same size is stored over", {}, kSkipSame, Held(HeldCopy::Bytes::Other, -100),
-            kFeat + kListing + kStore),
+            kFeatOnly + kListing + kTypeI + kStore),
         Row("a copy of another size is stored over", {}, kSkipSame, Held(HeldCopy::Bytes::Start),
-            kFeat + kListing + kStore),
+            kFeatOnly + kListing + kTypeI + kStore),
         Row("no copy: stored, asked by SIZE only", FtpServerOptions().NoMlst(), kSkipSame, {},
             kFeat + QStringList{QStringLiteral("SIZE /sample.bin")} + kStore),
         Row("a server without times skips nothing and says so once",
             FtpServerOptions().NoMlst().Reply(QStringLiteral("MDTM"), QStringLiteral("502 No MDTM.")), kSkipSame,
             Held(HeldCopy::Bytes::Same), kFeat + kSizeAndTime + kStore, true, {}, NoTimesNote()),
         Row("a shorter copy is resumed with REST", {}, kResumeRule, Held(HeldCopy::Bytes::Start),
-            kFeat + kListing + kResume),
+            kFeatOnly + kListing + kTypeI + kResume),
         Row("a shorter copy where REST is refused is resumed with APPE", FtpServerOptions().NoMlst().RefuseRest(),
             kResumeRule, Held(HeldCopy::Bytes::Start),
             kFeat + kSizeAndTime
                 + QStringList{QStringLiteral("PORT"), QStringLiteral("REST 6000"), QStringLiteral("APPE /sample.bin")}),
         Row("a shorter copy where REST and APPE are refused gets the whole file",
             FtpServerOptions().RefuseRest().NoAppe(), kResumeRule, Held(HeldCopy::Bytes::Start),
-            kFeat + kListing
+            kFeatOnly + kListing + kTypeI
                 + QStringList{QStringLiteral("PORT"), QStringLiteral("REST 6000"), QStringLiteral("APPE /sample.bin")}
                 + kStore),
         Row("an older shorter copy is stored over", {}, kResumeRule, Held(HeldCopy::Bytes::Start, -100),
-            kFeat + kListing + kStore),
-        Row("the same file is skipped under resume too", {}, kResumeRule, Held(HeldCopy::Bytes::Same), kFeat + kListing,
-            false, AlreadyThereNoteEnding()),
+            kFeatOnly + kListing + kTypeI + kStore),
+        Row("the same file is skipped under resume too", {}, kResumeRule, Held(HeldCopy::Bytes::Same),
+            kFeatOnly + kListing, false, AlreadyThereNoteEnding()),
         Row("a temporary name, then the rename", {}, {ExistingFiles::Replace, true, false}, {},
             QStringList{QStringLiteral("TYPE I"), QStringLiteral("PORT"), QStringLiteral("STOR /sample.bin.dvpart")}
                 + kRename),
@@ -204,14 +208,14 @@ INSTANTIATE_TEST_SUITE_P(
                 + kRename + QStringList{QStringLiteral("DELE /sample.bin")} + kRename),
         Row("a temporary file left by an earlier session is resumed and renamed", {},
             {ExistingFiles::Resume, true, false}, Held(HeldCopy::Bytes::Start, 100, "sample.bin.dvpart"),
-            kFeat + kListing
+            kFeatOnly + kListing + kTypeI
                 + QStringList{QStringLiteral("PORT"), QStringLiteral("REST 6000"),
                               QStringLiteral("STOR /sample.bin.dvpart")}
                 + kRename),
         Row("an older temporary file is stored over", {}, {ExistingFiles::Resume, true, false},
             Held(HeldCopy::Bytes::Start, -100, "sample.bin.dvpart"),
-            kFeat + kListing + QStringList{QStringLiteral("PORT"), QStringLiteral("STOR /sample.bin.dvpart")}
-                + kRename),
+            kFeatOnly + kListing + kTypeI
+                + QStringList{QStringLiteral("PORT"), QStringLiteral("STOR /sample.bin.dvpart")} + kRename),
         Row("the time is kept with MFMT", {}, {ExistingFiles::Replace, false, true}, {},
             kFeat + kStore + QStringList{QStringLiteral("MFMT 20240501120000 /sample.bin")}),
         Row("a server without MFMT: a note instead", FtpServerOptions().NoMfmt(), {ExistingFiles::Replace, false, true},
@@ -255,7 +259,7 @@ TEST_F(UploadFileTest, AFolderIsListedOnce)
 
     const QStringList stores{QStringLiteral("PORT"), QStringLiteral("STOR /one.bin"), QStringLiteral("TYPE I"),
                              QStringLiteral("PORT"), QStringLiteral("STOR /two.bin")};
-    EXPECT_EQ(CommandsAfterLogin(server), kFeat + kListing + stores);
+    EXPECT_EQ(CommandsAfterLogin(server), kFeatOnly + kListing + kTypeI + stores);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ftp/server_feature_exchange.h"
 #include "ftp/store_from.h"
 #include "support/ftp_server_fixture.h"
+#include "support/qt_printers.h"
 #include "support/temp_tree.h"
 #include "upload_test_support.h"
 
