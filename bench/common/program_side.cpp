@@ -67,6 +67,10 @@ bool WriteProfile(const BenchServer& server, const QString& startDirectory)
     if (!connections.isEmpty())
         store.SaveValue(kProfile, kConnectionsKey, connections);
     store.SaveValue(kSetupSection, kVerifyUploadsKey, BenchVerifyUploads() ? QStringLiteral("1") : QStringLiteral("0"));
+    // What the profile does with files already on the server, when the benchmark asks (its stored code).
+    const QString existingFiles = qEnvironmentVariable("DROPVANE_BENCH_EXISTING_FILES");
+    if (!existingFiles.isEmpty())
+        store.SaveValue(kProfile, kExistingFilesKey, existingFiles);
     if (server.Tls()) {
         // The benchmark's own self-signed certificate, trusted beforehand so that no window asks.
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(server.tlsCertificate);

@@ -4,6 +4,7 @@
 #include "ftp/data_connection.h"
 #include "ftp/data_transfer.h"
 #include "ftp/ftp_client.h"
+#include "ftp/reply_class.h"
 #include "ftp/verify_upload.h"
 
 #include <QDeadlineTimer>
@@ -13,11 +14,6 @@ constexpr int kFileStatus = 213;
 constexpr int kListingStarting = 150;
 constexpr int kListingStartingOnOpenConnection = 125;
 constexpr qint64 kListingReadBytes = 64 * 1024;
-
-bool IsCompletionReply(int code)
-{
-    return code >= 200 && code <= 299;
-}
 
 QString FolderOf(const QString& remotePath)
 {
@@ -149,6 +145,20 @@ QHash<QString, RemoteFileFacts> ParseMachineListing(const QByteArray& listing)
 bool ListsRemoteFolders(const FtpClient& client)
 {
     return client.features.Lists(QStringLiteral("MLST")) && !client.tls.dataProtected;
+}
+
+bool FolderKnownToExist(const FtpClient& client, const QString& folder)
+{
+    if (client.listings.existing.contains(folder))
+        return true;
+    const auto listed = client.listings.folders.constFind(folder);
+    return listed != client.listings.folders.cend() && listed->has_value();
+}
+
+void NoteFolderExists(FtpClient& client, const QString& folder)
+{
+    if (client.Config().fileHandling.existingFiles != ExistingFiles::Replace)
+        client.listings.existing.insert(folder);
 }
 
 RemoteFileFacts ProbeRemoteFile(FtpClient& client, const QString& remotePath)

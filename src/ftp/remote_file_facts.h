@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -25,6 +26,8 @@ struct RemoteFileFacts
 struct RemoteListings
 {
     QHash<QString, std::optional<QHash<QString, RemoteFileFacts>>> folders;
+    // Folders the connection found or made, listed or not: their next files need no probe.
+    QSet<QString> existing;
 };
 
 // The facts of a file of an MLSD listing: the lines' facts (type, size, modify) and names. Entries that
@@ -37,6 +40,11 @@ std::optional<QDateTime> ParseServerTime(const QString& text);
 // Whether ProbeRemoteFile takes its facts from folder listings: the server lists MLST in FEAT and the
 // data connections are not encrypted (the listing is read as it comes).
 bool ListsRemoteFolders(const FtpClient& client);
+
+// Whether the connection knows that the folder exists: it listed it, made it or found it before. Kept
+// only for a profile that asks about files already on the server; a stored profile probes every time.
+bool FolderKnownToExist(const FtpClient& client, const QString& folder);
+void NoteFolderExists(FtpClient& client, const QString& folder);
 
 // Asks the server about the remote file: from its folder's MLSD listing when the server lists MLST in
 // FEAT and the data connections are not encrypted (one listing per folder, kept in the client's

@@ -4,17 +4,13 @@
 #include "ftp/ftp_client.h"
 #include "ftp/local_file_reader.h"
 #include "ftp/remote_file_texts.h"
+#include "ftp/reply_class.h"
 #include "ftp/upload_texts.h"
 
 #include <sys/stat.h>
 
 namespace {
 constexpr int kRenameFromAccepted = 350;
-
-bool IsCompletionReply(int code)
-{
-    return code >= 200 && code <= 299;
-}
 
 enum class RenameEnd
 {

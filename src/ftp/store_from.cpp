@@ -6,6 +6,7 @@
 #include "ftp/file_data_sender.h"
 #include "ftp/ftp_client.h"
 #include "ftp/local_file_reader.h"
+#include "ftp/reply_class.h"
 #include "ftp/tear_down_session.h"
 #include "ftp/upload_texts.h"
 #include "ftp/verify_upload.h"
@@ -25,11 +26,6 @@ constexpr int kStoreStarting = 150;
 constexpr int kStoreStartingOnOpenConnection = 125;
 // "Can't open data connection": the server could not reach the announced port.
 constexpr int kCannotOpenDataConnection = 425;
-
-bool IsCompletionReply(int code)
-{
-    return code >= 200 && code <= 299;
-}
 
 void CloseDataConnection(SocketControl& data)
 {

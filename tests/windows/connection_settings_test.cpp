@@ -615,11 +615,9 @@ TEST_F(ConnectionSettingsTest, FilesOnTheServerAreReadShownAndStored)
             QRadioButton* rule = c.chosen.existingFiles == ExistingFiles::Replace ? dialog.ReplaceExisting
                 : c.chosen.existingFiles == ExistingFiles::SkipSame               ? dialog.SkipSameExisting
                                                                                   : dialog.ResumeExisting;
-            QTest::mouseClick(rule, Qt::LeftButton);
-            if (dialog.TemporaryNames->isChecked() != c.chosen.temporaryNames)
-                QTest::mouseClick(dialog.TemporaryNames, Qt::LeftButton);
-            if (dialog.KeepTimes->isChecked() != c.chosen.keepTimes)
-                QTest::mouseClick(dialog.KeepTimes, Qt::LeftButton);
+            rule->setChecked(true);
+            dialog.TemporaryNames->setChecked(c.chosen.temporaryNames);
+            dialog.KeepTimes->setChecked(c.chosen.keepTimes);
             dialog.OkButton->click();
         });
         // The working copy has them at once; the store only after Save.

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -26,15 +27,17 @@ QStringList Stores(const QStringList& commands)
     return commands.filter(QRegularExpression(QStringLiteral("^(STOR|APPE|REST) ")));
 }
 
-class SessionExistingFilesTest : public DropSessionTest
+// Over one connection, and over several, each of which asks the server about the files it sends.
+class SessionExistingFilesTest : public DropSessionTest, public ::testing::WithParamInterface<int>
 {
 protected:
-    // Skip same with kept times, chosen in the window as a user does.
-    void ChooseSkipSameWithKeptTimes()
+    // Skip same with kept times, and the connections, chosen in the window as a user does.
+    void ChooseSkipSameWithKeptTimes(int connections)
     {
-        ConnectionSettingsDriver driver([](ConnectionSettings& dialog) {
+        ConnectionSettingsDriver driver([connections](ConnectionSettings& dialog) {
             dialog.SkipSameExisting->setChecked(true);
             dialog.KeepTimes->setChecked(true);
+            dialog.SimultaneousTransfers->setValue(connections);
             dialog.OkButton->click();
         });
         QTest::mouseClick(window->ConnectionButton, Qt::LeftButton);
@@ -42,12 +45,12 @@ protected:
     }
 };
 
-TEST_F(SessionExistingFilesTest, TheSecondDropOfTheSameFilesSkipsThemAndEndsWithTheSummary)
+TEST_P(SessionExistingFilesTest, TheSecondDropOfTheSameFilesSkipsThemAndEndsWithTheSummary)
 {
     FtpServerFixture server;
     ASSERT_TRUE(Started(server));
     FillEditor(server);
-    ChooseSkipSameWithKeptTimes();
+    ChooseSkipSameWithKeptTimes(GetParam());
     const QString first = tree.AddFile(QStringLiteral("one.bin"), PatternBytes(3000, 1));
     const QString second = tree.AddFile(QStringLiteral("two.bin"), PatternBytes(5000, 2));
     DialogAnswerer answerer;
@@ -82,5 +85,10 @@ TEST_F(SessionExistingFilesTest, TheSecondDropOfTheSameFilesSkipsThemAndEndsWith
                        "modification times are kept.")))
         << answerer.Seen().first().detailedText.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Connections, SessionExistingFilesTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Connections";
+                         });
 
 } // namespace
