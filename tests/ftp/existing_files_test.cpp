@@ -262,4 +262,32 @@ TEST_F(UploadFileTest, AFolderIsListedOnce)
     EXPECT_EQ(CommandsAfterLogin(server), kFeatOnly + kListing + kTypeI + stores);
 }
 
+// In passive mode the listing comes over a connection the program makes, and a shorter copy found
+// there is resumed over another.
+TEST_F(UploadFileTest, InPassiveModeTheListingAndTheResumeUseEpsv)
+{
+    FtpServerFixture server;
+    ASSERT_TRUE(ConnectAndLogIn(client, server));
+    config.dataConnection = DataConnectionMode::Passive;
+    config.fileHandling = kResumeRule;
+    const QByteArray bytes = PatternBytes(kFileBytes);
+    const QString local = tree.AddFile(QStringLiteral("sample.bin"), bytes);
+    SetModified(local, kLocalTime);
+    {
+        QFile held(server.Root() + kRemote);
+        ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+        held.write(bytes.left(kHeldBytes));
+    }
+    SetModified(server.Root() + kRemote, kLocalTime.addSecs(100));
+    record.QueuedFileCount = 1;
+    ExchangeServerFeatures(client);
+
+    ASSERT_TRUE(UploadFile(client, local, kRemote));
+
+    const QStringList passive{QStringLiteral("EPSV"), QStringLiteral("MLSD /"),    QStringLiteral("TYPE I"),
+                              QStringLiteral("EPSV"), QStringLiteral("REST 6000"), QStringLiteral("STOR /sample.bin")};
+    EXPECT_EQ(CommandsAfterLogin(server), kFeatOnly + passive);
+    EXPECT_EQ(StoredBytes(server, QStringLiteral("sample.bin")), bytes);
+}
+
 } // namespace
