@@ -128,7 +128,8 @@ TEST_F(VsftpdExistingFilesTest, EachRuleSendsWhatItShouldAndTheServerHoldsTheFil
         record.SessionLog.clear();
 
         ExchangeServerFeatures(client);
-        EXPECT_EQ(UploadFile(client, local, QStringLiteral("/sample.bin")), c.stored) << record.SessionLog.toStdString();
+        EXPECT_EQ(UploadFile(client, local, QStringLiteral("/sample.bin")), c.stored)
+            << record.SessionLog.toStdString();
 
         EXPECT_EQ(CommandsAfterLogin().mid(already), c.commands);
         EXPECT_EQ(Stored(QStringLiteral("sample.bin")), c.stored ? bytes : before);
