@@ -67,6 +67,12 @@ bool WriteProfile(const BenchServer& server, const QString& startDirectory)
     if (!connections.isEmpty())
         store.SaveValue(kProfile, kConnectionsKey, connections);
     store.SaveValue(kSetupSection, kVerifyUploadsKey, BenchVerifyUploads() ? QStringLiteral("1") : QStringLiteral("0"));
+    // An SFTP benchmark's profile: its key file, and the server's host key trusted beforehand.
+    if (qEnvironmentVariable("DROPVANE_BENCH_PROTOCOL") == QLatin1String("sftp")) {
+        store.SaveValue(kProfile, kProtocolKey, QStringLiteral("sftp"));
+        store.SaveValue(kProfile, kKeyFileKey, qEnvironmentVariable("DROPVANE_BENCH_KEY_FILE"));
+        store.SaveValue(kProfile, kTrustedHostKeyKey, qEnvironmentVariable("DROPVANE_BENCH_TRUSTED_HOST_KEY"));
+    }
     // What the profile does with files already on the server, when the benchmark asks (its stored code).
     const QString existingFiles = qEnvironmentVariable("DROPVANE_BENCH_EXISTING_FILES");
     if (!existingFiles.isEmpty())

@@ -13,12 +13,11 @@ namespace {
 UploadPromptFields PromptFields(const SessionConfig& config)
 {
     const TransferMode mode = config.transferMode;
-    return {config.description,
-            config.host,
-            config.portText,
-            config.userName,
-            TransferTypeText(mode == TransferMode::Binary, mode == TransferMode::ASCII, mode == TransferMode::Auto),
-            config.startDirectory};
+    // SFTP sends every file as it is, whatever the transfer mode buttons say.
+    const QString transferType = config.protocol == ConnectionProtocol::Sftp
+        ? SftpTransferTypeText()
+        : TransferTypeText(mode == TransferMode::Binary, mode == TransferMode::ASCII, mode == TransferMode::Auto);
+    return {config.description, config.host, config.portText, config.userName, transferType, config.startDirectory};
 }
 
 } // namespace
@@ -38,7 +37,11 @@ bool ConfirmSessionStart(Session& session, const UploadList& uploadList)
     QString planText;
     // The plan of a drop of many thousand files takes a while: worked out beside the windows.
     RunBesideUserInterface([&] { planText = UploadPlanText(PlanUpload(uploadList, fields.startdir)); });
-    if (const QString line = FileHandlingPlanLine(session.Config().fileHandling); !line.isEmpty())
+    // Only the FTP target knows what to do with files already on the server.
+    const QString line = session.Config().protocol == ConnectionProtocol::Ftp
+        ? FileHandlingPlanLine(session.Config().fileHandling)
+        : QString();
+    if (!line.isEmpty())
         planText += QStringLiteral("\r\n\r\n") + line;
     const bool confirmed = session.StartWindows().ConfirmUpload(
         UploadPrompt(record.QueuedFileCount, record.QueuedFolderCount, fields), planText);

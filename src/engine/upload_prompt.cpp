@@ -32,6 +32,11 @@ QString TransferTypeText(bool binaryMode, bool asciiMode, bool autoMode)
     return text;
 }
 
+QString SftpTransferTypeText()
+{
+    return QStringLiteral("Binary (SFTP)");
+}
+
 QString UploadPrompt(qint64 fileCount, qint64 folderCount, const UploadPromptFields& fields)
 {
     return QStringLiteral("Upload ") + FilePart(fileCount) + FolderPart(folderCount) + kLineEnd

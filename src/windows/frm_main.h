@@ -77,6 +77,11 @@ public:
     RemoteFileHandling FileHandling() const override;
     bool TrustCertificate(const QString& fingerprint) override;
     bool StoreNoEncryption() override;
+    ConnectionProtocol Protocol() const override;
+    QString KeyFile() const override;
+    QString KeyPassphrase() const override;
+    QString TrustedHostKey() const override;
+    bool TrustHostKey(const QString& fingerprint) override;
 
     QGroupBox* drag_area = nullptr;
     QLabel* Image1 = nullptr;
@@ -151,6 +156,10 @@ private:
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate;
     int connections = kFewestConnections;
+    ConnectionProtocol protocol = ConnectionProtocol::Ftp;
+    QString keyFile;
+    QString keyPassphrase;
+    QString trustedHostKey;
     RemoteFileHandling fileHandling;
     // What the editor's working copy was loaded from; editing the password box or the trusted certificate
     // is marked here, and decides what Save writes beyond the fields.
