@@ -129,8 +129,9 @@ LocalFileStanding LocalFileStandingOf(const QString& localPath)
 
 FileOutcome ContinueCutFile(UploadTarget& target, FtpClient& client, const CutFile& cut)
 {
-    // Cut before the server took the data: what it holds under the name is not this upload's, and the
-    // file goes as any file does.
+    // The file as any file goes, its counts put back first: when it was cut before the server took its
+    // data (what the server holds under the name is not this upload's), and when the server refuses its
+    // type or the file cannot be opened now (the upload says why).
     const auto asAnyFile = [&] {
         PutBackCounts(client.Record(), cut);
         return target.UploadFile(cut.localPath, cut.remotePath, cut.listedBytes);
