@@ -34,8 +34,11 @@ SftpChannel::SftpChannel(SshConnection& connection)
 SftpChannel::~SftpChannel()
 {
     *open = false;
-    if (sftp)
+    if (sftp) {
+        // Not shut as the session ended: the connection is given up, so that the shutdown frees it all.
+        connection.Abandon();
         libssh2_sftp_shutdown(sftp);
+    }
 }
 
 bool SftpChannel::Open()
@@ -202,8 +205,10 @@ SftpChannel::File& SftpChannel::File::operator=(File&& other) noexcept
 // with it.
 SftpChannel::File::~File()
 {
-    if (handle && *channelOpen)
+    if (handle && *channelOpen) {
+        channel->connection.Abandon();
         libssh2_sftp_close_handle(handle);
+    }
 }
 
 qint64 SftpChannel::File::Write(const char* bytes, qint64 length)

@@ -38,11 +38,25 @@ SshConnection::~SshConnection()
 {
     if (session) {
         // A session cut off says nothing more: the goodbye is only tried without waiting.
-        libssh2_session_set_blocking(session, 0);
-        libssh2_session_disconnect(session, "Goodbye");
+        if (!abandoned) {
+            libssh2_session_set_blocking(session, 0);
+            libssh2_session_disconnect(session, "Goodbye");
+        }
+        Abandon();
         libssh2_session_free(session);
     }
     CloseSocket();
+}
+
+void SshConnection::Abandon()
+{
+    if (abandoned)
+        return;
+    abandoned = true;
+    if (descriptor >= 0)
+        ::shutdown(descriptor, SHUT_RDWR);
+    if (session)
+        libssh2_session_set_blocking(session, 1);
 }
 
 void SshConnection::CloseSocket()

@@ -46,6 +46,11 @@ public:
     void Interrupt() { stream.Interrupt(); }
     bool Interrupted() const { return stream.Interrupted(); }
 
+    // Gives the connection up for good: the socket is shut both ways and libssh2 set to block, so that
+    // every later call (a file's or the channel's close, the session's end) fails at once on the socket
+    // and frees what it holds; without blocking a call that cannot send at once keeps its memory.
+    void Abandon();
+
     // libssh2's last error on this connection, or why the connect failed.
     int LastErrorCode() const;
     QString LastError() const;
@@ -68,5 +73,6 @@ private:
     QSocketNotifier* readNotifier = nullptr;
     QSocketNotifier* writeNotifier = nullptr;
     bool socketReady = false;
+    bool abandoned = false;
     QString connectError;
 };
