@@ -160,8 +160,12 @@ LogInOutcome SftpUploadTarget::ConnectAndLogIn()
     credentials.userName = TrimBlanks(config.userName);
     credentials.password = TrimBlanks(config.password);
     credentials.keyFile = config.keyFile;
-    credentials.keyPassphrase = config.keyPassphrase;
-    credentials.askPassphrase = [this](const QString& keyFile) { return AskKeyPassphrase(requests, keyFile, cancel); };
+    // The passphrase the user gave once holds for the connections made again.
+    credentials.keyPassphrase = config.keyPassphrase.isEmpty() ? givenPassphrase : config.keyPassphrase;
+    credentials.askPassphrase = [this](const QString& keyFile) {
+        givenPassphrase = AskKeyPassphrase(requests, keyFile, cancel);
+        return givenPassphrase;
+    };
     const SshLogInResult login = LogInOverSsh(*connection, credentials);
     if (!login.tried.isEmpty() && !login.loggedIn)
         Log(QStringLiteral("Log-in refused; tried: ") + login.tried.join(QStringLiteral(", ")));
@@ -188,7 +192,9 @@ void SftpUploadTarget::CheckHostKey(const QString& host, int port)
     const HostKey key = ServerHostKey(connection->Session());
     const QString shown = key.typeName + QLatin1Char(' ') + key.fingerprint;
     const KnownHostsVerdict known = CheckKnownHosts(connection->Session(), UserKnownHostsFile(), host, port, key);
-    const QString trusted = config.trustedHostKey.trimmed();
+    // A connection made again accepts the key this target accepted before, and asks nothing.
+    const QString trusted
+        = config.trustedHostKey.trimmed().isEmpty() ? acceptedHostKey : config.trustedHostKey.trimmed();
     QString other;
     if (known.result == KnownHostsVerdict::Result::Changed)
         other = known.knownFingerprint;
@@ -283,8 +289,12 @@ void SftpUploadTarget::NoteSessionOnce(SharedCount<int>& noted, const QString& t
 void SftpUploadTarget::EndForLostConnection(const SocketError& error)
 {
     const auto* lost = dynamic_cast<const ConnectionLostError*>(&error);
-    if (config.reconnect && lost && !cancel.IsCancelled())
-        throw ConnectionLostError(TransferErrorMessage(), lost->Reason());
+    if (config.reconnect && lost && !cancel.IsCancelled()) {
+        // The open file goes with the connection, before whoever connects again makes a new one.
+        const QString reason = lost->Reason();
+        Close();
+        throw ConnectionLostError(TransferErrorMessage(), reason);
+    }
     EndSession(TransferErrorMessage());
 }
 

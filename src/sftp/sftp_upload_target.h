@@ -97,6 +97,7 @@ private:
     const CancelToken& cancel;
     QString logMark;
     QString acceptedHostKey;
+    QString givenPassphrase;
     // Interrupt() reaches the connection from other threads.
     std::mutex connectionGuard;
     bool interrupted = false;
