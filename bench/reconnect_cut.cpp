@@ -3,10 +3,11 @@
 // with the server losing the control and data connections after 128 MiB of the file. Printed as ratios
 // of the cut upload to the uncut one: the bytes the server received in all (every STOR's data, over
 // every connection) and the time from the drop to the summary, also less the pause before the first
-// attempt to connect again. Sending the cut file again whole gives
-// about 1.5 for the bytes; going on from where the file was cut, about 1.0. Each side runs
-// DROPVANE_BENCH_ROUNDS times (3); the medians are compared. Figures only: nothing fails for them, but a
-// file that does not arrive whole fails the run.
+// attempt to connect again. The cut file goes on from the byte the server holds, so the server should
+// receive at most 1.1 times the file in all (sending it again whole would give about 1.5); the bytes
+// are also given against the file's size, with that target. Each side runs DROPVANE_BENCH_ROUNDS times
+// (3); the medians are compared. Figures only: nothing fails for them, but a file that does not arrive
+// whole fails the run.
 
 #ifdef DROPVANE_BENCH_TEST_SUPPORT
 #include "engine/session.h"
@@ -32,6 +33,8 @@ namespace {
 
 constexpr qint64 kFileBytes = 256LL * 1024 * 1024;
 constexpr qint64 kCutAfterBytes = kFileBytes / 2;
+// What the server may receive in all for the cut upload, against the file's size.
+constexpr double kReceivedTarget = 1.1;
 
 // The windows' side as the engine sees it: only the end is kept.
 class EndSink : public SessionEvents, public SessionRequests, public SessionStartWindows
@@ -192,6 +195,9 @@ int main(int argc, char** argv)
     std::printf("reconnect_cut: 256 MiB, cut after 128 MiB, %d rounds (medians)\n", rounds);
     std::printf("  bytes received: cut %.0f, uncut %.0f: ratio %.2f\n", cutReceived, uncutReceived,
                 cutReceived / uncutReceived);
+    const double ofFile = cutReceived / static_cast<double>(kFileBytes);
+    std::printf("  bytes received for the cut upload against the file's size: %.3f (target at most %.1f: %s)\n", ofFile,
+                kReceivedTarget, ofFile <= kReceivedTarget ? "met" : "missed");
     std::printf("  time: cut %.2f s, uncut %.2f s: ratio %.2f\n", cutTime, uncutTime, cutTime / uncutTime);
     // The first attempt waits one pause unit before it connects: what is left is what the loss costs.
     const double pause = SessionConfig().reconnectPauseUnitMs / 1000.0;

@@ -30,10 +30,13 @@ struct CutFile
     ConnectionEvents::FileReached reached;
 };
 
-// Goes on with the cut file once the connection is made again, and says what became of it. In binary
-// type, after the server took the file's STOR, the server is asked the remote file's size: when it
-// holds the whole file and the local file is as it was, only the closing reply was lost and the file
-// counts as stored. Otherwise the file is sent again whole; so is a file sent in ASCII type and one
-// that changed meanwhile. The record's counts are put back to what they were before the cut upload, so
-// the file counts once.
+// Goes on with the cut file once the connection is made again, and says what became of it. A file cut
+// after the server took its data is put in its type and, in binary type and as it was locally, the
+// server is asked the size of what it holds under the name the upload stored it under (the temporary
+// one with temporary names). All of it: only the closing reply was lost, and the file counts as stored
+// (renamed and its time kept as the profile says). Less: the rest goes from there (StoreFrom: REST,
+// else APPE, else the whole file). Otherwise the file goes again whole under that name; so does a file
+// sent in ASCII type and one that changed meanwhile. The profile's rule for files found on the server
+// has no say: the file there is this upload's. The file counts once, the bar goes on from the bytes the
+// server holds. A file cut before its data was taken is uploaded as any file, its counts put back first.
 FileOutcome ContinueCutFile(UploadTarget& target, FtpClient& client, const CutFile& cut);

@@ -7,19 +7,23 @@
 #include "engine/transfer_engine.h"
 #include "platform/unwind.h"
 #include "support/ftp_server_fixture.h"
+#include "support/qt_printers.h"
 #include "support/temp_tree.h"
 #include "support/test_certificate.h"
 #include "support/vsftpd_fixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <pwd.h>
 #include <signal.h>
+#include <vector>
 
 namespace {
 
@@ -44,9 +48,18 @@ public:
         log << text;
     }
     void EntryNoted(const QString& /*localPath*/, const QString& /*noteEnding*/) override { }
-    void FileStarted(const FileStart& /*file*/) override { }
+    void FileStarted(const FileStart& file) override
+    {
+        const std::lock_guard lock(mutex);
+        started.push_back({file.remoteName, {}});
+    }
     void FileSending(int /*connection*/) override { }
-    void FileProgressed(const FileProgress& /*progress*/) override { }
+    void FileProgressed(const FileProgress& progress) override
+    {
+        const std::lock_guard lock(mutex);
+        if (!started.empty())
+            started.back().bars << progress.sentBytes;
+    }
     void FileEnded(const FileEnd& file) override
     {
         const std::lock_guard lock(mutex);
@@ -100,6 +113,13 @@ public:
         return found;
     }
 
+    // Each file's start and the bar's values shown for it (one connection).
+    struct Started
+    {
+        QString remoteName;
+        QList<qint64> bars;
+    };
+    std::vector<Started> started;
     // How certificates the session asks about are answered, and how often it asked.
     bool trustCertificates = false;
     int trustQuestions = 0;
@@ -186,7 +206,8 @@ const QString kSmallAfter = QStringLiteral("after.bin");
 // file's remote folder: the upload mirrors local paths).
 const QStringList kLogin{QStringLiteral("USER tester"), QStringLiteral("PASS secret"), QStringLiteral("CWD /")};
 const QStringList kAskAboutCut{QStringLiteral("TYPE I"), QStringLiteral("SIZE %1/cut.bin")};
-const QStringList kStoreCut{QStringLiteral("TYPE I"), QStringLiteral("EPSV"), QStringLiteral("STOR %1/cut.bin")};
+// The rest of the cut file, from the byte the server holds ("<n>": see RestOffsetNamed).
+const QStringList kResumeCut{QStringLiteral("EPSV"), QStringLiteral("REST <n>"), QStringLiteral("STOR %1/cut.bin")};
 const QStringList kStoreAfter{QStringLiteral("CWD %1"), QStringLiteral("TYPE I"), QStringLiteral("EPSV"),
                               QStringLiteral("STOR %1/after.bin"), QStringLiteral("QUIT")};
 
@@ -205,11 +226,11 @@ QStringList InFolder(const QStringList& commands, const QString& folder)
 
 const LossCase kLossCases[] = {
     {"control and data reset in mid-file", Loss::Both, 1024 * 1024, 32 * 1024 * 1024, QString(),
-     Then(Then(Then(kLogin, kAskAboutCut), kStoreCut), kStoreAfter), kTransferError},
+     Then(Then(Then(kLogin, kAskAboutCut), kResumeCut), kStoreAfter), kTransferError},
     {"data reset in mid-file", Loss::DataOnly, 256 * 1024, 32 * 1024 * 1024, QString(),
-     Then(Then(Then(kLogin, kAskAboutCut), kStoreCut), kStoreAfter), kTransferError},
+     Then(Then(Then(kLogin, kAskAboutCut), kResumeCut), kStoreAfter), kTransferError},
     {"421 in mid-file", Loss::Reply421, 1, 1024 * 1024, QStringLiteral("421 Timeout."),
-     Then(Then(Then(kLogin, kAskAboutCut), kStoreCut), kStoreAfter), kServerClosed},
+     Then(Then(Then(kLogin, kAskAboutCut), kResumeCut), kStoreAfter), kServerClosed},
     // The whole file arrived: it counts as stored without a second STOR.
     {"closing reply lost", Loss::BeforeClosingReply, 0, 200 * 1024, QString(),
      Then(Then(kLogin, kAskAboutCut), kStoreAfter), kServerClosed},
@@ -218,6 +239,38 @@ const LossCase kLossCases[] = {
 class ReconnectLossTest : public ::testing::TestWithParam<LossCase>
 {
 };
+
+// The commands with a "REST <offset>" written "REST <n>", and the offset (-1 when there is none).
+QStringList RestOffsetNamed(const QStringList& commands, qint64& offset)
+{
+    offset = -1;
+    QStringList named;
+    for (const QString& command : commands) {
+        if (command.startsWith(QLatin1String("REST "))) {
+            offset = command.mid(5).toLongLong();
+            named << QStringLiteral("REST <n>");
+        } else {
+            named << command;
+        }
+    }
+    return named;
+}
+
+// The bar's values from the cut file's second start on: from the byte the resume starts at to the end.
+void ExpectBarGoesOnFrom(RecordingSink& sink, const QString& remoteName, qint64 offset, qint64 size)
+{
+    const std::lock_guard lock(sink.mutex);
+    const RecordingSink::Started* again = nullptr;
+    int starts = 0;
+    for (const RecordingSink::Started& start : sink.started) {
+        if (start.remoteName == remoteName && ++starts == 2)
+            again = &start;
+    }
+    ASSERT_NE(again, nullptr) << "the file started again";
+    ASSERT_FALSE(again->bars.isEmpty());
+    EXPECT_GE(*std::min_element(again->bars.begin(), again->bars.end()), offset);
+    EXPECT_EQ(again->bars.last(), size);
+}
 
 // Everything from the second login on.
 QStringList FromSecondLogin(const QStringList& commands)
@@ -263,8 +316,14 @@ TEST_P(ReconnectLossTest, EveryFileArrivesWholeAfterOneReconnectAndTheCutFileIsA
     }
     EXPECT_TRUE(sink.statuses.contains(lost.first()));
 
-    EXPECT_EQ(FromSecondLogin(server.Commands()), InFolder(c.afterReconnect, tree.Root()))
+    qint64 offset = -1;
+    EXPECT_EQ(RestOffsetNamed(FromSecondLogin(server.Commands()), offset), InFolder(c.afterReconnect, tree.Root()))
         << server.Commands().join(QLatin1Char('\n')).toStdString();
+    if (c.afterReconnect.contains(QStringLiteral("REST <n>"))) {
+        EXPECT_GT(offset, 0);
+        EXPECT_LT(offset, cut.size());
+        ExpectBarGoesOnFrom(sink, kCut, offset, cut.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, ReconnectLossTest, ::testing::ValuesIn(kLossCases),
@@ -273,6 +332,119 @@ INSTANTIATE_TEST_SUITE_P(Losses, ReconnectLossTest, ::testing::ValuesIn(kLossCas
                                  .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"))
                                  .toStdString();
                          });
+
+// How the cut file goes on from what the server holds: REST where it is taken, APPE where it is not, the
+// whole file where neither is; under its temporary name when the profile uses them, renamed after; and
+// whatever the profile's rule for files found on the server, which is about files a session finds there
+// before it sends them.
+TEST(Reconnect, TheCutFileGoesOnFromTheByteTheServerHolds)
+{
+    const QString time = QStringLiteral("20240501120000");
+    const QStringList askAboutPart{QStringLiteral("TYPE I"), QStringLiteral("SIZE %1/cut.bin.dvpart")};
+    const QStringList renameAndTime{QStringLiteral("RNFR %1/cut.bin.dvpart"), QStringLiteral("RNTO %1/cut.bin"),
+                                    QStringLiteral("MFMT ") + time + QStringLiteral(" %1/cut.bin")};
+    const QStringList quit{QStringLiteral("QUIT")};
+    // A profile that handles files on the server asks for the server's features as it logs in.
+    const QStringList logIn{QStringLiteral("USER tester"), QStringLiteral("PASS secret"), QStringLiteral("FEAT"),
+                            QStringLiteral("OPTS UTF8 ON"), QStringLiteral("CWD /")};
+    struct Case
+    {
+        const char* name;
+        Loss loss;
+        QStringList without; // commands the server does not know
+        RemoteFileHandling handling;
+        QStringList afterReconnect; // from the second login on
+        bool barGoesOnFromTheOffset;
+    };
+    const Case cases[] = {
+        {"REST refused: APPE",
+         Loss::Both,
+         {QStringLiteral("REST")},
+         {},
+         Then(Then(kLogin, kAskAboutCut),
+              {QStringLiteral("EPSV"), QStringLiteral("REST <n>"), QStringLiteral("APPE %1/cut.bin"),
+               QStringLiteral("QUIT")}),
+         true},
+        {"REST and APPE refused: the whole file",
+         Loss::Both,
+         {QStringLiteral("REST"), QStringLiteral("APPE")},
+         {},
+         Then(Then(kLogin, kAskAboutCut),
+              {QStringLiteral("EPSV"), QStringLiteral("REST <n>"), QStringLiteral("APPE %1/cut.bin"),
+               QStringLiteral("EPSV"), QStringLiteral("STOR %1/cut.bin"), QStringLiteral("QUIT")}),
+         false},
+        {"temporary names: the part goes on and is renamed",
+         Loss::DataOnly,
+         {},
+         {ExistingFiles::Replace, true, true},
+         Then(Then(Then(Then(logIn, askAboutPart),
+                        {QStringLiteral("EPSV"), QStringLiteral("REST <n>"), QStringLiteral("STOR %1/cut.bin.dvpart")}),
+                   renameAndTime),
+              quit),
+         true},
+        {"temporary names, the closing reply lost: renamed without a store",
+         Loss::BeforeClosingReply,
+         {},
+         {ExistingFiles::Replace, true, true},
+         Then(Then(Then(logIn, askAboutPart), renameAndTime), quit),
+         false},
+        {"files on the server resumed by the rule: not asked about again",
+         Loss::Both,
+         {},
+         {ExistingFiles::Resume, false, false},
+         Then(Then(Then(logIn, kAskAboutCut), kResumeCut), quit),
+         true},
+        {"files on the server the same skipped by the rule: not asked about again",
+         Loss::Both,
+         {},
+         {ExistingFiles::SkipSame, false, false},
+         Then(Then(Then(logIn, kAskAboutCut), kResumeCut), quit),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServerOptions options;
+        options.LoseOnce(c.loss, 1024 * 1024);
+        options.without = c.without;
+        FtpServerFixture server(options);
+        ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+        TempTree tree;
+        const QByteArray cut = PatternBytes(c.loss == Loss::BeforeClosingReply ? 200 * 1024 : 16 * 1024 * 1024, 2);
+        const QString local = tree.AddFile(kCut, cut);
+        {
+            QFile file(local);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC),
+                                         QFileDevice::FileModificationTime));
+        }
+        RecordingSink sink;
+        Session session(sink, sink, sink);
+        const UploadList list = TakeDrop(session.Record(), sink, {local});
+        SessionConfig config = ConfigFor(server, true);
+        config.fileHandling = c.handling;
+        session.TakeConfig(config);
+
+        ASSERT_TRUE(Transfer(session, list)) << sink.tearDowns.join(QLatin1Char('|')).toStdString();
+
+        EXPECT_TRUE(Stored(server, local) == cut) << "the cut file arrived byte for byte";
+        EXPECT_FALSE(QFileInfo::exists(server.Root() + local + QStringLiteral(".dvpart")));
+        EXPECT_EQ(sink.summaries, QStringList{QStringLiteral("1 File Was Uploaded.")});
+        EXPECT_EQ(session.Record().UploadedFileCount, 1);
+        EXPECT_EQ(session.Record().ReachedFileCount, 1);
+        EXPECT_EQ(session.Record().UploadedByteTotal, cut.size());
+        EXPECT_EQ(session.Record().SentByteTotal, cut.size());
+        EXPECT_EQ(session.Record().QueuedByteTotal, cut.size());
+        qint64 offset = -1;
+        EXPECT_EQ(RestOffsetNamed(FromSecondLogin(server.Commands()), offset), InFolder(c.afterReconnect, tree.Root()))
+            << server.Commands().join(QLatin1Char('\n')).toStdString();
+        if (c.afterReconnect.contains(QStringLiteral("REST <n>"))) {
+            EXPECT_GT(offset, 0);
+            EXPECT_LT(offset, cut.size());
+        }
+        if (c.barGoesOnFromTheOffset)
+            ExpectBarGoesOnFrom(sink, kCut, offset, cut.size());
+    }
+}
 
 TEST(Reconnect, WithoutTheSettingEachLossEndsTheSessionAsItAlwaysHas)
 {
@@ -435,35 +607,49 @@ TEST(Reconnect, AfterThreeFailedAttemptsTheSessionEndsWithTheLossesOwnMessage)
     }
 }
 
-TEST(Reconnect, AFurtherConnectionThatIsLostConnectsAgainOnItsOwnWhileTheOthersGoOn)
+TEST(Reconnect, AFurtherConnectionThatIsLostConnectsAgainOnItsOwnAndGoesOnFromWhereItsFileWasCut)
 {
-    FtpServerOptions options;
-    options.LoseOnce(Loss::Both, 256 * 1024, 2);
-    // Slow enough that each connection takes its share.
-    options.readLimitBytesPerSecond = 20 * 1000 * 1000;
-    FtpServerFixture server(options);
-    ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
-    TempTree tree;
-    QStringList dropped;
-    QList<QByteArray> contents;
-    for (int k = 0; k < 6; ++k) {
-        contents << PatternBytes(4 * 1024 * 1024 + k, k + 1);
-        dropped << tree.AddFile(QStringLiteral("f%1.bin").arg(k), contents.last());
+    for (const Loss loss : {Loss::Both, Loss::DataOnly}) {
+        SCOPED_TRACE(loss == Loss::Both ? "control and data reset" : "data reset");
+        FtpServerOptions options;
+        options.LoseOnce(loss, 256 * 1024, 2);
+        // Slow enough that each connection takes its share.
+        options.readLimitBytesPerSecond = 20 * 1000 * 1000;
+        FtpServerFixture server(options);
+        ASSERT_TRUE(server.Start()) << server.ErrorText().toStdString();
+        TempTree tree;
+        QStringList dropped;
+        QList<QByteArray> contents;
+        qint64 bytes = 0;
+        for (int k = 0; k < 6; ++k) {
+            contents << PatternBytes(4 * 1024 * 1024 + k, k + 1);
+            dropped << tree.AddFile(QStringLiteral("f%1.bin").arg(k), contents.last());
+            bytes += contents.last().size();
+        }
+        RecordingSink sink;
+        Session session(sink, sink, sink);
+        const UploadList list = TakeDrop(session.Record(), sink, dropped);
+        session.TakeConfig(ConfigFor(server, true, 3));
+
+        ASSERT_TRUE(Transfer(session, list)) << sink.tearDowns.join(QLatin1Char('|')).toStdString();
+
+        for (int k = 0; k < 6; ++k)
+            EXPECT_TRUE(Stored(server, dropped.at(k)) == contents.at(k)) << k;
+        EXPECT_EQ(sink.summaries, QStringList{QStringLiteral("6 Files Were Uploaded.")});
+        EXPECT_EQ(session.Record().UploadedByteTotal, bytes);
+        EXPECT_EQ(session.Record().SentByteTotal, bytes);
+        const QStringList lost = sink.LinesStartingWith(QStringLiteral("[2] Connection lost ("));
+        EXPECT_EQ(lost.size(), 1) << sink.Log().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(sink.Log().filter(QStringLiteral("Connection lost")).size(), 1);
+        EXPECT_EQ(CountOf(server.Commands(), QStringLiteral("USER tester")), 4) << "three logins and one again";
+        // The cut file's rest: one REST from the byte the server held, then its STOR.
+        const QStringList commands = server.Commands();
+        const QStringList rests = commands.filter(QRegularExpression(QStringLiteral("^REST ")));
+        ASSERT_EQ(rests.size(), 1) << commands.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(rests.first().mid(5).toLongLong(), 0);
+        EXPECT_TRUE(commands.value(commands.indexOf(rests.first()) + 1).startsWith(QLatin1String("STOR ")));
+        EXPECT_EQ(commands.filter(QRegularExpression(QStringLiteral("^STOR "))).size(), 7);
     }
-    RecordingSink sink;
-    Session session(sink, sink, sink);
-    const UploadList list = TakeDrop(session.Record(), sink, dropped);
-    session.TakeConfig(ConfigFor(server, true, 3));
-
-    ASSERT_TRUE(Transfer(session, list)) << sink.tearDowns.join(QLatin1Char('|')).toStdString();
-
-    for (int k = 0; k < 6; ++k)
-        EXPECT_TRUE(Stored(server, dropped.at(k)) == contents.at(k)) << k;
-    EXPECT_EQ(sink.summaries, QStringList{QStringLiteral("6 Files Were Uploaded.")});
-    const QStringList lost = sink.LinesStartingWith(QStringLiteral("[2] Connection lost ("));
-    EXPECT_EQ(lost.size(), 1) << sink.Log().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(sink.Log().filter(QStringLiteral("Connection lost")).size(), 1);
-    EXPECT_EQ(CountOf(server.Commands(), QStringLiteral("USER tester")), 4) << "three logins and one again";
 }
 
 // The server may still count the lost connection: a 421 or a refused login while connecting again is
@@ -586,9 +772,12 @@ TEST(Reconnect, AVsftpdSessionKilledInMidFileIsConnectedAgainAndTheFileArrivesWh
     // vsftpd's log writes the password as "<password>".
     const QStringList login{QStringLiteral("USER ") + server.User(), QStringLiteral("PASS <password>"),
                             QStringLiteral("CWD /")};
-    EXPECT_EQ(commands.mid(second),
-              Then(login, InFolder(Then(Then(kAskAboutCut, kStoreCut), kStoreAfter), tree.Root())))
+    qint64 offset = -1;
+    EXPECT_EQ(RestOffsetNamed(commands.mid(second), offset),
+              Then(login, InFolder(Then(Then(kAskAboutCut, kResumeCut), kStoreAfter), tree.Root())))
         << commands.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(offset, 8 * 1024 * 1024) << "the rest goes from what the server held";
+    EXPECT_LT(offset, 256 * 1024 * 1024);
     EXPECT_EQ(commands.count(QStringLiteral("STOR ") + dropped.at(0)), 2);
 }
 

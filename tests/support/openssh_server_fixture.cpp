@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 namespace {
+const QString kSlowService = QStringLiteral("slow_sftp_server.py");
 constexpr int kStartMs = 20000;
 constexpr int kStopMs = 5000;
 const QString kSshd = QStringLiteral("/usr/sbin/sshd");
@@ -125,13 +126,21 @@ QString OpenSshServerFixture::SftpService() const
 {
     if (readLimitBytesPerSecond <= 0)
         return QStringLiteral("internal-sftp");
-    return QStringLiteral("/usr/bin/python3 %1/slow_sftp_server.py %2")
-        .arg(QStringLiteral(DROPVANE_FIXTURES_DIR))
-        .arg(readLimitBytesPerSecond);
+    return QStringLiteral("/usr/bin/python3 %1 %2").arg(WorkFile(kSlowService)).arg(readLimitBytesPerSecond);
 }
 
 bool OpenSshServerFixture::WriteConfiguration()
 {
+    // The service runs as the logged-in user, who may not pass through the folders of the source tree (a
+    // checkout in a folder only its owner may enter): it is started from the work folder.
+    const QString slowService = WorkFile(kSlowService);
+    if (readLimitBytesPerSecond > 0 && !QFile::exists(slowService)) {
+        if (!QFile::copy(QStringLiteral(DROPVANE_FIXTURES_DIR "/") + kSlowService, slowService)) {
+            errorText = QStringLiteral("the slowed SFTP service cannot be copied into the work folder");
+            return false;
+        }
+        QFile::setPermissions(slowService, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
     QFile config(WorkFile(QStringLiteral("sshd_config")));
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         errorText = QStringLiteral("sshd_config cannot be written");
