@@ -21,5 +21,8 @@ FileOutcome SftpReconnectable::ContinueCut(UploadTarget& /*connection*/, const C
     --record.ReachedFileCount;
     record.SentByteTotal -= cut.reached.countedBytes;
     record.QueuedByteTotal += cut.reached.sending ? listed - std::max<qint64>(cut.atStart.size, 0) : listed;
+    // Cut before the file was open for writing: what the server holds is not this upload's.
+    if (!cut.reached.sending)
+        return target.UploadFile(cut.localPath, cut.remotePath, cut.listedBytes);
     return target.ContinueCutFile(cut.localPath, cut.remotePath, cut.listedBytes, unchanged);
 }

@@ -6,7 +6,8 @@ class SftpUploadTarget;
 struct SessionRecord;
 
 // An SFTP connection made again (it accepts the host key its first connection accepted): the cut file
-// goes on from what the server holds of it (see SftpUploadTarget::ContinueCutFile), counted once.
+// goes on from what the server holds of it (see SftpUploadTarget::ContinueCutFile), counted once; one
+// cut before it was open for writing is uploaded as any file.
 class SftpReconnectable : public ReconnectableConnection
 {
 public:
