@@ -1,8 +1,10 @@
 #include "engine/further_connection_target.h"
 
 #include "engine/connection_events.h"
+#include "engine/ftp_reconnectable.h"
 #include "engine/reconnecting_target.h"
 #include "engine/session.h"
+#include "engine/sftp_reconnectable.h"
 #include "ftp/ftp_client.h"
 #include "ftp/ftp_upload_target.h"
 #include "sftp/sftp_upload_target.h"
@@ -16,8 +18,9 @@ public:
                          const QString& logMark, std::function<bool()> mayEndSession)
         : client(session.Record(), config, events, session.Requests(), session.Cancel())
         , connection(client)
+        , side(client)
         // Its config is settled already (FurtherConnectionPlan).
-        , target(connection, client, events, nullptr)
+        , target(connection, side, events, nullptr)
     {
         client.BecomeFurtherConnection();
         client.SetLogMark(logMark);
@@ -32,6 +35,7 @@ public:
 private:
     FtpClient client;
     FtpUploadTarget connection;
+    FtpReconnectable side;
     ReconnectingTarget target;
 };
 
@@ -40,17 +44,22 @@ class FurtherSftpConnection : public FurtherConnectionTarget
 public:
     FurtherSftpConnection(Session& session, const SessionConfig& config, ConnectionEvents& events,
                           const QString& logMark, std::function<bool()> mayEndSession)
-        : target(session.Record(), config, events, session.Requests(), session.Cancel())
+        : connection(session.Record(), config, events, session.Requests(), session.Cancel())
+        , side(connection, session.Record(), config, session.Cancel())
+        // Its config is settled already (FurtherConnectionPlan): it accepts the first's host key.
+        , target(connection, side, events, nullptr)
     {
-        target.SetLogMark(logMark);
-        target.mayEndSession = std::move(mayEndSession);
+        connection.SetLogMark(logMark);
+        connection.mayEndSession = std::move(mayEndSession);
     }
 
     UploadTarget& Target() override { return target; }
-    void Interrupt() override { target.Interrupt(); }
+    void Interrupt() override { connection.Interrupt(); }
 
 private:
-    SftpUploadTarget target;
+    SftpUploadTarget connection;
+    SftpReconnectable side;
+    ReconnectingTarget target;
 };
 
 } // namespace

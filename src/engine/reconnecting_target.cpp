@@ -2,11 +2,12 @@
 
 #include "engine/connection_events.h"
 #include "engine/continue_cut_file.h"
-#include "ftp/connection_lost.h"
-#include "ftp/control_channel.h"
-#include "ftp/ftp_client.h"
+#include "engine/reconnectable_connection.h"
+#include "ftp/socket_error.h"
 #include "platform/unwind.h"
 #include "platform/wait.h"
+#include "session/cancel_token.h"
+#include "session/session_config.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -30,28 +31,18 @@ int PauseMs(int unitMs, int attempt)
 
 } // namespace
 
-ReconnectingTarget::ReconnectingTarget(UploadTarget& connection, FtpClient& client, ConnectionEvents& events,
-                                       std::function<void()> settle)
+ReconnectingTarget::ReconnectingTarget(UploadTarget& connection, ReconnectableConnection& side,
+                                       ConnectionEvents& events, std::function<void()> settle)
     : connection(connection)
-    , client(client)
+    , side(side)
     , events(events)
     , settle(std::move(settle))
 {
 }
 
-ReconnectingTarget::Loss ReconnectingTarget::LossOf(const SocketError& error)
-{
-    if (const auto* closing = dynamic_cast<const ServerClosingError*>(&error))
-        return {QStringLiteral("421 ") + closing->ReplyText(), error.Message()};
-    if (const auto* lost = dynamic_cast<const ConnectionLostError*>(&error))
-        return {lost->Reason(), error.Message()};
-    return {error.Message(), error.Message()};
-}
-
 bool ReconnectingTarget::Enabled() const
 {
-    // SFTP's connections are not made again yet: its sessions end at a loss as they always did.
-    return client.Config().reconnect && client.Config().protocol == ConnectionProtocol::Ftp;
+    return side.Config().reconnect;
 }
 
 template <typename Step> auto ReconnectingTarget::Run(Step step) -> decltype(step())
@@ -59,37 +50,35 @@ template <typename Step> auto ReconnectingTarget::Run(Step step) -> decltype(ste
     if (!Enabled())
         return step();
     while (true) {
-        Loss loss;
+        std::optional<ConnectionLoss> loss;
         try {
             auto result = step();
             attempts = 0;
             return result;
-        } catch (const ReplyBoundsError&) {
-            // A server that answers out of bounds is there and talking: no loss.
-            throw;
         } catch (const SocketError& error) {
-            if (client.Cancel().IsCancelled() || InsideEventHandler())
+            if (side.Cancel().IsCancelled() || InsideEventHandler())
                 throw;
-            loss = LossOf(error);
+            loss = side.LossOf(error);
+            if (!loss)
+                throw;
         }
-        ConnectAgain(loss);
+        ConnectAgain(*loss);
     }
 }
 
-void ReconnectingTarget::ConnectAgain(const Loss& loss)
+void ReconnectingTarget::ConnectAgain(const ConnectionLoss& loss)
 {
     connection.Close();
-    const DataConnectionSessionRecord learnt = client.dataConnections;
+    side.KeepLearnt();
     while (attempts < kAttempts) {
         ++attempts;
         const QString text = ReconnectingText(loss.reason, attempts);
         connection.Log(text);
         connection.Events().StatusChanged(text, StatusPaint::AtNextFrame);
-        Pause(PauseMs(client.Config().reconnectPauseUnitMs, attempts));
+        Pause(PauseMs(side.Config().reconnectPauseUnitMs, attempts));
         if (AttemptConnect()) {
-            // What the session learnt of the server holds for the new connection too; its type does not.
-            client.dataConnections = learnt;
-            client.dataConnections.acceptedType.clear();
+            // What the session learnt of the server holds for the new connection too.
+            side.GiveBackLearnt();
             return;
         }
         connection.Close();
@@ -101,19 +90,20 @@ void ReconnectingTarget::ConnectAgain(const Loss& loss)
 // teardown stays quiet meanwhile.
 bool ReconnectingTarget::AttemptConnect()
 {
-    const std::function<bool()> mayEndSession = client.mayEndSession;
-    client.mayEndSession = [] { return false; };
-    const auto restore = qScopeGuard([&] { client.mayEndSession = mayEndSession; });
+    std::function<bool()>& mayEnd = side.MayEndSession();
+    const std::function<bool()> mayEndSession = mayEnd;
+    mayEnd = [] { return false; };
+    const auto restore = qScopeGuard([&] { mayEnd = mayEndSession; });
     try {
         if (connection.ConnectAndLogIn().result != LogInOutcome::Result::LoggedIn)
             return false;
         connection.PrepareSession();
         return true;
     } catch (const SessionUnwind&) {
-        if (client.Cancel().IsCancelled())
+        if (side.Cancel().IsCancelled())
             throw;
     } catch (const SocketError&) {
-        if (client.Cancel().IsCancelled())
+        if (side.Cancel().IsCancelled())
             throw;
     }
     return false;
@@ -123,12 +113,12 @@ bool ReconnectingTarget::AttemptConnect()
 void ReconnectingTarget::Pause(int pauseMs)
 {
     std::atomic<bool> cancelled{false};
-    const CancelToken::Registration wake = client.Cancel().OnCancel([&cancelled] {
+    const CancelToken::Registration wake = side.Cancel().OnCancel([&cancelled] {
         cancelled = true;
         WakeWaits(&cancelled);
     });
     WaitUntil([&cancelled] { return cancelled.load(); }, pauseMs, &cancelled);
-    if (cancelled.load() || client.Cancel().IsCancelled())
+    if (cancelled.load() || side.Cancel().IsCancelled())
         throw SessionUnwind{};
 }
 
@@ -190,7 +180,7 @@ FileOutcome ReconnectingTarget::UploadFile(const QString& localPath, const QStri
         }
         // Every loss comes after the file's start: what the connection last reached is the cut upload's.
         cut.reached = events.LastFileReached();
-        return ContinueCutFile(connection, client, cut);
+        return side.ContinueCut(connection, cut);
     });
 }
 

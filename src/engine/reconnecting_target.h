@@ -5,8 +5,8 @@
 #include <functional>
 
 class ConnectionEvents;
-class FtpClient;
-class SocketError;
+class ReconnectableConnection;
+struct ConnectionLoss;
 
 // One connection of a session seen through the engine's eyes, made again when it is lost. Without the
 // profile's Reconnect every member is the connection's own, as it ever was. With it, a member that loses
@@ -18,13 +18,13 @@ class SocketError;
 // third failure the session ends with the message the first loss would have ended it with. Refusals
 // end or skip as ever; an abort ends the pause at once; nothing is tried again once the session is
 // cancelled. A 421 or a refused login while connecting again counts as a failed attempt: the server may
-// still count the lost connection.
+// still count the lost connection. The protocol's side (FTP or SFTP) says how a cut file goes on.
 class ReconnectingTarget : public UploadTarget
 {
 public:
     // settle is called once the first login has prepared the session: from then on the connection's
     // config must log in as the first did, with nothing left to ask.
-    ReconnectingTarget(UploadTarget& connection, FtpClient& client, ConnectionEvents& events,
+    ReconnectingTarget(UploadTarget& connection, ReconnectableConnection& side, ConnectionEvents& events,
                        std::function<void()> settle);
 
     ProgressPoster& Events() override;
@@ -46,23 +46,17 @@ public:
     void TearDown(const SessionTearDown& tearDown) override;
 
 private:
-    struct Loss
-    {
-        QString reason; // the system's or the server's words
-        QString message; // what the session would have ended with
-    };
-    static Loss LossOf(const SocketError& error);
     bool Enabled() const;
 
     // Runs the step until it returns without losing the connection, connecting again after each loss.
     template <typename Step> auto Run(Step step) -> decltype(step());
     // Connects again after the loss; ends the session when the attempts are used up.
-    void ConnectAgain(const Loss& loss);
+    void ConnectAgain(const ConnectionLoss& loss);
     bool AttemptConnect();
     void Pause(int pauseMs);
 
     UploadTarget& connection;
-    FtpClient& client;
+    ReconnectableConnection& side;
     ConnectionEvents& events;
     std::function<void()> settle;
     // Attempts used since the last member that went through without a loss.

@@ -37,10 +37,7 @@ bool ConfirmSessionStart(Session& session, const UploadList& uploadList)
     QString planText;
     // The plan of a drop of many thousand files takes a while: worked out beside the windows.
     RunBesideUserInterface([&] { planText = UploadPlanText(PlanUpload(uploadList, fields.startdir)); });
-    // Only the FTP target knows what to do with files already on the server.
-    const QString line = session.Config().protocol == ConnectionProtocol::Ftp
-        ? FileHandlingPlanLine(session.Config().fileHandling)
-        : QString();
+    const QString line = FileHandlingPlanLine(session.Config().fileHandling);
     if (!line.isEmpty())
         planText += QStringLiteral("\r\n\r\n") + line;
     const bool confirmed = session.StartWindows().ConfirmUpload(

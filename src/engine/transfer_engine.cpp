@@ -1,10 +1,12 @@
 #include "engine/transfer_engine.h"
 
 #include "engine/folder_entry.h"
+#include "engine/ftp_reconnectable.h"
 #include "engine/reconnecting_target.h"
 #include "engine/remote_path.h"
 #include "engine/session.h"
 #include "engine/several_connections.h"
+#include "engine/sftp_reconnectable.h"
 #include "engine/skipped_files_summary.h"
 #include "engine/start_session.h"
 #include "engine/transfer_failure.h"
@@ -18,6 +20,7 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -134,7 +137,12 @@ void WaitForWorker(Session& session, QThread& worker, const std::atomic<bool>& f
 void RunTransfer(Session& session, const UploadList& uploadList)
 {
     // A connection made again logs in as the first did: settled once the first has logged in.
-    ReconnectingTarget target(session.Target(), session.Client(), session.FirstConnectionEvents(), [&session] {
+    FtpReconnectable ftpSide(session.Client());
+    std::optional<SftpReconnectable> sftpSide;
+    if (SftpUploadTarget* sftp = session.SftpTarget())
+        sftpSide.emplace(*sftp, session.Record(), session.Config(), session.Cancel());
+    ReconnectableConnection& side = sftpSide ? static_cast<ReconnectableConnection&>(*sftpSide) : ftpSide;
+    ReconnectingTarget target(session.Target(), side, session.FirstConnectionEvents(), [&session] {
         session.TakeConfig(SettledConnectionConfig(session.Config(), session.Client()));
     });
     SessionRecord& record = session.Record();

@@ -12,11 +12,28 @@ namespace {
 constexpr qint64 kBlockBytes = 4096;
 } // namespace
 
-SftpBlockProgress::SftpBlockProgress(SessionRecord& record, ProgressPoster& events, qint64 size)
+SftpBlockProgress::SftpBlockProgress(SessionRecord& record, ProgressPoster& events, qint64 size, qint64 from)
     : record(record)
     , events(events)
     , size(size)
+    , counted(from)
 {
+    if (from > 0) {
+        record.SentByteTotal += from;
+        Show();
+    }
+}
+
+void SftpBlockProgress::Show()
+{
+    const qint64 percent = PercentOf(counted, size);
+    events.FileProgressed(
+        {0,
+         counted,
+         BytesNowText(counted, size, percent),
+         FileCaptionText(record.UploadedFileCount + 1, record.QueuedFileCount, percent),
+         UploadCaption(),
+         {record.ReachedFileCount, record.QueuedFileCount, record.SentByteTotal, record.QueuedByteTotal}});
 }
 
 void SftpBlockProgress::CountUpTo(qint64 acknowledged)
@@ -26,14 +43,7 @@ void SftpBlockProgress::CountUpTo(qint64 acknowledged)
         const qint64 before = counted;
         counted = std::min(counted + kBlockBytes, acknowledged);
         record.SentByteTotal += counted - before;
-        const qint64 percent = PercentOf(counted, size);
-        events.FileProgressed(
-            {0,
-             counted,
-             BytesNowText(counted, size, percent),
-             FileCaptionText(record.UploadedFileCount + 1, record.QueuedFileCount, percent),
-             UploadCaption(),
-             {record.ReachedFileCount, record.QueuedFileCount, record.SentByteTotal, record.QueuedByteTotal}});
+        Show();
         if (counted == size)
             break;
         ProcessEventsBetweenBlocks();

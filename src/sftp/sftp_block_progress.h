@@ -7,15 +7,18 @@ struct SessionRecord;
 
 // A file's progress over SFTP, in the 4096-byte blocks every upload counts in: each whole block the
 // server has acknowledged (and the file's last, shorter one) is added to the record's sent bytes and
-// shown, with the user interface's turn between blocks. The count never goes back.
+// shown, with the user interface's turn between blocks. The count never goes back. A file written from a
+// later byte starts there: what the server holds already counts as sent.
 class SftpBlockProgress
 {
 public:
-    SftpBlockProgress(SessionRecord& record, ProgressPoster& events, qint64 size);
+    SftpBlockProgress(SessionRecord& record, ProgressPoster& events, qint64 size, qint64 from = 0);
 
     void CountUpTo(qint64 acknowledged);
 
 private:
+    void Show();
+
     SessionRecord& record;
     ProgressPoster& events;
     qint64 size;

@@ -1,6 +1,6 @@
 #include "sftp/sftp_channel.h"
 
-#include "ftp/socket_error.h"
+#include "ftp/connection_lost.h"
 #include "sftp/ssh_connection.h"
 
 #include <libssh2.h>
@@ -55,7 +55,7 @@ void SftpChannel::NoteFailure()
         lastStatus = libssh2_sftp_last_error(sftp);
         return;
     }
-    throw SocketError(SftpConnectionLostMessage(connection.LastError()));
+    throw ConnectionLostError(SftpConnectionLostMessage(connection.LastError()), connection.LastError());
 }
 
 std::optional<SftpChannel::Facts> SftpChannel::Stat(const QString& path)
@@ -100,6 +100,15 @@ bool SftpChannel::Rename(const QString& from, const QString& to)
             sftp, source.constData(), PathLength(source), target.constData(), PathLength(target),
             LIBSSH2_SFTP_RENAME_OVERWRITE | LIBSSH2_SFTP_RENAME_ATOMIC | LIBSSH2_SFTP_RENAME_NATIVE);
     });
+    if (result != 0)
+        NoteFailure();
+    return result == 0;
+}
+
+bool SftpChannel::Remove(const QString& path)
+{
+    const QByteArray name = PathBytes(path);
+    const int result = connection.Run([&] { return libssh2_sftp_unlink_ex(sftp, name.constData(), PathLength(name)); });
     if (result != 0)
         NoteFailure();
     return result == 0;

@@ -11,7 +11,8 @@ typedef struct _LIBSSH2_SFTP_HANDLE LIBSSH2_SFTP_HANDLE;
 
 // The SFTP subsystem over one SSH connection, one request at a time except the writes of a file, which
 // libssh2 keeps several of in flight. Each call says whether the server did it; a connection that fails
-// or is cut off on the way raises SocketError instead, and so does one that times out.
+// or is cut off on the way raises ConnectionLostError instead (its Reason() the system's or libssh2's
+// words), and so does one that times out.
 class SftpChannel
 {
 public:
@@ -32,7 +33,11 @@ public:
     };
     std::optional<Facts> Stat(const QString& path);
     bool MakeFolder(const QString& path);
+    // Asks for the rename with libssh2's overwrite flags, which servers of SFTP version 3 (OpenSSH) do
+    // not receive: there a rename onto a file that exists is refused.
     bool Rename(const QString& from, const QString& to);
+    bool Remove(const QString& path);
+    // The modification and access times.
     bool SetModifiedTime(const QString& path, qint64 secondsSinceEpoch);
 
     // A file opened for writing: emptied first (truncate), or kept and written from offset on.

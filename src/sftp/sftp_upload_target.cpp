@@ -1,7 +1,11 @@
 #include "sftp/sftp_upload_target.h"
 
+#include "ftp/connection_lost.h"
+#include "ftp/existing_file_rule.h"
 #include "ftp/local_file_reader.h"
 #include "ftp/remote_directory.h"
+#include "ftp/remote_file_steps.h"
+#include "ftp/remote_file_texts.h"
 #include "ftp/socket_error.h"
 #include "ftp/upload_texts.h"
 #include "platform/unwind.h"
@@ -9,6 +13,7 @@
 #include "sftp/sftp_block_progress.h"
 #include "sftp/sftp_channel.h"
 #include "sftp/sftp_file_send.h"
+#include "sftp/sftp_remote_file.h"
 #include "sftp/ssh_connection.h"
 #include "sftp/ssh_log_in.h"
 #include "text/digit_grouping.h"
@@ -155,14 +160,18 @@ LogInOutcome SftpUploadTarget::ConnectAndLogIn()
     credentials.userName = TrimBlanks(config.userName);
     credentials.password = TrimBlanks(config.password);
     credentials.keyFile = config.keyFile;
-    credentials.keyPassphrase = config.keyPassphrase;
-    credentials.askPassphrase = [this](const QString& keyFile) { return AskKeyPassphrase(requests, keyFile, cancel); };
+    // The passphrase the user gave once holds for the connections made again.
+    credentials.keyPassphrase = config.keyPassphrase.isEmpty() ? givenPassphrase : config.keyPassphrase;
+    credentials.askPassphrase = [this](const QString& keyFile) {
+        givenPassphrase = AskKeyPassphrase(requests, keyFile, cancel);
+        return givenPassphrase;
+    };
     const SshLogInResult login = LogInOverSsh(*connection, credentials);
     if (!login.tried.isEmpty() && !login.loggedIn)
         Log(QStringLiteral("Log-in refused; tried: ") + login.tried.join(QStringLiteral(", ")));
     if (login.connectionLost) {
         events.LoginEnded();
-        throw SocketError(SftpConnectionLostMessage(connection->LastError()));
+        throw ConnectionLostError(SftpConnectionLostMessage(connection->LastError()), connection->LastError());
     }
     if (!login.loggedIn) {
         events.LoginEnded();
@@ -183,7 +192,9 @@ void SftpUploadTarget::CheckHostKey(const QString& host, int port)
     const HostKey key = ServerHostKey(connection->Session());
     const QString shown = key.typeName + QLatin1Char(' ') + key.fingerprint;
     const KnownHostsVerdict known = CheckKnownHosts(connection->Session(), UserKnownHostsFile(), host, port, key);
-    const QString trusted = config.trustedHostKey.trimmed();
+    // A connection made again accepts the key this target accepted before, and asks nothing.
+    const QString trusted
+        = config.trustedHostKey.trimmed().isEmpty() ? acceptedHostKey : config.trustedHostKey.trimmed();
     QString other;
     if (known.result == KnownHostsVerdict::Result::Changed)
         other = known.knownFingerprint;
@@ -260,6 +271,57 @@ void SftpUploadTarget::EndFile(const QString& localPath, bool stored, const QStr
 
 FileOutcome SftpUploadTarget::UploadFile(const QString& localPath, const QString& remotePath, qint64 listedBytes)
 {
+    return Store(localPath, remotePath, listedBytes, std::nullopt);
+}
+
+FileOutcome SftpUploadTarget::ContinueCutFile(const QString& localPath, const QString& remotePath, qint64 listedBytes,
+                                              bool localUnchanged)
+{
+    return Store(localPath, remotePath, listedBytes, localUnchanged);
+}
+
+void SftpUploadTarget::NoteSessionOnce(SharedCount<int>& noted, const QString& text)
+{
+    if (++noted == 1)
+        Log(QStringLiteral("\r\n*** Note: ") + text + QStringLiteral("\r\n"));
+}
+
+void SftpUploadTarget::EndForLostConnection(const SocketError& error)
+{
+    const auto* lost = dynamic_cast<const ConnectionLostError*>(&error);
+    if (config.reconnect && lost && !cancel.IsCancelled()) {
+        // The open file goes with the connection, before whoever connects again makes a new one.
+        const QString reason = lost->Reason();
+        Close();
+        throw ConnectionLostError(TransferErrorMessage(), reason);
+    }
+    EndSession(TransferErrorMessage());
+}
+
+std::optional<qint64> SftpUploadTarget::OffsetByRule(const QString& localPath, const QString& remotePath,
+                                                     const QString& storePath, qint64 size, const QDateTime& modified)
+{
+    const RemoteFileHandling& handling = config.fileHandling;
+    if (handling.existingFiles == ExistingFiles::Replace)
+        return 0;
+    const RemoteFileFacts remote = SftpRemoteFileFacts(*channel, remotePath);
+    RemoteFileFacts partial;
+    if (handling.existingFiles == ExistingFiles::Resume && storePath != remotePath)
+        partial = SftpRemoteFileFacts(*channel, storePath);
+    const ExistingFileChoice choice
+        = ChooseForExistingFile(handling.existingFiles, handling.temporaryNames, size, modified, remote, partial);
+    if (choice.lackedTime)
+        NoteSessionOnce(record.NoTimesNoted, NoTimesNote());
+    if (choice.action != ExistingFileChoice::Action::Skip)
+        return choice.offset;
+    ++record.AlreadyThereCount;
+    EndFile(localPath, false, AlreadyThereNoteEnding());
+    return std::nullopt;
+}
+
+FileOutcome SftpUploadTarget::Store(const QString& localPath, const QString& remotePath, qint64 listedBytes,
+                                    std::optional<bool> cutWithLocalUnchanged)
+{
     ++record.ReachedFileCount;
     QueuedShare share(record, std::max<qint64>(listedBytes, 0));
     LocalFileReader file;
@@ -275,11 +337,29 @@ FileOutcome SftpUploadTarget::UploadFile(const QString& localPath, const QString
     share.Resize(size);
     events.FileStarted({RemoteFileName(remotePath), size});
 
+    const RemoteFileHandling& handling = config.fileHandling;
+    const QString storePath = handling.temporaryNames ? TemporaryNameOf(remotePath) : remotePath;
+    const QDateTime modified = LocalModificationTime(file);
+    qint64 offset = 0;
     SftpChannel::File remote;
     try {
-        remote = channel->OpenForWriting(remotePath);
-    } catch (const SocketError&) {
-        EndSession(TransferErrorMessage());
+        if (!cutWithLocalUnchanged) {
+            const std::optional<qint64> byRule = OffsetByRule(localPath, remotePath, storePath, size, modified);
+            if (!byRule)
+                return {FileOutcome::Result::Skipped, AlreadyThereNoteEnding()};
+            offset = *byRule;
+        } else if (*cutWithLocalUnchanged) {
+            // What this upload wrote before the connection was lost stays; the rest follows it.
+            const RemoteFileFacts written = SftpRemoteFileFacts(*channel, storePath);
+            if (written.exists && written.size > 0 && written.size <= size)
+                offset = written.size;
+        }
+        if (offset > 0 && !file.ContinueAt(offset))
+            EndSession(file.Error());
+        remote = channel->OpenForWriting(
+            storePath, offset > 0 ? SftpChannel::OpenMode::AtOffset : SftpChannel::OpenMode::Truncate, offset);
+    } catch (const SocketError& error) {
+        EndForLostConnection(error);
     }
     if (!remote.IsOpen()) {
         if (channel->LastRefusalWasPermission())
@@ -291,11 +371,12 @@ FileOutcome SftpUploadTarget::UploadFile(const QString& localPath, const QString
     share.Sending();
     events.FileSending();
 
-    SftpBlockProgress progress(record, events, size);
+    SftpBlockProgress progress(record, events, size, offset);
     SftpSendEnd sent = SftpSendEnd::Sent;
     bool closed = false;
     try {
-        sent = SendFileBytes(remote, file, size, [&](qint64 acknowledged) { progress.CountUpTo(acknowledged); });
+        sent = SendFileBytes(remote, file, size - offset,
+                             [&](qint64 acknowledged) { progress.CountUpTo(offset + acknowledged); });
         if (sent == SftpSendEnd::Sent && !file.StillWhole())
             sent = SftpSendEnd::LocalFileFailed;
         if (sent == SftpSendEnd::Sent) {
@@ -303,8 +384,8 @@ FileOutcome SftpUploadTarget::UploadFile(const QString& localPath, const QString
             events.Flush();
             closed = remote.Close();
         }
-    } catch (const SocketError&) {
-        EndSession(TransferErrorMessage());
+    } catch (const SocketError& error) {
+        EndForLostConnection(error);
     }
     file.Close();
     if (sent == SftpSendEnd::LocalFileFailed)
@@ -318,19 +399,34 @@ FileOutcome SftpUploadTarget::UploadFile(const QString& localPath, const QString
     }
 
     QString sizeNote;
-    if (config.verifyUploads) {
-        const std::optional<qint64> held = RemoteSize(remotePath);
-        if (!held) {
-            sizeNote = SizeNotCheckedNoteEnding(0, QString());
-        } else if (*held != size) {
-            const QString note = NotVerifiedNoteEnding(*held, size);
-            EndFile(localPath, false, note);
-            return {FileOutcome::Result::Skipped, note};
+    try {
+        if (config.verifyUploads) {
+            const std::optional<qint64> held = RemoteSize(storePath);
+            if (!held) {
+                sizeNote = SizeNotCheckedNoteEnding(0, QString());
+            } else if (*held != size) {
+                const QString note = NotVerifiedNoteEnding(*held, size);
+                EndFile(localPath, false, note);
+                return {FileOutcome::Result::Skipped, note};
+            }
         }
+        QString renameNote;
+        if (storePath != remotePath && !SftpRenameIntoPlace(*channel, storePath, remotePath, renameNote)) {
+            EndFile(localPath, false, renameNote);
+            return {FileOutcome::Result::Skipped, renameNote};
+        }
+        if (handling.keepTimes && modified.isValid()
+            && !channel->SetModifiedTime(remotePath, modified.toSecsSinceEpoch()))
+            NoteSessionOnce(record.NoTimeKeepingNoted, CannotKeepTimesNote());
+    } catch (const SocketError& error) {
+        EndForLostConnection(error);
     }
     ++record.UploadedFileCount;
-    record.UploadedByteTotal += size;
-    Log(QStringLiteral("Stored ") + remotePath + QStringLiteral(", ") + GroupedDigits(size) + QStringLiteral(" bytes"));
+    // A cut file counts whole: this session sent it all.
+    const qint64 uploaded = cutWithLocalUnchanged ? size : size - offset;
+    record.UploadedByteTotal += uploaded;
+    Log(QStringLiteral("Stored ") + remotePath + QStringLiteral(", ") + GroupedDigits(uploaded)
+        + QStringLiteral(" bytes"));
     EndFile(localPath, true, sizeNote);
     return {FileOutcome::Result::Stored, sizeNote};
 }

@@ -7,12 +7,15 @@
 #include "session/session_requests.h"
 #include "session/upload_target.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class SftpChannel;
+class SocketError;
 class SshConnection;
 
 // The upload target over SFTP: one SSH connection (libssh2, driven without blocking from the session's
@@ -43,6 +46,12 @@ public:
 
     FileOutcome UploadFile(const QString& localPath, const QString& remotePath, qint64 listedBytes) override;
     std::optional<qint64> RemoteSize(const QString& remotePath) override;
+    // Goes on with a file whose upload a lost connection cut off, once connected again: with the local
+    // file as it was, what the server holds of this upload (under the temporary name when the profile
+    // uses one) is kept and the rest written after it, so a file that arrived whole is only counted
+    // (renamed and given its time first); otherwise the file goes again whole. Counted whole.
+    FileOutcome ContinueCutFile(const QString& localPath, const QString& remotePath, qint64 listedBytes,
+                                bool localUnchanged);
 
     void LogOff() override;
     void Close() override;
@@ -65,6 +74,18 @@ private:
     // the one known or trusted, or one the user does not trust, ends the session through teardown.
     void CheckHostKey(const QString& host, int port);
     void EndFile(const QString& localPath, bool stored, const QString& noteEnding = QString());
+    // Stores the file by the profile's rule for files already on the server, or, for a cut file, goes
+    // on with it (see ContinueCutFile).
+    FileOutcome Store(const QString& localPath, const QString& remotePath, qint64 listedBytes,
+                      std::optional<bool> cutWithLocalUnchanged);
+    // The byte the file is written from by the profile's rule; none when the server has it already (it
+    // is skipped with its note).
+    std::optional<qint64> OffsetByRule(const QString& localPath, const QString& remotePath, const QString& storePath,
+                                       qint64 size, const QDateTime& modified);
+    // A connection lost in mid-file ends the session with the transfer message, or, when the session
+    // connects again, raises ConnectionLostError with it.
+    [[noreturn]] void EndForLostConnection(const SocketError& error);
+    void NoteSessionOnce(SharedCount<int>& noted, const QString& text);
     void MakeFolder(const QString& remotePath);
     // A teardown with the message: never returns.
     [[noreturn]] void EndSession(const QString& message);
@@ -76,6 +97,7 @@ private:
     const CancelToken& cancel;
     QString logMark;
     QString acceptedHostKey;
+    QString givenPassphrase;
     // Interrupt() reaches the connection from other threads.
     std::mutex connectionGuard;
     bool interrupted = false;

@@ -82,6 +82,8 @@ TEST_F(SftpSettingsTest, TheWindowShowsTheSftpSettingsAndDisablesWhatOnlyFtpUses
         EXPECT_FALSE(dialog.DataConnectionFrame->isEnabled());
         EXPECT_FALSE(dialog.EncryptionFrame->isEnabled());
         EXPECT_TRUE(dialog.SshFrame->isEnabled());
+        // What is done with files already on the server holds for SFTP too.
+        EXPECT_TRUE(dialog.findChild<QGroupBox*>(QStringLiteral("ExistingFilesFrame"))->isEnabled());
         EXPECT_EQ(dialog.KeyFile->text(), QStringLiteral("/home/ann/.ssh/id_ed25519"));
         EXPECT_EQ(dialog.BrowseKeyFile->text(), QStringLiteral("Browse..."));
         EXPECT_EQ(dialog.KeyPassphrase->echoMode(), QLineEdit::Password);

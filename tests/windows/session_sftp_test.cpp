@@ -3,6 +3,7 @@
 // every file arriving byte for byte.
 
 #include "connection_settings_driver.h"
+#include "ftp/remote_file_texts.h"
 #include "session_drop_driver.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
@@ -15,7 +16,10 @@
 #include "windows/ftp_status.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -43,11 +47,16 @@ protected:
         FillEditor(server.Host(), server.PortText(), server.User(), QString(), server.Root());
     }
 
-    // SFTP with the server's key file (or the one given), over this many connections (OK, not saved).
-    void ChooseSftp(int connections, const QString& keyFile = QString())
+    // SFTP with the server's key file (or the one given), over this many connections (OK, not saved);
+    // with skipSame, files the server holds as they are are skipped and times kept.
+    void ChooseSftp(int connections, const QString& keyFile = QString(), bool skipSame = false)
     {
         ConnectionSettingsDriver driver([&](ConnectionSettings& dialog) {
             dialog.SftpOption->click();
+            if (skipSame) {
+                dialog.SkipSameExisting->setChecked(true);
+                dialog.KeepTimes->setChecked(true);
+            }
             dialog.KeyFile->setText(keyFile.isEmpty() ? server.KeyFile() : keyFile);
             dialog.SimultaneousTransfers->setValue(connections);
             dialog.OkButton->click();
@@ -128,6 +137,37 @@ TEST_F(SessionSftpTest, ThreeConnectionsSendATreeByteForByteWithOneQuestion)
         EXPECT_TRUE(seen[0].log.contains(mark + QStringLiteral("Logged in with the key "))) << connection;
         EXPECT_TRUE(seen[0].log.contains(mark + QStringLiteral("Stored "))) << connection;
     }
+}
+
+TEST_F(SessionSftpTest, TheSecondDropOfTheSameFileSkipsItWithTheNote)
+{
+    ChooseSftp(1, QString(), true);
+    const QString page = tree.AddFile(QStringLiteral("index.htm"), "<html>index</html>\n");
+    const QDateTime changed(QDate(2024, 5, 1), QTime(12, 0, 0), Qt::UTC);
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(changed, QFileDevice::FileModificationTime));
+    }
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+    answerer.Press(QMessageBox::Ok);
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({{page}, {page}});
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].status, QStringLiteral("1 File Was Uploaded.")) << seen[0].log.toStdString();
+    EXPECT_EQ(seen[1].errorMessage, QString()) << seen[1].log.toStdString();
+    EXPECT_EQ(seen[1].status, QStringLiteral("0 Files Were Uploaded."));
+    EXPECT_TRUE(seen[1].log.contains(QStringLiteral("\r\n\r\n*** Note: ") + page + AlreadyThereNoteEnding()))
+        << seen[1].log.toStdString();
+    EXPECT_EQ(FileBytes(server.Root() + page), FileBytes(page));
+    EXPECT_EQ(QFileInfo(server.Root() + page).lastModified().toUTC(), changed);
+    ASSERT_EQ(answerer.Seen().size(), 3);
+    EXPECT_TRUE(answerer.Seen()[0].detailedText.endsWith(
+        QStringLiteral("Files already on the server are skipped when they are the same, otherwise replaced; "
+                       "modification times are kept.")))
+        << answerer.Seen()[0].detailedText.toStdString();
 }
 
 // A key file whose passphrase the profile does not hold: the user is asked for it, and the session
