@@ -10,6 +10,7 @@ ConnectionEvents::ConnectionEvents(SessionEvents& windows)
 void ConnectionEvents::JoinGroup(ConnectionGroup& joined, int number)
 {
     group = &joined;
+    wire = &joined;
     connection = number;
 }
 
@@ -61,28 +62,33 @@ void ConnectionEvents::EntryNoted(const QString& localPath, const QString& noteE
 void ConnectionEvents::FileStarted(const FileStart& started)
 {
     quiet = false;
+    fileBytes = started.bytes;
+    startedPath = started.remotePath;
     windows.FileStarted(Stamped(started));
 }
 
 void ConnectionEvents::FileSending(int /*connection*/)
 {
-    if (group)
-        group->Sending(connection, file);
+    if (wire)
+        wire->Sending(connection, startedPath.isEmpty() ? file : startedPath, fileBytes);
     windows.FileSending(connection);
 }
 
 void ConnectionEvents::FileProgressed(const FileProgress& progress)
 {
+    if (wire)
+        wire->Progressed(connection, progress.sentBytes);
     windows.FileProgressed(Stamped(progress));
 }
 
 void ConnectionEvents::FileEnded(const FileEnd& ended)
 {
+    if (wire)
+        wire->Sent(connection);
     if (!group) {
         windows.FileEnded(ended);
         return;
     }
-    group->Sent(connection);
     FileEnd stamped = ended;
     stamped.connection = connection;
     windows.FileEnded(stamped);

@@ -35,9 +35,10 @@ int ReadLoginReply(FtpClient& client)
     try {
         return ReadCode(client);
     } catch (const ServerClosingError& closing) {
-        TearDownSession(client,
-                        QStringLiteral("The server refused the login and closed the connection:\r\n\r\n")
-                            + ShownReplyText(closing.ReplyText()));
+        TearDownSessionBecause(client,
+                               QStringLiteral("The server refused the login and closed the connection:\r\n\r\n")
+                                   + ShownReplyText(closing.ReplyText()),
+                               closing.Reason());
         return 0;
     }
 }
@@ -81,6 +82,7 @@ bool LogIn(FtpClient& client, const QString& userName, const QString& password)
     code = DrainWhileReadable(client, code, kLoggedInCode);
     if (code == kLoggedInCode)
         return ProtectDataConnections(client);
-    TearDownSession(client, QStringLiteral("Invalid Username or Password!"));
+    // The server's reply line says which: a wrong password, an unknown user, a closed account.
+    TearDownSessionBecause(client, QStringLiteral("Invalid Username or Password!"), client.lastReplyLine);
     return false;
 }

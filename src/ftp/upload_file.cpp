@@ -178,7 +178,7 @@ bool SendFileData(FtpClient& client, LocalFileReader& file, qint64 size, bool fr
             AbandonForFile(client, file, transfer);
             return false;
         case FileDataSender::Step::SendFailed:
-            TearDownSession(client, TransferErrorMessage());
+            TearDownSessionBecause(client, TransferErrorMessage(), data.LastError());
             return false;
         case FileDataSender::Step::Full:
             // The next send waits for room: the newest count goes out now.
@@ -197,7 +197,7 @@ bool SendFileData(FtpClient& client, LocalFileReader& file, qint64 size, bool fr
         client.Events().Flush();
         unsent = data.WaitUntilUnsentBelow(unsent);
         if (unsent < 0) {
-            TearDownSession(client, TransferErrorMessage());
+            TearDownSessionBecause(client, TransferErrorMessage(), data.LastError());
             return false;
         }
     }
@@ -232,7 +232,7 @@ bool StartTransfer(FtpClient& client, const QString& remotePath)
         const int storeCode = ReadReply(client, replyText);
         if (storeCode != kStoreStarting && storeCode != kStoreStartingOnOpenConnection) {
             if (replyText.contains(QLatin1String("Permission"))) {
-                TearDownSession(client, PermissionDeniedMessage());
+                TearDownSessionBecause(client, PermissionDeniedMessage(), client.lastReplyLine);
                 return false;
             }
             client.Data().Cancel();
@@ -298,7 +298,7 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
     const qint64 size = file.Size();
     share.Resize(size);
 
-    client.Events().FileStarted({RemoteFileName(remotePath), size});
+    client.Events().FileStarted({.remoteName = RemoteFileName(remotePath), .bytes = size, .remotePath = remotePath});
 
     QString replyText;
     const QString typeCommand = TypeCommand(client, localPath);

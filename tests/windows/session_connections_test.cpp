@@ -289,12 +289,16 @@ TEST_F(SessionConnectionsTest, AbortWithThreeConnectionsBusyNamesEveryPartialFil
     const std::vector<AfterSession> seen = RunDrops({files});
 
     ASSERT_EQ(seen.size(), 1u);
-    QStringList partial;
-    for (const QString& file : files)
-        partial << file;
-    EXPECT_EQ(seen[0].errorMessage,
-              AsShown(QStringLiteral("The file transfer was aborted.\r\n\r\nLeft partial on the server:\r\n")
-                      + partial.join(QStringLiteral("\r\n"))));
+    // One line a file: its remote path, about how much of it went and that it is incomplete there.
+    const QStringList shown = seen[0].errorMessage.split(QLatin1Char('\n'));
+    ASSERT_EQ(shown.size(), 3 + files.size()) << seen[0].errorMessage.toStdString();
+    EXPECT_EQ(shown.mid(0, 3), QStringList({"The file transfer was aborted.", "", "Left partial on the server:"}));
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        const QRegularExpression line(QLatin1Char('^') + QRegularExpression::escape(files[k])
+                                      + QStringLiteral(": about \\d+(\\.\\d)? (B|kB|MB) of 67\\.1 MB were sent; it is "
+                                                       "incomplete on the server$"));
+        EXPECT_TRUE(line.match(shown[3 + k]).hasMatch()) << shown[3 + k].toStdString();
+    }
     EXPECT_TRUE(seen[0].log.endsWith(kClosingLines)) << seen[0].log.right(400).toStdString();
     EXPECT_EQ(seen[0].log.count(kClosingLines), 1);
     EXPECT_FALSE(seen[0].statusWindowLoaded);
@@ -322,8 +326,10 @@ TEST_F(SessionConnectionsTest, ATransferCutOnOneConnectionEndsThemAllWithTheOneC
     const std::vector<AfterSession> seen = RunDrops({files});
 
     ASSERT_EQ(seen.size(), 1u);
-    // The message a session over one connection shows for the same cut.
-    EXPECT_EQ(seen[0].errorMessage, AsShown(kTransferError));
+    // The message a session over one connection shows for the same cut, the server named after it.
+    EXPECT_EQ(FirstLinesOf(seen[0].errorMessage), AsShown(kTransferError));
+    EXPECT_TRUE(seen[0].errorMessage.startsWith(AsShownWithCause(kTransferError, server.Host(), server.PortText())))
+        << seen[0].errorMessage.toStdString();
     EXPECT_EQ(seen[0].log.count(QStringLiteral("Transfer aborted")), 1) << seen[0].log.toStdString();
     EXPECT_TRUE(seen[0].log.contains(QStringLiteral("\r\n[1] Transfer aborted\r\n[1] Connection terminated")))
         << seen[0].log.toStdString();

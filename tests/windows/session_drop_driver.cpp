@@ -31,6 +31,28 @@ QString AsShown(QString message)
     return message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+QString AsShownWithCause(const QString& message, const QString& host, const QString& port, const QString& reason)
+{
+    QString shown = AsShown(message) + QStringLiteral("\n\nServer: ") + host + QStringLiteral(", port ") + port;
+    if (!reason.isEmpty())
+        shown += QLatin1Char('\n') + reason;
+    return shown;
+}
+
+QString FirstLinesOf(const QString& shown)
+{
+    const qsizetype server = shown.indexOf(QStringLiteral("\n\nServer: "));
+    return server < 0 ? shown : shown.left(server);
+}
+
+QString CauseLogLine(const QString& host, const QString& port, const QString& reason)
+{
+    QString line = QStringLiteral("\r\nServer ") + host + QStringLiteral(", port ") + port;
+    if (!reason.isEmpty())
+        line += QStringLiteral(": ") + reason;
+    return line;
+}
+
 void DropSessionTest::SetUp()
 {
     SettingsStore store;

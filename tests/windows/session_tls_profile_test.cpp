@@ -436,7 +436,12 @@ TEST_P(SessionTrustedRefusalTest, AProfileThatHoldsAFingerprintEndsTheSessionWit
 
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(answerer.Seen().size(), 1);
-    EXPECT_EQ(seen[0].errorMessage, AsShown(row.serverHasTls ? DataProtectionRequiredMessage() : TlsRequiredMessage()));
+    // The server's refusal, as it came, after the message.
+    EXPECT_EQ(seen[0].errorMessage,
+              AsShownWithCause(row.serverHasTls ? DataProtectionRequiredMessage() : TlsRequiredMessage(), server.Host(),
+                               server.PortText(),
+                               row.serverHasTls ? QStringLiteral("536 Protection level not supported.")
+                                                : QStringLiteral("500 Command \"AUTH\" not understood.")));
     const QStringList login = row.serverHasTls ? kEncryptedLogin : QStringList({"AUTH TLS"});
     EXPECT_EQ(Dialogue(server.Commands()), login);
     EXPECT_FALSE(QFileInfo::exists(server.Root() + first));
