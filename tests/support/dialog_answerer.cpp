@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,18 @@ QString ShownDetails(const QMessageBox& box)
     return QString();
 }
 
+void MeasureShownDetails(const QMessageBox& box, SeenDialog& shown)
+{
+    for (const QTextEdit* area : box.findChildren<QTextEdit*>()) {
+        if (!area->isVisible())
+            continue;
+        const QString firstLine = area->toPlainText().section(QLatin1Char('\n'), 0, 0);
+        shown.shownDetailsLineWidth = area->fontMetrics().horizontalAdvance(firstLine);
+        shown.shownDetailsTextWidth
+            = area->viewport()->width() - 2 * static_cast<int>(area->document()->documentMargin());
+    }
+}
+
 // Opens the details and closes them again with the details button, noting what the box showed.
 void OpenAndCloseDetails(QMessageBox& box, SeenDialog& shown)
 {
@@ -103,6 +116,7 @@ void OpenAndCloseDetails(QMessageBox& box, SeenDialog& shown)
     QApplication::processEvents();
     shown.detailsButtonTexts << WithoutMnemonic(button->text());
     shown.shownDetails = ShownDetails(box);
+    MeasureShownDetails(box, shown);
     button->click();
     QApplication::processEvents();
     shown.detailsButtonTexts << WithoutMnemonic(button->text());

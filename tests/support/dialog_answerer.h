@@ -35,6 +35,10 @@ struct SeenDialog
     // text before, while and after they were shown, and the text the shown details area held.
     QStringList detailsButtonTexts;
     QString shownDetails;
+    // The width of the shown details' first line in the area's font, and the width the area gives its
+    // text without scrolling sideways, in pixels.
+    int shownDetailsLineWidth = 0;
+    int shownDetailsTextWidth = 0;
 };
 
 // Answers the real modal dialogs (QMessageBox, QInputDialog) that the code under test opens, in the order

@@ -474,12 +474,7 @@ TEST_P(FaultSuiteTest, TheUserSeesWhatHappenedNothingIsLostAndTheNextDropUploads
             << fault.log.right(600).toStdString();
         // An abort in mid-file says which file it left partial, and about how much of it went.
         if (row.user == UserStep::AbortWhenTheSendStalls) {
-            EXPECT_TRUE(
-                fault.errorMessage.startsWith(AsShown(kAborted) + partialHeading + file + QStringLiteral(": about ")))
-                << fault.errorMessage.toStdString();
-            EXPECT_TRUE(
-                fault.errorMessage.endsWith(QStringLiteral(" of 67.1 MB were sent; it is incomplete on the server")))
-                << fault.errorMessage.toStdString();
+            EXPECT_TRUE(IsAbortLeavingPartial(fault.errorMessage, {file}, QStringLiteral("67.1 MB")));
         }
         EXPECT_FALSE(fault.statusWindowLoaded);
     }

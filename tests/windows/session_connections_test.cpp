@@ -290,15 +290,7 @@ TEST_F(SessionConnectionsTest, AbortWithThreeConnectionsBusyNamesEveryPartialFil
 
     ASSERT_EQ(seen.size(), 1u);
     // One line a file: its remote path, about how much of it went and that it is incomplete there.
-    const QStringList shown = seen[0].errorMessage.split(QLatin1Char('\n'));
-    ASSERT_EQ(shown.size(), 3 + files.size()) << seen[0].errorMessage.toStdString();
-    EXPECT_EQ(shown.mid(0, 3), QStringList({"The file transfer was aborted.", "", "Left partial on the server:"}));
-    for (qsizetype k = 0; k < files.size(); ++k) {
-        const QRegularExpression line(QLatin1Char('^') + QRegularExpression::escape(files[k])
-                                      + QStringLiteral(": about \\d+(\\.\\d)? (B|kB|MB) of 67\\.1 MB were sent; it is "
-                                                       "incomplete on the server$"));
-        EXPECT_TRUE(line.match(shown[3 + k]).hasMatch()) << shown[3 + k].toStdString();
-    }
+    EXPECT_TRUE(IsAbortLeavingPartial(seen[0].errorMessage, files, QStringLiteral("67.1 MB")));
     EXPECT_TRUE(seen[0].log.endsWith(kClosingLines)) << seen[0].log.right(400).toStdString();
     EXPECT_EQ(seen[0].log.count(kClosingLines), 1);
     EXPECT_FALSE(seen[0].statusWindowLoaded);

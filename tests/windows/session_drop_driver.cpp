@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +44,23 @@ QString FirstLinesOf(const QString& shown)
 {
     const qsizetype server = shown.indexOf(QStringLiteral("\n\nServer: "));
     return server < 0 ? shown : shown.left(server);
+}
+
+::testing::AssertionResult IsAbortLeavingPartial(const QString& shown, const QStringList& files, const QString& size)
+{
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    if (lines.size() != 3 + files.size()
+        || lines.mid(0, 3) != QStringList({"The file transfer was aborted.", "", "Left partial on the server:"}))
+        return ::testing::AssertionFailure() << shown.toStdString();
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        const QRegularExpression line(QLatin1Char('^') + QRegularExpression::escape(files[k])
+                                      + QStringLiteral(": about \\d+(\\.\\d)? (B|kB|MB) of ")
+                                      + QRegularExpression::escape(size)
+                                      + QStringLiteral(" were sent; it is incomplete on the server$"));
+        if (!line.match(lines[3 + k]).hasMatch())
+            return ::testing::AssertionFailure() << lines[3 + k].toStdString();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 QString CauseLogLine(const QString& host, const QString& port, const QString& reason)
