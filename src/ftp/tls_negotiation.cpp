@@ -23,9 +23,17 @@ EncryptionMode SessionEncryptionOf(const SessionConfig& config)
     return mode;
 }
 
-UntrustedCertificate UntrustedOf(const CertificateFacts& facts)
+UntrustedCertificate UntrustedOf(const CertificateFacts& facts, const FtpClient& client)
 {
-    return {facts.fingerprint, facts.subject, facts.issuer, facts.validFrom, facts.validTo, facts.errors};
+    return {facts.fingerprint,
+            facts.subject,
+            facts.issuer,
+            facts.validFrom,
+            facts.validTo,
+            facts.errors,
+            client.Control().RemoteHost(),
+            client.Control().RemotePort(),
+            client.Config().description};
 }
 
 // Tears down and says false, so callers can return what this returns. The user's own refusals end
@@ -81,7 +89,7 @@ bool AcceptControlCertificate(FtpClient& client)
     }
 
     const CertificateFacts facts = FactsOf(certificate, control.HandshakeErrors());
-    if (!AskTrustCertificate(client.Requests(), UntrustedOf(facts), client.Cancel()))
+    if (!AskTrustCertificate(client.Requests(), UntrustedOf(facts, client), client.Cancel()))
         return EndSession(client,
                           QStringLiteral("The server's certificate was not trusted, so the session was cancelled. ")
                               + kNothingSent);

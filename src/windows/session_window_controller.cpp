@@ -39,6 +39,9 @@ CertificateFacts FactsOf(const UntrustedCertificate& certificate)
     facts.validFrom = certificate.validFrom;
     facts.validTo = certificate.validTo;
     facts.errors = certificate.errors;
+    facts.host = certificate.host;
+    facts.port = certificate.port;
+    facts.profile = certificate.profile;
     return facts;
 }
 

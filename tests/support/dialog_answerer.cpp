@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -59,6 +61,10 @@ SeenDialog Describe(QWidget* dialog)
         shown.iconKind = IconKind(box->icon());
         shown.buttons = ButtonTexts(box->buttons());
         shown.detailedText = box->detailedText();
+        shown.informativeText = box->informativeText();
+        if (const auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            shown.informativeFixedPitch
+                = !shown.informativeText.isEmpty() && QFontInfo(informative->font()).fixedPitch();
         if (const QCheckBox* check = box->checkBox()) {
             shown.checkBoxText = WithoutMnemonic(check->text());
             shown.checkBoxTicked = check->isChecked();

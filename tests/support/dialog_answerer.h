@@ -25,6 +25,10 @@ struct SeenDialog
     QString iconKind;
     // Button texts without their mnemonic marks, in the button box's order.
     QStringList buttons;
+    // A message box's informative text (the smaller text under its text) and whether its label's font
+    // is fixed-width; empty and false when it has none.
+    QString informativeText;
+    bool informativeFixedPitch = false;
     // A message box's details, as given to it; empty when it has none.
     QString detailedText;
     // A message box's checkbox text without its mnemonic marks, and whether it was ticked when shown;

@@ -134,7 +134,13 @@ void SessionTlsProfileTest::TrustOnceThenAskNothing(Server& server, const QStrin
     ASSERT_EQ(seen.size(), 2u);
     ASSERT_EQ(answerer.Seen().size(), 3);
     EXPECT_EQ(answerer.Seen().at(1).title, QStringLiteral("Untrusted Server Certificate"));
-    EXPECT_TRUE(answerer.Seen().at(1).text.contains(fingerprint));
+    // Named for its profile and server, the fingerprint under the text in two lines of sixteen.
+    EXPECT_TRUE(answerer.Seen().at(1).text.startsWith(
+        QStringLiteral("Profile: ") + kProfile + QStringLiteral("\nServer: ") + server.Host()
+        + QStringLiteral(", port ") + server.PortText() + QStringLiteral("\n")))
+        << answerer.Seen().at(1).text.toStdString();
+    EXPECT_EQ(QString(answerer.Seen().at(1).informativeText).replace(QLatin1Char('\n'), QLatin1Char(':')), fingerprint);
+    EXPECT_TRUE(answerer.Seen().at(1).informativeFixedPitch);
     EXPECT_EQ(answerer.Seen().at(1).buttons, QStringList({"Trust This Certificate", "Cancel Session"}));
     EXPECT_EQ(answerer.Seen().at(2).title, answerer.Seen().at(0).title);
     for (const AfterSession& session : seen) {
