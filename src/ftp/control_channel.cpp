@@ -33,18 +33,6 @@ qsizetype LeadingBlanks(const QString& line)
     return count;
 }
 
-// A reply line as the user is shown it: without its line end and the other control characters.
-QString ShownReplyLine(const QString& line)
-{
-    QString shown;
-    shown.reserve(line.size());
-    for (const QChar c : line) {
-        if (c.isPrint())
-            shown += c;
-    }
-    return shown.trimmed();
-}
-
 bool IsPasswordCommand(const QString& command)
 {
     return command.compare(QLatin1String("PASS"), Qt::CaseInsensitive) == 0
@@ -60,6 +48,17 @@ QString ReplyLineLogEntry(const QString& line)
     // The leading blanks are counted back in: a line that starts with one (FEAT's " EPRT") is logged
     // whole, the blanks kept as the log window shows every other character of a line.
     return KeepPrintable(line.left(LeadingBlanks(line) + n - 2));
+}
+
+QString ShownReplyLine(const QString& line)
+{
+    QString shown;
+    shown.reserve(line.size());
+    for (const QChar c : line) {
+        if (c.isPrint())
+            shown += c;
+    }
+    return shown.trimmed();
 }
 
 QString CommandLogEntry(const QString& command)

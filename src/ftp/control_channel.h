@@ -66,5 +66,9 @@ int ReadWholeReply(FtpClient& client, QString& text, QStringList& lines);
 // characters once blanks are trimmed at both ends gives an empty entry.
 QString ReplyLineLogEntry(const QString& line);
 
+// A reply line or text as the user is shown it in a window: without its line end and the other
+// control characters, blanks at either end trimmed; letters outside ASCII and quotes stay.
+QString ShownReplyLine(const QString& line);
+
 // What the log shows for a command: the command itself, or "PASS ********" for a password.
 QString CommandLogEntry(const QString& command);

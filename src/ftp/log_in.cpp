@@ -17,17 +17,6 @@ int ReadCode(FtpClient& client)
     return ReadReply(client, text);
 }
 
-// What the server said, for the error window: its control characters dropped.
-QString ShownReplyText(const QString& text)
-{
-    QString shown;
-    for (const QChar c : text) {
-        if (c.isPrint())
-            shown += c;
-    }
-    return shown.trimmed();
-}
-
 // A 421 to USER or PASS is the server turning the login away (too many users, this address banned),
 // not a wrong password: the user is told what it said.
 int ReadLoginReply(FtpClient& client)
@@ -37,7 +26,7 @@ int ReadLoginReply(FtpClient& client)
     } catch (const ServerClosingError& closing) {
         TearDownSessionBecause(client,
                                QStringLiteral("The server refused the login and closed the connection:\r\n\r\n")
-                                   + ShownReplyText(closing.ReplyText()),
+                                   + ShownReplyLine(closing.ReplyText()),
                                closing.Reason());
         return 0;
     }
