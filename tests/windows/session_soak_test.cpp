@@ -216,8 +216,7 @@ TEST_F(SessionSoakTest, ManySessionsEndingEachWayLeaveNoDescriptorsMemoryOrCallD
                                        working.PortText(), QStringLiteral("530 Authentication failed.")));
             break;
         case Ending::Aborted:
-            EXPECT_EQ(FirstLinesOf(seen[k].errorMessage).section(QLatin1Char('\n'), 0, 0),
-                      QStringLiteral("The file transfer was aborted."));
+            EXPECT_TRUE(IsAbortLeavingPartial(seen[k].errorMessage, {large}, QStringLiteral("8.4 MB")));
             break;
         case Ending::Dropped:
             EXPECT_EQ(seen[k].errorMessage,
