@@ -4,7 +4,8 @@
 DROPVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DROPVANE_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsodium-dev googletest libgtest-dev
 libgmock-dev python3-pyftpdlib vsftpd passwd fonts-liberation xvfb xauth x11-utils openbox desktop-file-utils
-hicolor-icon-theme libglib2.0-bin clang libclang-rt-14-dev dbus-daemon dbus-bin python3-dbus python3-gi qtkeychain-qt6-dev gnome-keyring libcap2 libpam0g"
+hicolor-icon-theme libglib2.0-bin clang libclang-rt-14-dev dbus-daemon dbus-bin python3-dbus python3-gi qtkeychain-qt6-dev gnome-keyring libcap2 libpam0g
+libssh2-1-dev openssh-server openssh-client"
 
 install_missing_packages() {
     missing=""
@@ -21,6 +22,20 @@ install_missing_packages() {
     echo "Installing:$missing"
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+    case "$missing" in *openssh-server*) keep_system_sshd_stopped ;; esac
+}
+
+# The SFTP tests start an sshd of their own; the system's, which the package enables and starts, is
+# neither used nor wanted.
+keep_system_sshd_stopped() {
+    if command -v systemctl >/dev/null 2>&1; then
+        systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+    fi
+    if [ -x /etc/init.d/ssh ]; then
+        /etc/init.d/ssh stop >/dev/null 2>&1 || true
+        update-rc.d ssh disable >/dev/null 2>&1 || true
+    fi
+    touch /etc/ssh/sshd_not_to_be_run 2>/dev/null || true
 }
 
 # pure-ftpd, the third server of the interoperability tests, cannot be installed beside vsftpd (both

@@ -1,6 +1,7 @@
 // Draws the program's windows for the documentation, into <folder>: the main window with a few sample
 // profiles in the full and the compact layout, the input boxes of Add and Rename, the delete question,
-// the Connection Settings window, the certificate trust window, the question for a server without
+// the Connection Settings window (for FTP and for SFTP), the certificate trust window and its SSH host
+// key variant, the question for a server without
 // encryption, the upload confirmation (also with its details
 // shown), the options and message windows, the About window in its normal and its picture state, the system information
 // window, and the status window in the middle of a file, the log window and the error window as a session shows them.
@@ -18,6 +19,7 @@
 #include "settings/settings_store.h"
 #include "settings/stored_password.h"
 #include "windows/certificate_trust_window.h"
+#include "windows/connection_settings.h"
 #include "windows/dropvane_message.h"
 #include "windows/form_session_windows.h"
 #include "windows/frm_about.h"
@@ -35,9 +37,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSslError>
 #include <QTemporaryDir>
@@ -156,6 +160,23 @@ CertificateFacts SampleCertificate()
     return facts;
 }
 
+// The "Home page" server's SSH host key as a session puts it to the user.
+UnknownHostKey SampleHostKey()
+{
+    return {QStringLiteral("ftp.example.org:22"), QStringLiteral("ED25519"),
+            QStringLiteral("SHA256:uNiVztksCsDhcc0u9e8BujQXVUpKZIDTMczCvj3tD2s")};
+}
+
+// The Connection Settings window switched to SFTP with a key file, as a user fills it in.
+void ShowSftpChoices(QWidget& dialog)
+{
+    auto* settings = qobject_cast<ConnectionSettings*>(&dialog);
+    if (!settings)
+        return;
+    settings->SftpOption->click();
+    settings->KeyFile->setText(QStringLiteral("/home/ann/.ssh/id_ed25519"));
+}
+
 // Presses the message box's details button, so the picture shows the details open.
 void ShowDetails(QWidget& dialog)
 {
@@ -181,8 +202,14 @@ bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
     saved = SaveModal([&] { window.ConnectionButton->click(); },
                       folder + QStringLiteral("/connection-settings-window.png"))
         && saved;
+    saved = SaveModal([&] { window.ConnectionButton->click(); },
+                      folder + QStringLiteral("/connection-settings-sftp-window.png"), ShowSftpChoices)
+        && saved;
     saved = SaveModal([&] { AskToTrustCertificate(SampleCertificate(), &window); },
                       folder + QStringLiteral("/certificate-trust-window.png"))
+        && saved;
+    saved = SaveModal([&] { AskToTrustHostKey(SampleHostKey(), &window); },
+                      folder + QStringLiteral("/host-key-trust-window.png"))
         && saved;
     saved = SaveModal([&] { AskToSendUnencrypted(&window); }, folder + QStringLiteral("/unencrypted-question.png"))
         && saved;

@@ -67,6 +67,12 @@ bool WriteProfile(const BenchServer& server, const QString& startDirectory)
     if (!connections.isEmpty())
         store.SaveValue(kProfile, kConnectionsKey, connections);
     store.SaveValue(kSetupSection, kVerifyUploadsKey, BenchVerifyUploads() ? QStringLiteral("1") : QStringLiteral("0"));
+    // An SFTP benchmark's profile: its key file, and the server's host key trusted beforehand.
+    if (qEnvironmentVariable("DROPVANE_BENCH_PROTOCOL") == QLatin1String("sftp")) {
+        store.SaveValue(kProfile, kProtocolKey, QStringLiteral("sftp"));
+        store.SaveValue(kProfile, kKeyFileKey, qEnvironmentVariable("DROPVANE_BENCH_KEY_FILE"));
+        store.SaveValue(kProfile, kTrustedHostKeyKey, qEnvironmentVariable("DROPVANE_BENCH_TRUSTED_HOST_KEY"));
+    }
     if (server.Tls()) {
         // The benchmark's own self-signed certificate, trusted beforehand so that no window asks.
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(server.tlsCertificate);

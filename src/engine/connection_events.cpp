@@ -69,8 +69,10 @@ void ConnectionEvents::FileStarted(const FileStart& started)
 
 void ConnectionEvents::FileSending(int /*connection*/)
 {
-    if (wire)
-        wire->Sending(connection, startedPath.isEmpty() ? file : startedPath, fileBytes);
+    // Kept where the file goes is known: a partial file is named by its remote path.
+    const QString& sending = startedPath.isEmpty() ? file : startedPath;
+    if (wire && !sending.isEmpty())
+        wire->Sending(connection, sending, fileBytes);
     windows.FileSending(connection);
 }
 

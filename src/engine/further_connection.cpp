@@ -2,10 +2,9 @@
 
 #include "engine/connection_events.h"
 #include "engine/connection_group.h"
+#include "engine/further_connection_target.h"
 #include "engine/session.h"
 #include "engine/transfer_failure.h"
-#include "ftp/ftp_client.h"
-#include "ftp/ftp_upload_target.h"
 #include "platform/unwind.h"
 
 #include <QDeadlineTimer>
@@ -92,22 +91,21 @@ void RunFurtherConnection(Session& session, const FurtherConnectionPlan& plan)
     ConnectionEvents events(session.Windows());
     events.JoinGroup(group, plan.number - 1);
     events.QuietUntilFirstFile();
-    FtpClient client(session.Record(), plan.config, events, session.Requests(), session.Cancel());
-    client.BecomeFurtherConnection();
-    client.SetLogMark(QStringLiteral("[%1] ").arg(plan.number));
     bool setUp = false;
-    client.mayEndSession = [&setUp, &group] { return setUp && group.ClaimSessionEnd(); };
-    FtpUploadTarget target(client);
-    const CancelToken::Registration interrupt = session.Cancel().OnCancel([&client] { client.InterruptConnections(); });
+    const std::unique_ptr<FurtherConnectionTarget> connection
+        = MakeFurtherConnectionTarget(session, plan.config, events, QStringLiteral("[%1] ").arg(plan.number),
+                                      [&setUp, &group] { return setUp && group.ClaimSessionEnd(); });
+    UploadTarget& target = connection->Target();
+    const CancelToken::Registration interrupt = session.Cancel().OnCancel([&connection] { connection->Interrupt(); });
 
     if (!SetUp(target)) {
         target.Close();
         if (!session.Cancel().IsCancelled())
-            group.GiveUpConnection(plan.number, client.lastReplyCode);
+            group.GiveUpConnection(plan.number, connection->LastReplyCode());
         return;
     }
     setUp = true;
-    client.dataConnections.typeOnlyOnChange = true;
+    connection->SetUp();
     if (!WaitForQueue(session, group)) {
         target.Close();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/connection_options.h"
+#include "settings/connection_protocol.h"
 
 #include <QString>
 
@@ -37,4 +38,16 @@ public:
     // and in the profile's stored section when the profile is saved under its description. False when it
     // could not be stored.
     virtual bool StoreNoEncryption() = 0;
+    // The profile's protocol and what SFTP logs in with; an editor without them speaks FTP.
+    virtual ConnectionProtocol Protocol() const { return ConnectionProtocol::Ftp; }
+    virtual QString KeyFile() const { return QString(); }
+    virtual QString KeyPassphrase() const { return QString(); }
+    // The fingerprint of the SSH host key trusted for this profile; empty when none.
+    virtual QString TrustedHostKey() const { return QString(); }
+    // Remembers a host key the user chose to trust, as TrustCertificate does a certificate.
+    virtual bool TrustHostKey(const QString& fingerprint)
+    {
+        (void)fingerprint;
+        return false;
+    }
 };

@@ -14,6 +14,8 @@ Session::Session(SessionEvents& events, SessionRequests& requests, SessionStartW
     , interruptOnCancel(cancel.OnCancel([this] {
         abandoned = true;
         client.InterruptConnections();
+        if (sftpTarget)
+            sftpTarget->Interrupt();
         WakeAllWaits();
     }))
 {
@@ -23,6 +25,8 @@ Session::Session(SessionEvents& events, SessionRequests& requests, SessionStartW
 void Session::TakeConfig(const SessionConfig& taken)
 {
     config = taken;
+    if (config.protocol == ConnectionProtocol::Sftp && !sftpTarget)
+        sftpTarget = std::make_unique<SftpUploadTarget>(record, config, firstEvents, requests, cancel);
 }
 
 // The log lines go straight to the windows: the client's poster and record are the worker's.

@@ -9,14 +9,16 @@
 #include "session/session_config.h"
 #include "session/session_handle.h"
 #include "session/session_record.h"
+#include "sftp/sftp_upload_target.h"
 
 #include <atomic>
+#include <memory>
 
 // One drop's session: the config it works with, the record it counts and logs into, the FTP client that
-// holds the connections, and the upload target over it, through which alone the engine speaks to the
-// server. The drop loop makes one for each drop it takes and keeps the last one until the next drop. It
-// sends what it shows to the events sink and asks through the requests interface, both the windows' and
-// outliving it; its own token cancels what it waits on.
+// holds the connections, and the upload target over it (or, for a profile on SFTP, the SFTP target),
+// through which alone the engine speaks to the server. The drop loop makes one for each drop it takes and keeps the
+// last one until the next drop. It sends what it shows to the events sink and asks through the requests interface, both
+// the windows' and outliving it; its own token cancels what it waits on.
 //
 // Its transfer runs on a worker thread of its own (RunTransferOnWorker). While it does, the windows'
 // calls (SessionHandle, on the user-interface thread) touch nothing of the worker's: they cancel the
@@ -43,7 +45,9 @@ public:
     const SessionRecord& Record() const { return record; }
     FtpClient& Client() { return client; }
     const FtpClient& Client() const { return client; }
-    UploadTarget& Target() { return target; }
+    // The target of the config's protocol: the FTP client's, or SFTP's (made with the config).
+    UploadTarget& Target() { return sftpTarget ? static_cast<UploadTarget&>(*sftpTarget) : target; }
+    SftpUploadTarget* SftpTarget() { return sftpTarget.get(); }
     CancelToken& Cancel() { return cancel; }
     // What the session's start reads and asks on the user-interface thread (StartSession, RunSession).
     SessionStartWindows& StartWindows() { return start; }
@@ -78,6 +82,7 @@ private:
     ConnectionGroup group;
     FtpClient client;
     FtpUploadTarget target;
+    std::unique_ptr<SftpUploadTarget> sftpTarget;
     // Last, so that it is gone before what its callback touches.
     CancelToken::Registration interruptOnCancel;
 };

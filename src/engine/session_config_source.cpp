@@ -20,6 +20,10 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
         config.encryption = editor->Encryption();
         config.trustedFingerprint = editor->TrustedCertificate();
         config.connections = editor->Connections();
+        config.protocol = editor->Protocol();
+        config.keyFile = editor->KeyFile();
+        config.keyPassphrase = editor->KeyPassphrase();
+        config.trustedHostKey = editor->TrustedHostKey();
     }
     const SettingsStore store;
     config.connectTimeoutSeconds

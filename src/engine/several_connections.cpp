@@ -81,6 +81,10 @@ void PrepareSeveralConnections(Session& session, int connections)
     session.FirstConnectionEvents().JoinGroup(group, 0);
     session.Client().SetLogMark(QStringLiteral("[1] "));
     session.Client().mayEndSession = [&group] { return group.ClaimSessionEnd(); };
+    if (SftpUploadTarget* sftp = session.SftpTarget()) {
+        sftp->SetLogMark(QStringLiteral("[1] "));
+        sftp->mayEndSession = [&group] { return group.ClaimSessionEnd(); };
+    }
 }
 
 void SendOverSeveralConnections(Session& session, const UploadList& uploadList, const QString& base)
@@ -100,7 +104,10 @@ void SendOverSeveralConnections(Session& session, const UploadList& uploadList, 
     // The further connections log in while the first makes the folders; they take files once all are
     // queued.
     if (FurtherConnectionsPossible(session.Client())) {
-        const SessionConfig config = FurtherConnectionConfig(session.Config(), session.Client());
+        SessionConfig config = FurtherConnectionConfig(session.Config(), session.Client());
+        // The further SSH connections accept the host key the first accepted, and ask nothing.
+        if (const SftpUploadTarget* sftp = session.SftpTarget())
+            config.trustedHostKey = sftp->AcceptedHostKey();
         const int planned = group.Connections();
         for (int number = 2; number <= planned; ++number) {
             const FurtherConnectionPlan plan{number, group.StartDelay(number), config};

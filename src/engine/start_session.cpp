@@ -12,12 +12,11 @@ namespace {
 UploadPromptFields PromptFields(const SessionConfig& config)
 {
     const TransferMode mode = config.transferMode;
-    return {config.description,
-            config.host,
-            config.portText,
-            config.userName,
-            TransferTypeText(mode == TransferMode::Binary, mode == TransferMode::ASCII, mode == TransferMode::Auto),
-            config.startDirectory};
+    // SFTP sends every file as it is, whatever the transfer mode buttons say.
+    const QString transferType = config.protocol == ConnectionProtocol::Sftp
+        ? SftpTransferTypeText()
+        : TransferTypeText(mode == TransferMode::Binary, mode == TransferMode::ASCII, mode == TransferMode::Auto);
+    return {config.description, config.host, config.portText, config.userName, transferType, config.startDirectory};
 }
 
 } // namespace

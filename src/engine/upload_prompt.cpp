@@ -37,6 +37,11 @@ QString UploadCountsText(qint64 fileCount, qint64 folderCount)
     return FilePart(fileCount) + FolderPart(folderCount);
 }
 
+QString SftpTransferTypeText()
+{
+    return QStringLiteral("Binary (SFTP)");
+}
+
 QString UploadPrompt(qint64 fileCount, qint64 folderCount, const UploadPromptFields& fields)
 {
     return QStringLiteral("Upload ") + UploadCountsText(fileCount, folderCount) + kLineEnd

@@ -18,6 +18,8 @@ struct UploadPromptFields
 // "Binary Mode", "ASCII Mode" or "Auto Mode" for the selected mode button, tested in that order so a
 // later selected one wins; empty when none is selected.
 QString TransferTypeText(bool binaryMode, bool asciiMode, bool autoMode);
+// The transfer type of a session over SFTP: "Binary (SFTP)".
+QString SftpTransferTypeText();
 
 // The confirmation prompt, lines joined by CR LF: "Upload " with the file and folder counts, the
 // server description, host, port, user name, transfer type and server path. A count of 1 is "1 File"

@@ -25,15 +25,13 @@ void TearDownSession(FtpClient& client, SessionTearDown tearDown)
         throw SessionUnwind{};
     if (tearDown.cause) {
         TearDownCause& cause = *tearDown.cause;
-        const SessionConfig& config = client.Config();
-        if (cause.profile.isEmpty())
-            cause.profile = config.description;
-        // What the control connection was set to connect to: the profile's host and port, trimmed.
+        // What the control connection was set to connect to; else the profile's host and port.
         const SocketControl& control = client.Control();
         if (cause.host.isEmpty())
-            cause.host = control.RemoteHost().isEmpty() ? config.host.trimmed() : control.RemoteHost();
+            cause.host = control.RemoteHost();
         if (cause.port.isEmpty())
-            cause.port = control.RemotePort().isEmpty() ? config.portText.trimmed() : control.RemotePort();
+            cause.port = control.RemotePort();
+        CompleteCause(cause, client.Config());
         // No host, nothing to name: a blank one was never connected to.
         if (cause.host.isEmpty())
             tearDown.cause.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/connection_options.h"
+#include "settings/connection_protocol.h"
 #include "settings/transfer_mode.h"
 
 #include <QString>
@@ -26,6 +27,12 @@ struct SessionConfig
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedFingerprint; // of the certificate trusted for the profile; empty when none
     int connections = kFewestConnections; // how many files are sent at once, each over its own connection
+    ConnectionProtocol protocol = ConnectionProtocol::Ftp;
+    // SFTP only: the private key file (empty: none), its passphrase, and the trusted host key's
+    // fingerprint ("SHA256:...", empty when none).
+    QString keyFile;
+    QString keyPassphrase;
+    QString trustedHostKey;
 
     // The options.
     int connectTimeoutSeconds = 0;

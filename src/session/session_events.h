@@ -98,6 +98,7 @@ struct ProfileChoice
     {
         TrustedCertificate, // fingerprint is trusted from now on
         NoEncryption, // the profile's encryption becomes None
+        TrustedHostKey, // the SSH host key with this fingerprint is trusted from now on
     };
     Setting setting = Setting::TrustedCertificate;
     QString profileDescription; // the profile the session runs with

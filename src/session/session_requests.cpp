@@ -17,3 +17,21 @@ SendUnencryptedAnswer AskSendUnencrypted(SessionRequests& requests, const Cancel
     requests.RequestSendUnencrypted(reply);
     return reply.Wait(cancel).value_or(SendUnencryptedAnswer{});
 }
+
+bool AskTrustHostKey(SessionRequests& requests, const UnknownHostKey& hostKey, const CancelToken& cancel)
+{
+    if (cancel.IsCancelled())
+        return false;
+    RequestReply<bool> reply;
+    requests.RequestTrustHostKey(hostKey, reply);
+    return reply.Wait(cancel).value_or(false);
+}
+
+QString AskKeyPassphrase(SessionRequests& requests, const QString& keyFile, const CancelToken& cancel)
+{
+    if (cancel.IsCancelled())
+        return QString();
+    RequestReply<QString> reply;
+    requests.RequestKeyPassphrase(keyFile, reply);
+    return reply.Wait(cancel).value_or(QString());
+}

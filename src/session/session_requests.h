@@ -32,6 +32,15 @@ struct UntrustedCertificate
     QString profile{};
 };
 
+// What the user is shown of an SSH server's host key that neither the user's known hosts nor the profile
+// know.
+struct UnknownHostKey
+{
+    QString hostAndPort; // "host:port"
+    QString keyType; // "ED25519", "ECDSA", "RSA"
+    QString fingerprint; // as ssh-keygen prints it: "SHA256:" and base64 without padding
+};
+
 // The answer to a server that refused encryption.
 struct SendUnencryptedAnswer
 {
@@ -126,10 +135,25 @@ public:
 
     virtual void RequestTrustCertificate(const UntrustedCertificate& certificate, RequestReply<bool> reply) = 0;
     virtual void RequestSendUnencrypted(RequestReply<SendUnencryptedAnswer> reply) = 0;
+    // SFTP's questions; a side that cannot ask them trusts no host key and knows no passphrase.
+    virtual void RequestTrustHostKey(const UnknownHostKey& hostKey, RequestReply<bool> reply)
+    {
+        (void)hostKey;
+        reply.Give(false);
+    }
+    // The passphrase of a private key file; the empty text when the user gave none.
+    virtual void RequestKeyPassphrase(const QString& keyFile, RequestReply<QString> reply)
+    {
+        (void)keyFile;
+        reply.Give(QString());
+    }
 };
 
 // The engine's side: asks and waits for the answer, or for the token. True to trust the certificate for
 // the profile; a cancelled session trusts nothing.
 bool AskTrustCertificate(SessionRequests& requests, const UntrustedCertificate& certificate, const CancelToken& cancel);
+// A cancelled session trusts no host key and gets no passphrase (the empty text).
+bool AskTrustHostKey(SessionRequests& requests, const UnknownHostKey& hostKey, const CancelToken& cancel);
+QString AskKeyPassphrase(SessionRequests& requests, const QString& keyFile, const CancelToken& cancel);
 // A cancelled session sends nothing unencrypted.
 SendUnencryptedAnswer AskSendUnencrypted(SessionRequests& requests, const CancelToken& cancel);

@@ -9,11 +9,26 @@ QString ServerText(const TearDownCause& cause)
     return cause.host + QStringLiteral(", port ") + cause.port;
 }
 
+bool NamesServer(const SessionTearDown& tearDown)
+{
+    return tearDown.cause && !tearDown.cause->host.isEmpty();
+}
+
 } // namespace
+
+void CompleteCause(TearDownCause& cause, const SessionConfig& config)
+{
+    if (cause.profile.isEmpty())
+        cause.profile = config.description;
+    if (cause.host.isEmpty())
+        cause.host = config.host.trimmed();
+    if (cause.port.isEmpty())
+        cause.port = config.portText.trimmed();
+}
 
 QString ErrorWindowText(const SessionTearDown& tearDown)
 {
-    if (!tearDown.cause)
+    if (!NamesServer(tearDown))
         return tearDown.message;
     const TearDownCause& cause = *tearDown.cause;
     QString text = tearDown.message + kLineEnd + kLineEnd + QStringLiteral("Server: ") + ServerText(cause);
@@ -32,7 +47,7 @@ QString TearDownLogLine(const TearDownCause& cause)
 
 QString TearDownNoticeText(const SessionTearDown& tearDown)
 {
-    if (!tearDown.cause)
+    if (!NamesServer(tearDown))
         return tearDown.message;
     const TearDownCause& cause = *tearDown.cause;
     const qsizetype lineEnd = tearDown.message.indexOf(kLineEnd);

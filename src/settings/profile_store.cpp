@@ -6,6 +6,7 @@
 #include "settings/setting_keys.h"
 #include "settings/settings_changes.h"
 #include "settings/settings_store.h"
+#include "settings/sftp_profile_keys.h"
 #include "settings/stored_password.h"
 #include "settings/transfer_mode.h"
 
@@ -54,6 +55,7 @@ ProfileReading ProfileStore::Load(const QString& description) const
     origin.passwordReadable = !reading.password.unreadable;
     origin.writePassword = !reading.password.unreadable && IsLegacyPasswordForm(storedPassword);
     origin.trustEdited = false;
+    LoadSftpKeys(store, reading);
     return reading;
 }
 
@@ -99,6 +101,7 @@ ProfileSaving ProfileStore::Save(const ServerProfile& profile, ProfileOrigin* or
         else
             changes.Save(description, kTrustedCertificateKey, profile.trustedCertificate);
     }
+    const SftpKeysSaving sftpKeys = AddSftpKeyChanges(profile, *origin, changes);
     if (!store.Apply(changes)) {
         // Nothing refers to the entry just made.
         if (storedPassword != origin->storedPassword && IsKeyringReference(storedPassword))
@@ -107,6 +110,7 @@ ProfileSaving ProfileStore::Save(const ServerProfile& profile, ProfileOrigin* or
         return saving;
     }
     origin->trustEdited = false;
+    SftpKeysSaved(store, profile, sftpKeys, *origin);
     origin->description = description;
     const QString replaced = origin->storedPassword;
     if (!notProtected) {
@@ -127,6 +131,7 @@ ProfileRemoval ProfileStore::Remove(const QString& description)
 {
     ProfileRemoval removal;
     const QString storedPassword = store.GetValue(description, kPasswordKey, kPasswordDefault);
+    const QString storedKeyPassphrase = store.GetValue(description, kKeyPassphraseKey, kKeyPassphraseDefault);
     SettingsChanges changes;
     changes.DeleteKey(kServerNamesSection, description);
     // A store written by hand may list a profile under the name of one of the store's own sections;
@@ -141,6 +146,8 @@ ProfileRemoval ProfileStore::Remove(const QString& description)
         const KeyringResult forgotten = ForgetUnusedKeyringEntry(store, storedPassword);
         if (!forgotten.Ok())
             removal.notes.append(KeyringEntryLeftNote(description, KeyringReferenceKey(storedPassword), forgotten));
+        if (IsKeyringReference(storedKeyPassphrase))
+            DeleteKeyringPassword(KeyringReferenceKey(storedKeyPassphrase));
     }
     return removal;
 }
@@ -167,6 +174,11 @@ ProfileRenaming ProfileStore::Rename(const QString& oldDescription, const Server
 bool ProfileStore::SaveTrustedCertificate(const QString& description, const QString& fingerprint)
 {
     return store.SaveValue(description, kTrustedCertificateKey, fingerprint);
+}
+
+bool ProfileStore::SaveTrustedHostKey(const QString& description, const QString& fingerprint)
+{
+    return store.SaveValue(description, kTrustedHostKeyKey, fingerprint);
 }
 
 bool ProfileStore::SaveEncryption(const QString& description, EncryptionMode mode)

@@ -29,6 +29,12 @@ struct ProfileOrigin
     // or when the profile goes to another section, does saving write it; otherwise the stored one, which a
     // session may have set meanwhile, stays.
     bool trustEdited = false;
+    // The same for the trusted host key.
+    bool hostKeyTrustEdited = false;
+    // The key file's passphrase as stored and as it read: saving writes it anew only when the copy's
+    // differs from what it read.
+    QString storedKeyPassphrase;
+    QString keyPassphrase;
 };
 
 struct ProfileReading
@@ -110,6 +116,7 @@ public:
     // Each writes one key of a saved profile at once: false when the file could not be written.
     bool SaveTrustedCertificate(const QString& description, const QString& fingerprint);
     bool SaveEncryption(const QString& description, EncryptionMode mode);
+    bool SaveTrustedHostKey(const QString& description, const QString& fingerprint);
 
 private:
     SettingsStore& store;

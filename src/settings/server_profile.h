@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/connection_options.h"
+#include "settings/connection_protocol.h"
 #include "settings/transfer_mode.h"
 
 #include <QString>
@@ -20,4 +21,10 @@ struct ServerProfile
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate; // SHA-256 fingerprint, or empty
     int connections = kFewestConnections; // files sent at once
+    ConnectionProtocol protocol = ConnectionProtocol::Ftp;
+    // SFTP only: the private key file to log in with (empty: none), its passphrase (plain here), and the
+    // trusted host key's SHA-256 fingerprint ("SHA256:...", or empty).
+    QString keyFile;
+    QString keyPassphrase;
+    QString trustedHostKey;
 };

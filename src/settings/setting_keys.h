@@ -48,3 +48,15 @@ inline const QString kTrustedCertificateDefault = QString();
 // How many files the profile's sessions send at once, each over a connection of its own ("1" to "8").
 inline const QString kConnectionsKey = QStringLiteral("connections");
 inline const QString kConnectionsDefault = QStringLiteral("1");
+// The protocol of a profile ("ftp" or "sftp", settings/connection_protocol.h), and for SFTP the private
+// key file to log in with, its passphrase (in the password's stored forms), and the server's host key
+// the user chose to trust, as `ssh-keygen -lf` prints it ("SHA256:" and base64 without padding). A
+// profile on FTP writes none of them.
+inline const QString kProtocolKey = QStringLiteral("protocol");
+inline const QString kProtocolDefault = QStringLiteral("ftp");
+inline const QString kKeyFileKey = QStringLiteral("key file");
+inline const QString kKeyFileDefault = QString();
+inline const QString kKeyPassphraseKey = QStringLiteral("key passphrase");
+inline const QString kKeyPassphraseDefault = QString();
+inline const QString kTrustedHostKeyKey = QStringLiteral("trusted host key");
+inline const QString kTrustedHostKeyDefault = QString();

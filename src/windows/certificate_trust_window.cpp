@@ -32,6 +32,23 @@ QString CertificateTrustFingerprint(const CertificateFacts& facts)
     return FingerprintInTwoLines(facts.fingerprint);
 }
 
+QString HostKeyTrustText(const UnknownHostKey& hostKey)
+{
+    return QStringLiteral("The server's host key is not known:\n\n  Server: ") + hostKey.hostAndPort
+        + QStringLiteral("\n  Key type: ") + hostKey.keyType + QStringLiteral("\n\nSHA-256 fingerprint:\n")
+        + hostKey.fingerprint
+        + QStringLiteral("\n\nTrust this key for this profile only if you know it is the server's own (ask its "
+                         "administrator, or compare it with what ssh-keygen -lf shows on the server). A different "
+                         "key later will be refused.");
+}
+
+bool AskToTrustHostKey(const UnknownHostKey& hostKey, QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unknown Host Key"), HostKeyTrustText(hostKey),
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    return AskSessionQuestion(box, QStringLiteral("Trust This Key"));
+}
+
 bool AskToTrustCertificate(const CertificateFacts& facts, QWidget* parent)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Untrusted Server Certificate"), CertificateTrustText(facts),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/certificate_facts.h"
+#include "session/session_requests.h"
 
 #include <QString>
 
@@ -17,3 +18,9 @@ bool AskToTrustCertificate(const CertificateFacts& facts, QWidget* parent);
 QString CertificateTrustText(const CertificateFacts& facts);
 // The fingerprint as the window shows it under its text: two lines of sixteen bytes.
 QString CertificateTrustFingerprint(const CertificateFacts& facts);
+
+// The SSH variant: asks whether to trust a server's host key that neither the user's known hosts nor the
+// profile know, titled "Unknown Host Key", with host:port, the key's type and its SHA-256 fingerprint,
+// and the buttons "Trust This Key" and "Cancel Session" (the default).
+bool AskToTrustHostKey(const UnknownHostKey& hostKey, QWidget* parent);
+QString HostKeyTrustText(const UnknownHostKey& hostKey);

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -60,6 +61,7 @@ QString TwoLineFingerprint(const QString& fingerprint)
 ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget* parent)
     : QDialog(parent)
     , trustedCertificate(current.trustedCertificate)
+    , trustedHostKey(current.trustedHostKey)
 {
     setObjectName(QStringLiteral("ConnectionSettings"));
     setWindowTitle(QStringLiteral("Connection Settings"));
@@ -70,6 +72,8 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    layout->addWidget(MakeProtocolFrame(current));
 
     QVBoxLayout* dataLayout = nullptr;
     QGroupBox* dataFrame = MakeChoiceFrame(this, "DataConnectionFrame", QStringLiteral("Data connection"), &dataLayout);
@@ -113,6 +117,9 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     encryptionLayout->addWidget(CertificateLine);
     CertificateLine->setVisible(!trustedCertificate.isEmpty());
     layout->addWidget(encryptionFrame);
+    DataConnectionFrame = dataFrame;
+    EncryptionFrame = encryptionFrame;
+    layout->addWidget(MakeSshFrame(current));
 
     QVBoxLayout* transfersLayout = nullptr;
     QGroupBox* transfersFrame
@@ -179,6 +186,8 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     QFont fixed = FormFont(QStringLiteral("Courier New"), 8.25);
     fixed.setStyleHint(QFont::Monospace);
     TrustedCertificate->setFont(fixed);
+    TrustedHostKey->setFont(fixed);
+    ShowProtocol();
     PrepareFormDialog(this);
 }
 
@@ -199,6 +208,10 @@ ConnectionChoices ConnectionSettings::Choices() const
         choices.encryption = EncryptionMode::None;
     choices.trustedCertificate = trustedCertificate;
     choices.connections = SimultaneousTransfers->value();
+    choices.protocol = SftpOption->isChecked() ? ConnectionProtocol::Sftp : ConnectionProtocol::Ftp;
+    choices.keyFile = KeyFile->text();
+    choices.keyPassphrase = KeyPassphrase->text();
+    choices.trustedHostKey = trustedHostKey;
     return choices;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "settings/connection_options.h"
+#include "settings/connection_protocol.h"
 
 #include <QDialog>
 #include <QString>
 
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -20,6 +23,11 @@ struct ConnectionChoices
     QString trustedCertificate;
     // Simultaneous transfers: how many files a session sends at once.
     int connections = kFewestConnections;
+    // The protocol, and what SFTP logs in with and trusts.
+    ConnectionProtocol protocol = ConnectionProtocol::Ftp;
+    QString keyFile;
+    QString keyPassphrase;
+    QString trustedHostKey; // "SHA256:..."; empty: none
 };
 
 // The modal "Connection Settings" window of a profile: how data connections are made, whether the session
@@ -47,13 +55,36 @@ public:
     QLabel* TrustedCertificate = nullptr;
     QPushButton* ForgetCertificate = nullptr;
     QSpinBox* SimultaneousTransfers = nullptr;
+    // The protocol, first; for SFTP the data connection and encryption frames are disabled and the SSH
+    // frame enabled.
+    QRadioButton* FtpOption = nullptr;
+    QRadioButton* SftpOption = nullptr;
+    QGroupBox* DataConnectionFrame = nullptr;
+    QGroupBox* EncryptionFrame = nullptr;
+    QGroupBox* SshFrame = nullptr;
+    QLineEdit* KeyFile = nullptr;
+    QPushButton* BrowseKeyFile = nullptr;
+    QLineEdit* KeyPassphrase = nullptr;
+    // Shown only when a host key is trusted.
+    QWidget* HostKeyLine = nullptr;
+    QLabel* HostKeyCaption = nullptr;
+    QLabel* TrustedHostKey = nullptr;
+    QPushButton* ForgetHostKey = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
 private:
     void OnForgetClick();
+    // The protocol frame, put before the others, and the SSH frame, put after encryption (in
+    // connection_settings_ssh.cpp).
+    QGroupBox* MakeProtocolFrame(const ConnectionChoices& current);
+    QGroupBox* MakeSshFrame(const ConnectionChoices& current);
+    void ShowProtocol();
+    void OnBrowseKeyFileClick();
+    void OnForgetHostKeyClick();
 
     QString trustedCertificate;
+    QString trustedHostKey;
 };
 
 // Opens the window modal over `parent` with *choices. True, with *choices replaced, when OK was pressed;

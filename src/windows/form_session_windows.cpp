@@ -9,6 +9,7 @@
 #include "windows/ftp_error.h"
 #include "windows/ftp_log.h"
 #include "windows/ftp_status.h"
+#include "windows/key_passphrase_question.h"
 #include "windows/place_window.h"
 #include "windows/session_main_window.h"
 #include "windows/unencrypted_question_window.h"
@@ -161,6 +162,16 @@ void FormSessionWindows::NotifySessionEnded(const QString& text)
 bool FormSessionWindows::TrustCertificate(const CertificateFacts& facts)
 {
     return AskToTrustCertificate(facts, QuestionParent());
+}
+
+bool FormSessionWindows::TrustHostKey(const UnknownHostKey& hostKey)
+{
+    return AskToTrustHostKey(hostKey, QuestionParent());
+}
+
+QString FormSessionWindows::AskKeyPassphrase(const QString& keyFile)
+{
+    return AskForKeyPassphrase(keyFile, QuestionParent());
 }
 
 SendUnencryptedAnswer FormSessionWindows::AskToSendUnencrypted()

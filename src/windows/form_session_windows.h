@@ -45,6 +45,10 @@ public:
     bool TrustCertificate(const CertificateFacts& facts);
     // Asks whether to go on unencrypted with a server that refused AUTH TLS, in a modal window.
     SendUnencryptedAnswer AskToSendUnencrypted();
+    // SFTP's questions: whether to trust an unknown host key, and a key file's passphrase (empty when
+    // the user gave none).
+    bool TrustHostKey(const UnknownHostKey& hostKey);
+    QString AskKeyPassphrase(const QString& keyFile);
     void HandOverSession(SessionHandle* session);
     SessionHandle* HandedOverSession() const { return session; }
 

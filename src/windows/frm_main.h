@@ -76,6 +76,11 @@ public:
     int Connections() const override;
     bool TrustCertificate(const QString& fingerprint) override;
     bool StoreNoEncryption() override;
+    ConnectionProtocol Protocol() const override;
+    QString KeyFile() const override;
+    QString KeyPassphrase() const override;
+    QString TrustedHostKey() const override;
+    bool TrustHostKey(const QString& fingerprint) override;
 
     QGroupBox* drag_area = nullptr;
     QLabel* Image1 = nullptr;
@@ -150,6 +155,10 @@ private:
     EncryptionMode encryption = EncryptionMode::None;
     QString trustedCertificate;
     int connections = kFewestConnections;
+    ConnectionProtocol protocol = ConnectionProtocol::Ftp;
+    QString keyFile;
+    QString keyPassphrase;
+    QString trustedHostKey;
     // What the editor's working copy was loaded from; editing the password box or the trusted certificate
     // is marked here, and decides what Save writes beyond the fields.
     ProfileOrigin loaded;

@@ -86,6 +86,39 @@ bool frmMain::TrustCertificate(const QString& fingerprint)
     return false;
 }
 
+ConnectionProtocol frmMain::Protocol() const
+{
+    return protocol;
+}
+
+QString frmMain::KeyFile() const
+{
+    return keyFile;
+}
+
+QString frmMain::KeyPassphrase() const
+{
+    return keyPassphrase;
+}
+
+QString frmMain::TrustedHostKey() const
+{
+    return trustedHostKey;
+}
+
+// Kept at once, as a trusted certificate is.
+bool frmMain::TrustHostKey(const QString& fingerprint)
+{
+    trustedHostKey = fingerprint;
+    const QString description = server_list();
+    if (!profiles.IsSaved(description))
+        return true;
+    if (profiles.SaveTrustedHostKey(description, fingerprint))
+        return true;
+    loaded.hostKeyTrustEdited = true;
+    return false;
+}
+
 // Kept like a trust, for the same reason: the user answered in the middle of a session. The working copy
 // changes in any case, so an unsaved profile's next Save stores it with the rest.
 bool frmMain::StoreNoEncryption()

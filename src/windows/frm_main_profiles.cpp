@@ -111,6 +111,10 @@ void frmMain::LoadServerProfile(const QString& description)
     encryption = profile.encryption;
     trustedCertificate = profile.trustedCertificate;
     connections = profile.connections;
+    protocol = profile.protocol;
+    keyFile = profile.keyFile;
+    keyPassphrase = profile.keyPassphrase;
+    trustedHostKey = profile.trustedHostKey;
     // After the password box is filled, which by itself would mark it edited.
     loaded = reading.origin;
     loadMessage.clear();
@@ -141,6 +145,10 @@ ServerProfile frmMain::EditorProfile(const QString& description) const
     profile.encryption = encryption;
     profile.trustedCertificate = trustedCertificate;
     profile.connections = connections;
+    profile.protocol = protocol;
+    profile.keyFile = keyFile;
+    profile.keyPassphrase = keyPassphrase;
+    profile.trustedHostKey = trustedHostKey;
     return profile;
 }
 
@@ -177,7 +185,12 @@ void frmMain::ClearEditorFields()
     encryption = ReadEncryptionMode(kEncryptionDefault);
     trustedCertificate = kTrustedCertificateDefault;
     connections = ReadConnectionCount(kConnectionsDefault);
+    protocol = ReadConnectionProtocol(kProtocolDefault);
+    keyFile.clear();
+    keyPassphrase.clear();
+    trustedHostKey.clear();
     loaded.trustEdited = false;
+    loaded.hostKeyTrustEdited = false;
     loaded.description.clear();
 }
 
@@ -227,6 +240,14 @@ void frmMain::OnAddClick()
         connections = kNewProfileConnections;
         trustedCertificate.clear();
         loaded.trustEdited = true;
+        protocol = kNewProfileProtocol;
+        keyFile.clear();
+        keyPassphrase.clear();
+        trustedHostKey.clear();
+        loaded.hostKeyTrustEdited = true;
+        // Nothing of the profile shown before is this one's.
+        loaded.storedKeyPassphrase.clear();
+        loaded.keyPassphrase.clear();
         if (SaveServerProfile(text).result == ProfileSaveResult::NotWritten) {
             // The list shows what the store holds: the entry goes again and the one selected before comes
             // back.

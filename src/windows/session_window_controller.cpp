@@ -475,9 +475,17 @@ void SessionWindowController::StoreProfileChoice(const ProfileChoice& choice)
 {
     bool stored = false;
     if (editor_ && editor_->server_list() == choice.profileDescription) {
-        stored = choice.setting == ProfileChoice::Setting::TrustedCertificate
-            ? editor_->TrustCertificate(choice.fingerprint)
-            : editor_->StoreNoEncryption();
+        switch (choice.setting) {
+        case ProfileChoice::Setting::TrustedCertificate:
+            stored = editor_->TrustCertificate(choice.fingerprint);
+            break;
+        case ProfileChoice::Setting::NoEncryption:
+            stored = editor_->StoreNoEncryption();
+            break;
+        case ProfileChoice::Setting::TrustedHostKey:
+            stored = editor_->TrustHostKey(choice.fingerprint);
+            break;
+        }
     }
     const QString& line = stored ? choice.storedLogLine : choice.notStoredLogLine;
     if (!line.isEmpty())
@@ -510,6 +518,18 @@ void SessionWindowController::RequestTrustCertificate(const UntrustedCertificate
 {
     Ask([this, certificate, reply] {
         PutQuestion(reply, [this, &certificate] { return windows_.TrustCertificate(FactsOf(certificate)); });
+    });
+}
+
+void SessionWindowController::RequestTrustHostKey(const UnknownHostKey& hostKey, RequestReply<bool> reply)
+{
+    Ask([this, hostKey, reply] { PutQuestion(reply, [this, &hostKey] { return windows_.TrustHostKey(hostKey); }); });
+}
+
+void SessionWindowController::RequestKeyPassphrase(const QString& keyFile, RequestReply<QString> reply)
+{
+    Ask([this, keyFile, reply] {
+        PutQuestion(reply, [this, &keyFile] { return windows_.AskKeyPassphrase(keyFile); });
     });
 }
 

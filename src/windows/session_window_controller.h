@@ -73,6 +73,8 @@ public:
 
     void RequestTrustCertificate(const UntrustedCertificate& certificate, RequestReply<bool> reply) override;
     void RequestSendUnencrypted(RequestReply<SendUnencryptedAnswer> reply) override;
+    void RequestTrustHostKey(const UnknownHostKey& hostKey, RequestReply<bool> reply) override;
+    void RequestKeyPassphrase(const QString& keyFile, RequestReply<QString> reply) override;
 
 private:
     using Step = std::function<void()>;

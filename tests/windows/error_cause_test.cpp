@@ -2,14 +2,20 @@
 // have always been, then the server and why, on lines of their own; the log says the same in one line
 // before its closing lines. Real windows, real servers on 127.0.0.1.
 
+#include "connection_settings_driver.h"
 #include "session_drop_driver.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "support/dialog_answerer.h"
 #include "support/ftp_server_fixture.h"
+#include "windows/connection_settings.h"
 #include "windows/frm_main.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -108,5 +114,40 @@ TEST_P(ErrorCauseTest, TheErrorWindowKeepsItsFirstLinesAndNamesTheServerAndWhy)
 
 INSTANTIATE_TEST_SUITE_P(Causes, ErrorCauseTest, ::testing::ValuesIn(kCauseCases),
                          [](const ::testing::TestParamInfo<CauseCase>& info) { return info.param.name; });
+
+class ErrorCauseSftpTest : public DropSessionTest
+{
+};
+
+// A profile on SFTP whose port nothing listens on: the same first lines, the server and the system's
+// reason after them.
+TEST_F(ErrorCauseSftpTest, ARefusedConnectNamesTheServerAndWhy)
+{
+    FtpServerFixture stopped;
+    ASSERT_TRUE(Started(stopped));
+    const QString port = stopped.PortText();
+    stopped.Stop();
+    FillEditor(stopped.Host(), port, QStringLiteral("tester"), QStringLiteral("secret"), QStringLiteral("/"));
+    ConnectionSettingsDriver driver([](ConnectionSettings& dialog) {
+        dialog.SftpOption->click();
+        dialog.OkButton->click();
+    });
+    QTest::mouseClick(window->ConnectionButton, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(driver.Answered());
+    DialogAnswerer answerer;
+    answerer.Press(QMessageBox::Yes);
+
+    const std::vector<AfterSession> seen = RunDrops({{tree.AddFile(QStringLiteral("one.txt"), "1")}});
+
+    ASSERT_EQ(seen.size(), 1u);
+    const QString shown = seen[0].errorMessage;
+    EXPECT_EQ(FirstLinesOf(shown), AsShown(kNotConnected));
+    const QString reason = shown.section(QLatin1Char('\n'), -1);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(shown, AsShownWithCause(kNotConnected, stopped.Host(), port, reason));
+    EXPECT_TRUE(seen[0].log.endsWith(CauseLogLine(stopped.Host(), port, reason) + kClosingLines))
+        << seen[0].log.right(400).toStdString();
+}
 
 } // namespace
