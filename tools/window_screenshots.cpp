@@ -18,6 +18,7 @@
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "settings/stored_password.h"
+#include "widgets/readable_colour.h"
 #include "windows/certificate_trust_window.h"
 #include "windows/connection_settings.h"
 #include "windows/dropvane_message.h"
@@ -31,22 +32,31 @@
 #include "windows/program_session_windows.h"
 #include "windows/sys_info.h"
 #include "windows/unencrypted_question_window.h"
+#include "windows/upload_chooser.h"
+#include "windows/uploaded_links_clipboard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSslError>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <functional>
 
@@ -62,6 +72,14 @@ void StoreSample(SettingsStore& store, const QString& description, const QString
     store.SaveValue(description, kPasswordKey, EncodeStoredPassword(QStringLiteral("sample-password")));
     store.SaveValue(description, kStartdirKey, startdir);
     store.SaveValue(description, kBinarycheckKey, mode);
+}
+
+// "-dark" while the windows are drawn in the dark palette, so each window is drawn both ways.
+QString pictureSuffix;
+
+QString PicturePath(const QString& folder, const char* name)
+{
+    return folder + QLatin1Char('/') + QLatin1String(name) + pictureSuffix + QStringLiteral(".png");
 }
 
 bool UnderWindowManager()
@@ -189,33 +207,47 @@ void ShowDetails(QWidget& dialog)
     }
 }
 
+// A drag of a file held over the drop area, which shows that it takes it.
+bool SaveDropHover(frmMain& window, const QString& folder)
+{
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/ann/site/index.htm"))});
+    QDragEnterEvent enter(window.drag_area->geometry().center(), Qt::CopyAction, &files, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    const bool saved = Save(window, PicturePath(folder, "main-window-drop-hover"));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&window, &leave);
+    return saved;
+}
+
 bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
 {
-    bool saved = SaveModal([&] { window.add_button->click(); }, folder + QStringLiteral("/add-input-box.png"));
+    bool saved = SaveModal([&] { window.add_button->click(); }, PicturePath(folder, "add-input-box"));
     // Cancelling Add says so in the message window, which is taken next.
-    saved = Save(*LoadedMessageWindow(), folder + QStringLiteral("/message-window.png")) && saved;
+    saved = Save(*LoadedMessageWindow(), PicturePath(folder, "message-window")) && saved;
     LoadedMessageWindow()->Unload();
-    saved = SaveModal([&] { window.Rename->click(); }, folder + QStringLiteral("/rename-input-box.png")) && saved;
+    saved = SaveModal([&] { window.Rename->click(); }, PicturePath(folder, "rename-input-box")) && saved;
     LoadedMessageWindow()->Unload();
-    saved = SaveModal([&] { window.delete_button->click(); }, folder + QStringLiteral("/delete-question.png")) && saved;
+    saved = SaveModal([&] { window.delete_button->click(); }, PicturePath(folder, "delete-question")) && saved;
     LoadedMessageWindow()->Unload();
-    saved = SaveModal([&] { window.ConnectionButton->click(); },
-                      folder + QStringLiteral("/connection-settings-window.png"))
+    saved = SaveModal([&] { window.ConnectionButton->click(); }, PicturePath(folder, "connection-settings-window"))
         && saved;
-    saved = SaveModal([&] { window.ConnectionButton->click(); },
-                      folder + QStringLiteral("/connection-settings-sftp-window.png"), ShowSftpChoices)
+    saved = SaveModal([&] { window.ConnectionButton->click(); }, PicturePath(folder, "connection-settings-sftp-window"),
+                      ShowSftpChoices)
         && saved;
     saved = SaveModal([&] { AskToTrustCertificate(SampleCertificate(), &window); },
-                      folder + QStringLiteral("/certificate-trust-window.png"))
+                      PicturePath(folder, "certificate-trust-window"))
         && saved;
-    saved = SaveModal([&] { AskToTrustHostKey(SampleHostKey(), &window); },
-                      folder + QStringLiteral("/host-key-trust-window.png"))
+    saved
+        = SaveModal([&] { AskToTrustHostKey(SampleHostKey(), &window); }, PicturePath(folder, "host-key-trust-window"))
         && saved;
-    saved = SaveModal([&] { AskToSendUnencrypted(&window); }, folder + QStringLiteral("/unencrypted-question.png"))
-        && saved;
+    saved = SaveModal([&] { AskToSendUnencrypted(&window); }, PicturePath(folder, "unencrypted-question")) && saved;
     const auto confirm = [&] { window.SessionWindows().ConfirmUpload(SamplePrompt(), SampleDetails()); };
-    saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation.png")) && saved;
-    saved = SaveModal(confirm, folder + QStringLiteral("/upload-confirmation-details.png"), ShowDetails) && saved;
+    saved = SaveModal(confirm, PicturePath(folder, "upload-confirmation")) && saved;
+    saved = SaveModal(confirm, PicturePath(folder, "upload-confirmation-details"), ShowDetails) && saved;
+    saved = SaveModal([&] { ChooseUploadPaths(&window, UploadChoice::Files); }, PicturePath(folder, "file-chooser"))
+        && saved;
     Settle();
     return saved;
 }
@@ -223,20 +255,20 @@ bool SaveMainWindowDialogs(frmMain& window, const QString& folder)
 bool SaveOptionsAndAbout(frmMain& window, const QString& folder)
 {
     window.OptionButton->click();
-    bool saved = Save(*LoadedOptionForm(), folder + QStringLiteral("/options-window.png"));
+    bool saved = Save(*LoadedOptionForm(), PicturePath(folder, "options-window"));
     LoadedOptionForm()->close();
     Settle();
 
     window.about->click();
     frmAbout& about = *LoadedAboutWindow();
-    saved = Save(about, folder + QStringLiteral("/about-window.png")) && saved;
+    saved = Save(about, PicturePath(folder, "about-window")) && saved;
     about.cmdOK->setFocus();
     QTest::keyClick(about.cmdOK, Qt::Key_P, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    saved = Save(about, folder + QStringLiteral("/about-window-picture.png")) && saved;
+    saved = Save(about, PicturePath(folder, "about-window-picture")) && saved;
     QTest::keyClick(about.cmdOK, Qt::Key_P, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 
     about.cmdSysInfo->click();
-    saved = Save(*LoadedSysInfoWindow(), folder + QStringLiteral("/system-information-window.png")) && saved;
+    saved = Save(*LoadedSysInfoWindow(), PicturePath(folder, "system-information-window")) && saved;
     LoadedSysInfoWindow()->close();
     about.cmdOK->click();
     Settle();
@@ -270,8 +302,21 @@ bool SaveSessionWindows(frmMain& window, const QString& folder)
     });
     feed.start(16);
     QTest::qWait(1500);
-    bool saved = Save(*LoadedStatusWindow(), folder + QStringLiteral("/status-window.png"));
+    bool saved = Save(*LoadedStatusWindow(), PicturePath(folder, "status-window"));
     feed.stop();
+
+    // The end of a session of four files on a profile with a web address: the summary, and the line that
+    // says the links are on the clipboard.
+    status.SetStatus(QStringLiteral("4 Files Were Uploaded."));
+    status.SetCurrentFile(QStringLiteral("All Files Complete"));
+    status.SetBarValue(10001);
+    status.RefreshBar();
+    status.SetBytesNow(QStringLiteral("1,284,410 Bytes Total"));
+    status.ShowOverallTotal(QStringLiteral("4 files \u00b7 1.3 MB in 0:01 \u00b7 1.1 MB/s"));
+    status.ShowLinksLine(LinksCopiedText());
+    status.SetAbortEnabled(false);
+    status.SetCloseEnabled(true);
+    saved = Save(status, PicturePath(folder, "status-window-summary")) && saved;
 
     for (const char* line :
          {"Connecting To ftp.example.org...", "220 Welcome", "USER web", "331 Password required", "230 Logged in",
@@ -280,7 +325,7 @@ bool SaveSessionWindows(frmMain& window, const QString& folder)
         windows.Events().LogLine(QString::fromLatin1(line));
     windows.ApplySessionNotifications();
     ShowSessionLog(&shown);
-    saved = Save(*LoadedLogWindow(), folder + QStringLiteral("/log-window.png")) && saved;
+    saved = Save(*LoadedLogWindow(), PicturePath(folder, "log-window")) && saved;
 
     steps.UnloadStatusWindow();
     steps.ShowErrorWindow();
@@ -291,32 +336,22 @@ bool SaveSessionWindows(frmMain& window, const QString& folder)
          true,
          TearDownCause{QStringLiteral("Connection refused"), QStringLiteral("Home page"),
                        QStringLiteral("ftp.example.org"), QStringLiteral("21")}}));
-    saved = Save(*LoadedErrorWindow(), folder + QStringLiteral("/error-window.png")) && saved;
+    saved = Save(*LoadedErrorWindow(), PicturePath(folder, "error-window")) && saved;
+    steps.EndSessionWindows();
     windows.HandOverSession(nullptr);
     return saved;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Draws every window once, from a first run with no profile on: each pass begins without settings.
+bool DrawEveryWindow(const QString& folder)
 {
-    QTemporaryDir settingsHome;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome.path() + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(settingsHome.path() + QStringLiteral("/data")));
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Dropvane"));
-    QApplication::setOrganizationName(QStringLiteral("Dropvane"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(folder);
-
+    QFile::remove(SettingsStore().FilePath());
     bool saved = true;
     {
         // A first run: no profile yet, and the line that says how to begin.
         frmMain firstRun;
         firstRun.Load();
-        saved = Save(firstRun, folder + QStringLiteral("/main-window-first-run.png"));
+        saved = Save(firstRun, PicturePath(folder, "main-window-first-run"));
     }
     Settle();
 
@@ -332,16 +367,53 @@ int main(int argc, char** argv)
     store.SaveValue(QStringLiteral("Home page"), kTrustedCertificateKey,
                     QStringLiteral("3F:A2:91:0C:5E:77:D4:18:B6:2A:C9:E0:41:5D:8F:63:"
                                    "07:BC:E5:92:1A:6F:38:D1:4C:A0:75:E9:2B:86:F3:5D"));
+    store.SaveValue(QStringLiteral("Home page"), kWebAddressKey, QStringLiteral("https://www.example.org/"));
     store.SaveValue(kSetupSection, kLastServerKey, QStringLiteral("Home page"));
+    store.SaveValue(kSetupSection, kLeaveOutKey, QStringLiteral("node_modules *.tmp *~ Thumbs.db"));
 
     frmMain window;
     window.Load();
-    saved = Save(window, folder + QStringLiteral("/main-window-full.png")) && saved;
+    saved = Save(window, PicturePath(folder, "main-window-full")) && saved;
+    saved = SaveDropHover(window, folder) && saved;
     window.LessMore->click();
-    saved = Save(window, folder + QStringLiteral("/main-window-compact.png")) && saved;
+    saved = Save(window, PicturePath(folder, "main-window-compact")) && saved;
     window.LessMore->click();
     saved = SaveMainWindowDialogs(window, folder) && saved;
     saved = SaveOptionsAndAbout(window, folder) && saved;
     saved = SaveSessionWindows(window, folder) && saved;
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir settingsHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settingsHome.path() + QStringLiteral("/data")));
+
+    // The file chooser opens in the home folder: a sample one, with a few files of a web site.
+    const QString home = settingsHome.path() + QStringLiteral("/home/ann");
+    QDir().mkpath(home + QStringLiteral("/site/pictures"));
+    for (const char* name : {"site/index.htm", "site/style.css", "site/pictures/logo.png", "notes.txt"}) {
+        QFile sample(home + QLatin1Char('/') + QLatin1String(name));
+        if (sample.open(QIODevice::WriteOnly))
+            sample.write("sample\n");
+    }
+    qputenv("HOME", QFile::encodeName(home));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dropvane"));
+    QApplication::setOrganizationName(QStringLiteral("Dropvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+
+    bool saved = DrawEveryWindow(folder);
+    // The same windows as a dark desktop shows them: the Fusion style with a dark palette.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(DarkPalette());
+    pictureSuffix = QStringLiteral("-dark");
+    saved = DrawEveryWindow(folder) && saved;
     return saved ? 0 : 1;
 }

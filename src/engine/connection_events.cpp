@@ -62,6 +62,7 @@ void ConnectionEvents::EntryNoted(const QString& localPath, const QString& noteE
 void ConnectionEvents::FileStarted(const FileStart& started)
 {
     quiet = false;
+    reached = FileReached();
     fileBytes = started.bytes;
     startedPath = started.remotePath;
     windows.FileStarted(Stamped(started));
@@ -69,6 +70,7 @@ void ConnectionEvents::FileStarted(const FileStart& started)
 
 void ConnectionEvents::FileSending(int /*connection*/)
 {
+    reached.sending = true;
     // Kept where the file goes is known: a partial file is named by its remote path.
     const QString& sending = startedPath.isEmpty() ? file : startedPath;
     if (wire && !sending.isEmpty())
@@ -81,6 +83,11 @@ void ConnectionEvents::FileProgressed(const FileProgress& progress)
     if (wire)
         wire->Progressed(connection, progress.sentBytes);
     windows.FileProgressed(Stamped(progress));
+}
+
+void ConnectionEvents::BlockSent(const FileProgress& progress)
+{
+    reached.countedBytes = progress.sentBytes;
 }
 
 void ConnectionEvents::FileEnded(const FileEnd& ended)

@@ -27,6 +27,16 @@ public:
     // The remote path of the file the next FileSending puts on the wire.
     void SetFile(const QString& remotePath) { file = remotePath; }
 
+    // How far the file this connection started last has come: whether the server took its STOR (from
+    // then on the remote file is this upload's), and the bytes counted as sent. What a session that
+    // connects again after a loss goes on from.
+    struct FileReached
+    {
+        bool sending = false;
+        qint64 countedBytes = 0;
+    };
+    const FileReached& LastFileReached() const { return reached; }
+
     void SessionStarted() override;
     void ConnectStarted() override;
     void ConnectCountdown(int secondsLeft) override;
@@ -37,6 +47,8 @@ public:
     void FileStarted(const FileStart& file) override;
     void FileSending(int connection) override;
     void FileProgressed(const FileProgress& progress) override;
+    // Kept for LastFileReached; the windows take no notice of it, so it goes no further.
+    void BlockSent(const FileProgress& progress) override;
     void FileEnded(const FileEnd& file) override;
     void ProfileChosen(const ProfileChoice& choice) override;
     void SessionStopped() override;
@@ -64,4 +76,5 @@ private:
     QString startedPath; // its remote path
     bool quiet = false;
     QString file;
+    FileReached reached;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/beside_user_interface.h"
 #include "engine/session.h"
+#include "engine/session_config_source.h"
 #include "engine/session_gate.h"
 #include "engine/take_drop.h"
 #include "ftp/socket_error.h"
@@ -43,9 +44,10 @@ Session& StartNewSession(DropLoopWindows& windows, KeptSession& kept)
             Session& session = StartNewSession(windows, kept);
             windows.FocusMainWindow();
             UploadList uploadList;
+            const LeaveOutPatterns leaveOut = StoredLeaveOutPatterns();
             // A tree of many thousand entries takes a while to list: beside the windows, which stay live.
             RunBesideUserInterface(
-                [&] { uploadList = TakeDrop(session.Record(), session.Target().Events(), droppedPaths); });
+                [&] { uploadList = TakeDrop(session.Record(), session.Target().Events(), droppedPaths, leaveOut); });
             // The user has just dropped onto the main window, and the error window answers there.
             if (uploadList.IsEmpty())
                 session.Target().TearDown({QStringLiteral("No files dragged to transfer!"), false});

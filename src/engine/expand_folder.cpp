@@ -1,5 +1,6 @@
 #include "engine/expand_folder.h"
 
+#include "engine/leave_out_patterns.h"
 #include "ftp/upload_texts.h"
 #include "platform/event_processing.h"
 #include "platform/unwind.h"
@@ -135,9 +136,18 @@ void NoteEntry(SessionRecord& record, SessionEvents& events, const QString& path
     events.EntryNoted(path, NameNotUtf8NoteEnding());
 }
 
-} // namespace
+// Left out by the user's patterns: noted, and not entered when it is a folder.
+bool LeftOutByName(const LeaveOutPatterns* leaveOut, QStringList* leftOut, const QString& name, const QString& path)
+{
+    if (!leaveOut || !leaveOut->LeavesOut(name))
+        return false;
+    if (leftOut)
+        leftOut->append(path);
+    return true;
+}
 
-void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& folder)
+void Expand(SessionRecord& record, SessionEvents& events, const QString& folder, const LeaveOutPatterns* leaveOut,
+            QStringList* leftOut)
 {
     QStringList subfolders;
     {
@@ -148,9 +158,9 @@ void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& f
                 const QString path = JoinPath(folder, listed.name);
                 if (!listed.validUtf8) {
                     // No path can name it nor anything inside it: its note says why its files are missing.
-                    if (IsRealFolder(listed.rawPath))
+                    if (IsRealFolder(listed.rawPath) && !LeftOutByName(leaveOut, leftOut, listed.name, path))
                         NoteEntry(record, events, path);
-                } else if (IsFolderToDescend(QFileInfo(path))) {
+                } else if (IsFolderToDescend(QFileInfo(path)) && !LeftOutByName(leaveOut, leftOut, listed.name, path)) {
                     record.FolderListing.append(path);
                     subfolders.append(path);
                     ++record.QueuedFolderCount;
@@ -171,11 +181,11 @@ void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& f
                 continue;
             const QString path = JoinPath(folder, listed.name);
             if (listed.validUtf8) {
-                if (IsFileToSend(QFileInfo(path))) {
+                if (IsFileToSend(QFileInfo(path)) && !LeftOutByName(leaveOut, leftOut, listed.name, path)) {
                     ++record.QueuedFileCount;
                     record.FolderListing.append(path);
                 }
-            } else if (IsRegularFile(listed.rawPath)) {
+            } else if (IsRegularFile(listed.rawPath) && !LeftOutByName(leaveOut, leftOut, listed.name, path)) {
                 // Queued all the same, so that the confirmation counts it and its turn gives it its
                 // note, as for such a file dropped directly. Unless its decoded path names another
                 // entry, whose bytes would then go in its place: it is noted now instead.
@@ -190,6 +200,19 @@ void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& f
     }
     BetweenNames();
     for (const QString& subfolder : subfolders)
-        ExpandFolder(record, events, subfolder);
+        Expand(record, events, subfolder, leaveOut, leftOut);
     BetweenNames();
+}
+
+} // namespace
+
+void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& folder)
+{
+    Expand(record, events, folder, nullptr, nullptr);
+}
+
+void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& folder, const LeaveOutPatterns& leaveOut,
+                  QStringList& leftOut)
+{
+    Expand(record, events, folder, leaveOut.IsEmpty() ? nullptr : &leaveOut, &leftOut);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+class LeaveOutPatterns;
 class SessionEvents;
 struct SessionRecord;
 
@@ -27,3 +29,9 @@ struct SessionRecord;
 // SessionUnwind out of here. On another thread (the drop loop lists beside the user-interface thread)
 // it looks at the thread's abandon flag instead, and throws SessionUnwind once it is set.
 void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& folder);
+
+// The same, leaving out each file and folder whose name one of the user's patterns matches: a folder
+// left out is not entered. The full path of each one left out is appended to leftOut, in the order
+// met. Hidden names stay left out as above, and are not among them.
+void ExpandFolder(SessionRecord& record, SessionEvents& events, const QString& folder, const LeaveOutPatterns& leaveOut,
+                  QStringList& leftOut);

@@ -26,7 +26,8 @@ struct FurtherConnectionPlan
 // sends what the first sent after its login and moves to the start directory, then, once the first has
 // queued every file, takes files from the group's queue until none is left, and logs off. A connection that cannot be
 // set up (a 421 greeting, a refused login, any other failure) is given up and the session goes on with one fewer: never
-// an error window for it. Once set up, a failure that ends the session on it ends every connection.
+// an error window for it. Once set up, a failure that ends the session on it ends every connection; with the
+// profile's Reconnect, a lost connection is first made again on its own thread while the others go on.
 void RunFurtherConnection(Session& session, const FurtherConnectionPlan& plan);
 
 // Sends the files of the group's queue over the target until none is left. Each file's remote folder is

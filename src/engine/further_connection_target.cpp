@@ -1,6 +1,7 @@
 #include "engine/further_connection_target.h"
 
 #include "engine/connection_events.h"
+#include "engine/reconnecting_target.h"
 #include "engine/session.h"
 #include "ftp/ftp_client.h"
 #include "ftp/ftp_upload_target.h"
@@ -14,7 +15,9 @@ public:
     FurtherFtpConnection(Session& session, const SessionConfig& config, ConnectionEvents& events,
                          const QString& logMark, std::function<bool()> mayEndSession)
         : client(session.Record(), config, events, session.Requests(), session.Cancel())
-        , target(client)
+        , connection(client)
+        // Its config is settled already (FurtherConnectionPlan).
+        , target(connection, client, events, nullptr)
     {
         client.BecomeFurtherConnection();
         client.SetLogMark(logMark);
@@ -28,7 +31,8 @@ public:
 
 private:
     FtpClient client;
-    FtpUploadTarget target;
+    FtpUploadTarget connection;
+    ReconnectingTarget target;
 };
 
 class FurtherSftpConnection : public FurtherConnectionTarget

@@ -31,6 +31,10 @@ public:
     // How many files the session sends at once (Simultaneous transfers); an editor without the setting
     // sends one at a time.
     virtual int Connections() const { return kFewestConnections; }
+    // Whether the session connects again when a connection drops; an editor without the setting does not.
+    virtual bool Reconnect() const { return false; }
+    // The web address of the start directory, for links to the uploaded files; empty when none.
+    virtual QString WebAddress() const { return {}; }
     // Remembers a fingerprint the user chose to trust, in the editor and in the profile's stored
     // section when the profile is saved under its description. False when it could not be stored.
     virtual bool TrustCertificate(const QString& fingerprint) = 0;

@@ -27,6 +27,7 @@ void Session::TakeConfig(const SessionConfig& taken)
     config = taken;
     if (config.protocol == ConnectionProtocol::Sftp && !sftpTarget)
         sftpTarget = std::make_unique<SftpUploadTarget>(record, config, firstEvents, requests, cancel);
+    configTaken = true;
 }
 
 // The log lines go straight to the windows: the client's poster and record are the worker's.

@@ -68,12 +68,14 @@ public:
     void ShutDownConnections() override;
     void CloseConnections() override;
     QStringList FilesLeftPartial() const override;
+    const SessionConfig* TakenConfig() const override { return configTaken ? &config : nullptr; }
 
 private:
     SessionEvents& events;
     SessionRequests& requests;
     SessionStartWindows& start;
     SessionConfig config;
+    bool configTaken = false;
     SessionRecord record;
     CancelToken cancel;
     std::atomic<bool> abandoned{false};

@@ -24,6 +24,8 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
         config.keyFile = editor->KeyFile();
         config.keyPassphrase = editor->KeyPassphrase();
         config.trustedHostKey = editor->TrustedHostKey();
+        config.reconnect = editor->Reconnect();
+        config.webAddress = editor->WebAddress().trimmed();
     }
     const SettingsStore store;
     config.connectTimeoutSeconds
@@ -32,4 +34,9 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
     config.verifyUploads
         = VerifyUploadsEnabled(store.GetValue(kSetupSection, kVerifyUploadsKey, kVerifyUploadsDefault));
     return config;
+}
+
+LeaveOutPatterns StoredLeaveOutPatterns()
+{
+    return LeaveOutPatterns(SettingsStore().GetValue(kSetupSection, kLeaveOutKey, kLeaveOutDefault));
 }

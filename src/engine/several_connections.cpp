@@ -17,21 +17,6 @@
 
 namespace {
 
-// The further connections log in as the first did, with nothing left to ask: encrypted with the
-// certificate the first accepted (by the authorities or by the user), or unencrypted when the first is.
-SessionConfig FurtherConnectionConfig(const SessionConfig& first, const FtpClient& firstClient)
-{
-    SessionConfig config = first;
-    if (!firstClient.Control().Encrypted()) {
-        config.encryption = EncryptionMode::None;
-        config.trustedFingerprint.clear();
-        return config;
-    }
-    config.encryption = EncryptionMode::Required;
-    config.trustedFingerprint = CertificateFingerprint(firstClient.Control().PeerCertificate());
-    return config;
-}
-
 // An encrypted control connection whose data connections the server would not encrypt: a further
 // connection would require what the first went without, so the first sends alone.
 bool FurtherConnectionsPossible(const FtpClient& firstClient)
@@ -40,9 +25,9 @@ bool FurtherConnectionsPossible(const FtpClient& firstClient)
 }
 
 // The folders in listing order on the first connection, and every file into the queue.
-void MirrorFoldersAndQueueFiles(Session& session, const UploadList& uploadList, const QString& base)
+void MirrorFoldersAndQueueFiles(Session& session, UploadTarget& target, const UploadList& uploadList,
+                                const QString& base)
 {
-    UploadTarget& target = session.Target();
     ConnectionGroup& group = session.Group();
     for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k) {
         const QString& localPath = uploadList.Entry(k);
@@ -61,6 +46,19 @@ void MirrorFoldersAndQueueFiles(Session& session, const UploadList& uploadList, 
 }
 
 } // namespace
+
+SessionConfig SettledConnectionConfig(const SessionConfig& first, const FtpClient& firstClient)
+{
+    SessionConfig config = first;
+    if (!firstClient.Control().Encrypted()) {
+        config.encryption = EncryptionMode::None;
+        config.trustedFingerprint.clear();
+        return config;
+    }
+    config.encryption = EncryptionMode::Required;
+    config.trustedFingerprint = CertificateFingerprint(firstClient.Control().PeerCertificate());
+    return config;
+}
 
 int ConnectionsFor(const SessionConfig& config, const UploadList& uploadList)
 {
@@ -87,7 +85,8 @@ void PrepareSeveralConnections(Session& session, int connections)
     }
 }
 
-void SendOverSeveralConnections(Session& session, const UploadList& uploadList, const QString& base)
+void SendOverSeveralConnections(Session& session, UploadTarget& target, const UploadList& uploadList,
+                                const QString& base)
 {
     ConnectionGroup& group = session.Group();
     std::vector<std::unique_ptr<QThread>> further;
@@ -104,8 +103,9 @@ void SendOverSeveralConnections(Session& session, const UploadList& uploadList, 
     // The further connections log in while the first makes the folders; they take files once all are
     // queued.
     if (FurtherConnectionsPossible(session.Client())) {
-        SessionConfig config = FurtherConnectionConfig(session.Config(), session.Client());
-        // The further SSH connections accept the host key the first accepted, and ask nothing.
+        // The further connections log in as the first did; the further SSH connections accept the host
+        // key the first accepted, and ask nothing.
+        SessionConfig config = SettledConnectionConfig(session.Config(), session.Client());
         if (const SftpUploadTarget* sftp = session.SftpTarget())
             config.trustedHostKey = sftp->AcceptedHostKey();
         const int planned = group.Connections();
@@ -119,9 +119,8 @@ void SendOverSeveralConnections(Session& session, const UploadList& uploadList, 
         group.SendAlone();
     }
 
-    UploadTarget& target = session.Target();
     const bool sent = RunEndingFailures(target, [&] {
-        MirrorFoldersAndQueueFiles(session, uploadList, base);
+        MirrorFoldersAndQueueFiles(session, target, uploadList, base);
         group.AllQueued();
         SendQueuedFiles(target, group, session.FirstConnectionEvents());
     });

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+class FtpClient;
 class Session;
+class UploadTarget;
 
 // How many connections the session sends its files over: the profile's Simultaneous transfers, and never
 // more than the upload list has files. One is the session as it has always run.
@@ -15,6 +17,11 @@ int ConnectionsFor(const SessionConfig& config, const UploadList& uploadList);
 // first's log lines carry "[1] ", and the first teardown on any of them is the one that ends the session.
 void PrepareSeveralConnections(Session& session, int connections);
 
+// The config another connection to the same server logs in with, from the config a logged-in client
+// used: nothing left to ask. Encrypted with the certificate the client accepted (by the authorities or
+// by the user), or unencrypted when the client is.
+SessionConfig SettledConnectionConfig(const SessionConfig& first, const FtpClient& firstClient);
+
 // Mirrors the upload list over several connections at once, once the first has logged in and prepared
 // the session. The further connections start 100 ms apart from the first's start, each with its own
 // login (further_connection.h). The first makes every remote folder in listing order, as a session over
@@ -23,4 +30,6 @@ void PrepareSeveralConnections(Session& session, int connections);
 // every connection has sent its last file and the further ones have logged off; the first logs off as
 // ever. When any of them ended the session (its teardown, an abort), every other is stopped too, and
 // SessionUnwind is thrown once all have ended.
-void SendOverSeveralConnections(Session& session, const UploadList& uploadList, const QString& base);
+// The first connection speaks through target (the session's, or one over it).
+void SendOverSeveralConnections(Session& session, UploadTarget& target, const UploadList& uploadList,
+                                const QString& base);

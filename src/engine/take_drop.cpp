@@ -29,11 +29,14 @@ void AppendEntry(SessionRecord& record, UploadList& uploadList, const QString& p
     record.QueuedByteTotal += bytes;
 }
 
-void AppendFolderAndItsTree(SessionRecord& record, SessionEvents& events, UploadList& uploadList, const QString& folder)
+void AppendFolderAndItsTree(SessionRecord& record, SessionEvents& events, UploadList& uploadList, const QString& folder,
+                            const LeaveOutPatterns& leaveOut)
 {
     ++record.QueuedFolderCount;
     record.FolderListing = QStringList{folder};
-    ExpandFolder(record, events, folder);
+    QStringList leftOut;
+    ExpandFolder(record, events, folder, leaveOut, leftOut);
+    uploadList.AppendLeftOut(leftOut);
     for (const QString& entry : std::as_const(record.FolderListing)) {
         if (!entry.trimmed().isEmpty())
             AppendEntry(record, uploadList, entry);
@@ -41,7 +44,8 @@ void AppendFolderAndItsTree(SessionRecord& record, SessionEvents& events, Upload
 }
 } // namespace
 
-UploadList TakeDrop(SessionRecord& record, SessionEvents& events, const QStringList& droppedPaths)
+UploadList TakeDrop(SessionRecord& record, SessionEvents& events, const QStringList& droppedPaths,
+                    const LeaveOutPatterns& leaveOut)
 {
     record.SessionLog.clear();
     ResetSessionCounters(record);
@@ -53,7 +57,7 @@ UploadList TakeDrop(SessionRecord& record, SessionEvents& events, const QStringL
         const QString path = CleanLocalPath(droppedPath, workingFolder);
         // A dropped link to a folder is the folder the user meant; only links inside it are not followed.
         if (QFileInfo(path).isDir()) {
-            AppendFolderAndItsTree(record, events, uploadList, path);
+            AppendFolderAndItsTree(record, events, uploadList, path, leaveOut);
         } else {
             AppendEntry(record, uploadList, path);
             ++record.QueuedFileCount;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/leave_out_patterns.h"
 #include "engine/upload_list.h"
 
 #include <QStringList>
@@ -16,4 +17,8 @@ struct SessionRecord;
 // Otherwise paths are taken whole: no length limit, no characters removed and no blanks trimmed at
 // either end, since a file name may begin or end with a blank and a trimmed path can name another file.
 // An empty path names nothing and is passed over.
-UploadList TakeDrop(SessionRecord& record, SessionEvents& events, const QStringList& droppedPaths);
+//
+// Inside dropped folders, files and folders whose names leaveOut matches are left out (and listed as
+// such in the upload list); a dropped item itself is taken whatever its name.
+UploadList TakeDrop(SessionRecord& record, SessionEvents& events, const QStringList& droppedPaths,
+                    const LeaveOutPatterns& leaveOut = LeaveOutPatterns());

@@ -1,6 +1,7 @@
 #include "engine/transfer_engine.h"
 
 #include "engine/folder_entry.h"
+#include "engine/reconnecting_target.h"
 #include "engine/remote_path.h"
 #include "engine/session.h"
 #include "engine/several_connections.h"
@@ -130,7 +131,10 @@ void WaitForWorker(Session& session, QThread& worker, const std::atomic<bool>& f
 
 void RunTransfer(Session& session, const UploadList& uploadList)
 {
-    UploadTarget& target = session.Target();
+    // A connection made again logs in as the first did: settled once the first has logged in.
+    ReconnectingTarget target(session.Target(), session.Client(), session.FirstConnectionEvents(), [&session] {
+        session.TakeConfig(SettledConnectionConfig(session.Config(), session.Client()));
+    });
     SessionRecord& record = session.Record();
     const int connections = ConnectionsFor(session.Config(), uploadList);
     if (connections > 1)
@@ -153,7 +157,7 @@ void RunTransfer(Session& session, const UploadList& uploadList)
 
     const QString base = RemoteBase(session.Config().startDirectory);
     if (connections > 1) {
-        SendOverSeveralConnections(session, uploadList, base);
+        SendOverSeveralConnections(session, target, uploadList, base);
     } else {
         for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k) {
             // Whoever cancelled the session has shown its end.

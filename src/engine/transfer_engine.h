@@ -9,7 +9,8 @@ class Session;
 // the start directory), mirrors every entry below the start directory (remote folders made level by
 // level, each file stored), logs off, closes the connection and sends the summary. Every other end goes
 // through teardown: a failed connection, a step that cannot go on, and a session that stored no file
-// ("No files were transferred!"). Runs on the thread the session's connections live on.
+// ("No files were transferred!"). With the profile's Reconnect, a connection lost in mid-session is made
+// again first (engine/reconnecting_target.h). Runs on the thread the session's connections live on.
 void RunTransfer(Session& session, const UploadList& uploadList);
 
 // Runs RunTransfer on a worker thread of the session's own, from the user-interface thread: the

@@ -25,9 +25,14 @@ public:
     // The entries proper, in order, without the placeholder.
     QStringList Paths() const { return entries.mid(1); }
 
+    // What the expansion of dropped folders left out by the user's name patterns; never sent.
+    void AppendLeftOut(const QStringList& paths) { leftOut.append(paths); }
+    const QStringList& LeftOut() const { return leftOut; }
+
 private:
     QStringList entries;
     QList<qint64> bytes;
+    QStringList leftOut;
 };
 
 // Whether an entry stands for a folder (a remote directory) rather than a file to store: what the file

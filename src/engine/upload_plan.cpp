@@ -67,6 +67,7 @@ UploadPlan PlanUpload(const UploadList& uploadList, const QString& startDirector
         }
     }
     plan.foldersMadeIfMissing = levels.Levels();
+    plan.leftOut = uploadList.LeftOut();
     return plan;
 }
 
@@ -88,12 +89,23 @@ QString UploadPlanText(const UploadPlan& plan)
         text += OneLineText(entry.remotePath);
     }
     text += kLineEnd + kLineEnd;
-    if (plan.foldersMadeIfMissing.isEmpty())
-        return text + QStringLiteral("No remote folder to be made: everything goes into the start directory.");
-    text += QStringLiteral("Remote folders to be made if missing (which of them exist is found out once connected):");
-    for (const QString& folder : plan.foldersMadeIfMissing) {
-        text += kLineEnd;
-        text += OneLineText(folder);
+    if (plan.foldersMadeIfMissing.isEmpty()) {
+        text += QStringLiteral("No remote folder to be made: everything goes into the start directory.");
+    } else {
+        text += QStringLiteral(
+            "Remote folders to be made if missing (which of them exist is found out once connected):");
+        for (const QString& folder : plan.foldersMadeIfMissing) {
+            text += kLineEnd;
+            text += OneLineText(folder);
+        }
+    }
+    if (!plan.leftOut.isEmpty()) {
+        text += kLineEnd + kLineEnd;
+        text += QStringLiteral("Left out, their names matching the options' Leave out patterns:");
+        for (const QString& path : plan.leftOut) {
+            text += kLineEnd;
+            text += OneLineText(path);
+        }
     }
     return text;
 }

@@ -26,6 +26,8 @@ struct UploadPlan
     // comes to it: each is looked for and made when missing. The start directory itself is entered
     // before any of them and is not among them.
     QStringList foldersMadeIfMissing;
+    // What the expansion of dropped folders left out by the user's name patterns: never sent.
+    QStringList leftOut;
 };
 
 using FolderEntryTest = std::function<bool(const QString& path)>;
@@ -37,6 +39,6 @@ UploadPlan PlanUpload(const UploadList& uploadList, const QString& startDirector
 
 // The plan as plain text, lines joined by CR LF: the entries in order, each file with the remote path
 // it is stored under and each folder with the remote folder made or used for it, then the remote
-// folders to be made if missing. A name cannot break a line of the plan and pass for another entry: each
-// path is shown as OneLineText shows it.
+// folders to be made if missing, then what was left out by name (only when something was). A name cannot break a line
+// of the plan and pass for another entry: each path is shown as OneLineText shows it.
 QString UploadPlanText(const UploadPlan& plan);

@@ -1,5 +1,6 @@
 #include "ftp/upload_file.h"
 
+#include "ftp/connection_lost.h"
 #include "ftp/control_channel.h"
 #include "ftp/data_connection.h"
 #include "ftp/data_transfer.h"
@@ -178,7 +179,7 @@ bool SendFileData(FtpClient& client, LocalFileReader& file, qint64 size, bool fr
             AbandonForFile(client, file, transfer);
             return false;
         case FileDataSender::Step::SendFailed:
-            TearDownSessionBecause(client, TransferErrorMessage(), data.LastError());
+            EndForLostConnection(client, TransferErrorMessage(), data.LastError());
             return false;
         case FileDataSender::Step::Full:
             // The next send waits for room: the newest count goes out now.
@@ -197,7 +198,7 @@ bool SendFileData(FtpClient& client, LocalFileReader& file, qint64 size, bool fr
         client.Events().Flush();
         unsent = data.WaitUntilUnsentBelow(unsent);
         if (unsent < 0) {
-            TearDownSessionBecause(client, TransferErrorMessage(), data.LastError());
+            EndForLostConnection(client, TransferErrorMessage(), data.LastError());
             return false;
         }
     }

@@ -47,17 +47,27 @@ QDBusMessage Call(const QString& method)
 
 // One notification on its way: its own connection to the address the environment names now, dropped
 // once it is over. The session bus the process saw first may be gone by the next one (the bus library
-// would keep the first address for good), and nothing is kept from one session's end to the next.
+// would keep the first address for good), and nothing is kept from one session's end to the next but
+// the one notification whose action is still listened for.
 class NotificationCall : public QObject
 {
+    Q_OBJECT
 public:
-    NotificationCall(const QString& address, std::function<void(bool)> done);
+    NotificationCall(const QString& address, std::function<void(bool)> done, NotificationAction action);
     ~NotificationCall() override;
 
     void Send(const QString& summary, const QString& body);
     static std::set<NotificationCall*>& InFlight();
+    // Taken with an action, and listening for it.
+    static std::set<NotificationCall*>& Listening();
+
+private slots:
+    void OnActionInvoked(uint id, const QString& key);
+    void OnNotificationClosed(uint id, uint reason);
 
 private:
+    void Listen(uint id);
+    void StopListening();
     void Ask(const QDBusMessage& message, void (NotificationCall::*answered)(const QDBusMessage&));
     void SendNotify(const QDBusMessage& capabilities);
     void Finish(const QDBusMessage& reply);
@@ -68,7 +78,18 @@ private:
     std::function<void(bool)> done;
     QString summary;
     QString body;
+    NotificationAction action;
+    bool actionOffered = false;
+    uint notificationId = 0;
 };
+
+const QString kActionKey = QStringLiteral("open");
+
+std::set<NotificationCall*>& NotificationCall::Listening()
+{
+    static std::set<NotificationCall*> calls;
+    return calls;
+}
 
 std::set<NotificationCall*>& NotificationCall::InFlight()
 {
@@ -82,11 +103,12 @@ QString NextConnectionName()
     return kConnectionPrefix + QString::number(++serial);
 }
 
-NotificationCall::NotificationCall(const QString& address, std::function<void(bool)> done)
+NotificationCall::NotificationCall(const QString& address, std::function<void(bool)> done, NotificationAction action)
     : name(NextConnectionName())
     // Without an address nothing is connected, and the bus library launches no bus of its own.
     , connection(address.isEmpty() ? QDBusConnection(name) : QDBusConnection::connectToBus(address, name))
     , done(std::move(done))
+    , action(std::move(action))
 {
     InFlight().insert(this);
 }
@@ -94,6 +116,7 @@ NotificationCall::NotificationCall(const QString& address, std::function<void(bo
 NotificationCall::~NotificationCall()
 {
     InFlight().erase(this);
+    Listening().erase(this);
     QDBusConnection::disconnectFromBus(name);
 }
 
@@ -132,15 +155,69 @@ void NotificationCall::SendNotify(const QDBusMessage& capabilities)
     const QStringList offered = capabilities.arguments().value(0).toStringList();
     QDBusMessage notify = Call(QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("dropvane")}};
+    // A service without actions shows the notification without its button.
+    actionOffered = !action.label.isEmpty() && offered.contains(QStringLiteral("actions"));
+    const QStringList actions = actionOffered ? QStringList{kActionKey, action.label} : QStringList();
     notify << QStringLiteral("Dropvane") << quint32(0) << QStringLiteral("dropvane") << summary
-           << (offered.contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body) << QStringList() << hints
+           << (offered.contains(QStringLiteral("body-markup")) ? body.toHtmlEscaped() : body) << actions << hints
            << qint32(-1);
     Ask(notify, &NotificationCall::Finish);
 }
 
 void NotificationCall::Finish(const QDBusMessage& reply)
 {
-    End(reply.type() == QDBusMessage::ReplyMessage);
+    const bool taken = reply.type() == QDBusMessage::ReplyMessage;
+    if (taken && actionOffered) {
+        Listen(reply.arguments().value(0).toUInt());
+        return;
+    }
+    End(taken);
+}
+
+// Only the newest notification's action is listened for: an older one's button does nothing more.
+void NotificationCall::Listen(uint id)
+{
+    notificationId = id;
+    const std::set<NotificationCall*> older = Listening();
+    for (NotificationCall* call : older)
+        call->StopListening();
+    Listening().insert(this);
+    connection.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                       SLOT(OnActionInvoked(uint, QString)));
+    connection.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                       SLOT(OnNotificationClosed(uint, uint)));
+    // Taken: whoever waits hears so now, and the call stays only to listen.
+    InFlight().erase(this);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const std::function<void(bool)> whenDone = std::move(done);
+            if (whenDone)
+                whenDone(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void NotificationCall::StopListening()
+{
+    Listening().erase(this);
+    deleteLater();
+}
+
+void NotificationCall::OnActionInvoked(uint id, const QString& key)
+{
+    if (id != notificationId || key != kActionKey || !Listening().count(this))
+        return;
+    const std::function<void()> invoked = action.invoked;
+    StopListening();
+    if (invoked)
+        invoked();
+}
+
+void NotificationCall::OnNotificationClosed(uint id, uint /*reason*/)
+{
+    if (id == notificationId && Listening().count(this))
+        StopListening();
 }
 
 // Called on the event loop, never from inside SendDesktopNotification, so that the caller sees the same
@@ -164,10 +241,13 @@ void NotificationCall::End(bool taken)
     const std::set<NotificationCall*> calls = NotificationCall::InFlight();
     for (NotificationCall* call : calls)
         delete call;
+    const std::set<NotificationCall*> listening = NotificationCall::Listening();
+    for (NotificationCall* call : listening)
+        delete call;
 });
 } // namespace
 
-void SendDesktopNotification(const QString& text, std::function<void(bool)> done)
+void SendDesktopNotification(const QString& text, std::function<void(bool)> done, NotificationAction action)
 {
     QString normalised = text;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -175,7 +255,7 @@ void SendDesktopNotification(const QString& text, std::function<void(bool)> done
     const QString summary = normalised.left(lineEnd).trimmed();
     const QString body = lineEnd < 0 ? QString() : normalised.mid(lineEnd + 1).trimmed();
 
-    auto* call = new NotificationCall(SessionBusAddress(), std::move(done));
+    auto* call = new NotificationCall(SessionBusAddress(), std::move(done), std::move(action));
     call->Send(summary, body);
 }
 
@@ -183,3 +263,5 @@ int DesktopNotificationsInFlight()
 {
     return static_cast<int>(NotificationCall::InFlight().size());
 }
+
+#include "desktop_notification.moc"

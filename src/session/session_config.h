@@ -33,6 +33,11 @@ struct SessionConfig
     QString keyFile;
     QString keyPassphrase;
     QString trustedHostKey;
+    // Whether a connection that drops in mid-session is made again and the session goes on.
+    bool reconnect = false;
+    // The pause before each new attempt is this times 1, 2 and 4; tests make it short.
+    int reconnectPauseUnitMs = 1000;
+    QString webAddress; // of the start directory, for links to the uploaded files; empty when none
 
     // The options.
     int connectTimeoutSeconds = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/session_config.h"
+
 #include <QStringList>
 
 // What the windows may do to a session: they are handed one when its drop is taken and keep it until
@@ -24,4 +26,6 @@ public:
     // leaves partial on the server: one line each, with about how much of it was sent ("/pub/big.iso:
     // about 41.9 MB of 209.7 MB were sent; it is incomplete on the server"). Empty when none was.
     virtual QStringList FilesLeftPartial() const { return {}; }
+    // The config the session took as it started; nullptr before it took one.
+    virtual const SessionConfig* TakenConfig() const { return nullptr; }
 };

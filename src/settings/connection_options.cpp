@@ -70,3 +70,13 @@ QString ConnectionCountCode(int connections)
 {
     return QString::number(std::clamp(connections, kFewestConnections, kMostConnections));
 }
+
+bool ReadReconnect(const QString& stored)
+{
+    return stored.trimmed() == QLatin1String("1");
+}
+
+QString ReconnectCode(bool reconnect)
+{
+    return reconnect ? QStringLiteral("1") : QStringLiteral("0");
+}

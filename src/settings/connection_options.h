@@ -39,7 +39,13 @@ inline constexpr int kMostConnections = 8;
 int ReadConnectionCount(const QString& stored);
 QString ConnectionCountCode(int connections);
 
+// Whether a session connects again when a connection drops: stored "1" for on; anything else (a missing
+// key included) reads as off.
+bool ReadReconnect(const QString& stored);
+QString ReconnectCode(bool reconnect);
+
 // What a profile made with Add starts with.
 inline constexpr DataConnectionMode kNewProfileDataConnection = DataConnectionMode::Auto;
 inline constexpr EncryptionMode kNewProfileEncryption = EncryptionMode::WhenOffered;
 inline constexpr int kNewProfileConnections = 3;
+inline constexpr bool kNewProfileReconnect = true;

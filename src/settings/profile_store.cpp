@@ -48,6 +48,8 @@ ProfileReading ProfileStore::Load(const QString& description) const
     profile.encryption = ReadEncryptionMode(store.GetValue(description, kEncryptionKey, kEncryptionDefault));
     profile.trustedCertificate = store.GetValue(description, kTrustedCertificateKey, kTrustedCertificateDefault);
     profile.connections = ReadConnectionCount(store.GetValue(description, kConnectionsKey, kConnectionsDefault));
+    profile.reconnect = ReadReconnect(store.GetValue(description, kReconnectKey, kReconnectDefault));
+    profile.webAddress = store.GetValue(description, kWebAddressKey, kWebAddressDefault);
 
     ProfileOrigin& origin = reading.origin;
     origin.description = description;
@@ -94,7 +96,13 @@ ProfileSaving ProfileStore::Save(const ServerProfile& profile, ProfileOrigin* or
         .Save(description, kBinarycheckKey, TransferModeCode(profile.transferMode))
         .Save(description, kDataConnectionKey, DataConnectionModeCode(profile.dataConnection))
         .Save(description, kEncryptionKey, EncryptionModeCode(profile.encryption))
-        .Save(description, kConnectionsKey, ConnectionCountCode(profile.connections));
+        .Save(description, kConnectionsKey, ConnectionCountCode(profile.connections))
+        .Save(description, kReconnectKey, ReconnectCode(profile.reconnect));
+    // Written only when there is one, so that a profile without links keeps the keys it always had.
+    if (profile.webAddress.trimmed().isEmpty())
+        changes.DeleteKey(description, kWebAddressKey);
+    else
+        changes.Save(description, kWebAddressKey, profile.webAddress.trimmed());
     if (origin->trustEdited || description != origin->description) {
         if (profile.trustedCertificate.isEmpty())
             changes.DeleteKey(description, kTrustedCertificateKey);

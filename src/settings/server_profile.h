@@ -27,4 +27,6 @@ struct ServerProfile
     QString keyFile;
     QString keyPassphrase;
     QString trustedHostKey;
+    bool reconnect = false; // connect again and go on when a connection drops
+    QString webAddress; // of the start directory, for links to uploaded files; empty: none
 };

@@ -16,6 +16,9 @@ inline const QString kAnonymousEmailDefault = QStringLiteral("anonymous@example.
 // After each stored file its size on the server is compared with the bytes sent ("1" on, "0" off).
 inline const QString kVerifyUploadsKey = QStringLiteral("Verify Uploads");
 inline const QString kVerifyUploadsDefault = QStringLiteral("1");
+// Name patterns separated by blanks: what the expansion of a dropped folder leaves out.
+inline const QString kLeaveOutKey = QStringLiteral("Leave Out");
+inline const QString kLeaveOutDefault = QString();
 
 // One key per profile description, plus "dummy" so that the section always exists. The value is never
 // read.
@@ -60,3 +63,10 @@ inline const QString kKeyPassphraseKey = QStringLiteral("key passphrase");
 inline const QString kKeyPassphraseDefault = QString();
 inline const QString kTrustedHostKeyKey = QStringLiteral("trusted host key");
 inline const QString kTrustedHostKeyDefault = QString();
+// Whether the profile's sessions connect again and go on when a connection drops ("1" on, "0" off).
+inline const QString kReconnectKey = QStringLiteral("reconnect");
+inline const QString kReconnectDefault = QStringLiteral("0");
+// The web address of the profile's start directory ("https://example.org/files/"): the links to what a
+// session uploaded are made from it. Empty, or absent: no links.
+inline const QString kWebAddressKey = QStringLiteral("web address");
+inline const QString kWebAddressDefault = QString();

@@ -7,6 +7,7 @@
 #include "windows/program_icon.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -136,7 +137,26 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     transfersLine->addWidget(SimultaneousTransfers);
     transfersLine->addWidget(transfersNote, 1);
     transfersLayout->addLayout(transfersLine);
+    ReconnectWhenDropped = new QCheckBox(QStringLiteral("Reconnect when the connection drops"), transfersFrame);
+    ReconnectWhenDropped->setObjectName(QStringLiteral("ReconnectWhenDropped"));
+    ReconnectWhenDropped->setChecked(current.reconnect);
+    transfersLayout->addWidget(ReconnectWhenDropped);
     layout->addWidget(transfersFrame);
+
+    QVBoxLayout* linksLayout = nullptr;
+    QGroupBox* linksFrame
+        = MakeChoiceFrame(this, "WebAddressFrame", QStringLiteral("Web address of the start directory"), &linksLayout);
+    WebAddress = new QLineEdit(current.webAddress, linksFrame);
+    WebAddress->setObjectName(QStringLiteral("WebAddress"));
+    WebAddress->setPlaceholderText(QStringLiteral("https://example.org/files/"));
+    WebAddress->setToolTip(QStringLiteral("Where The Start Directory Is Seen On The Web: Links To Uploaded Files Are "
+                                          "Copied To The Clipboard"));
+    auto* linksNote = new QLabel(QStringLiteral("Links to the uploaded files go to the clipboard."), linksFrame);
+    linksNote->setObjectName(QStringLiteral("WebAddressNote"));
+    linksNote->setBuddy(WebAddress);
+    linksLayout->addWidget(WebAddress);
+    linksLayout->addWidget(linksNote);
+    layout->addWidget(linksFrame);
 
     auto* buttons = new QDialogButtonBox(this);
     OkButton = buttons->addButton(QDialogButtonBox::Ok);
@@ -212,6 +232,8 @@ ConnectionChoices ConnectionSettings::Choices() const
     choices.keyFile = KeyFile->text();
     choices.keyPassphrase = KeyPassphrase->text();
     choices.trustedHostKey = trustedHostKey;
+    choices.reconnect = ReconnectWhenDropped->isChecked();
+    choices.webAddress = WebAddress->text().trimmed();
     return choices;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QGroupBox;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,10 @@ struct ConnectionChoices
     QString keyFile;
     QString keyPassphrase;
     QString trustedHostKey; // "SHA256:..."; empty: none
+    // Connect again and go on when a connection drops.
+    bool reconnect = false;
+    // The web address of the start directory, for links to what a session uploaded; empty: none.
+    QString webAddress;
 };
 
 // The modal "Connection Settings" window of a profile: how data connections are made, whether the session
@@ -70,6 +75,8 @@ public:
     QLabel* HostKeyCaption = nullptr;
     QLabel* TrustedHostKey = nullptr;
     QPushButton* ForgetHostKey = nullptr;
+    QCheckBox* ReconnectWhenDropped = nullptr;
+    QLineEdit* WebAddress = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 

@@ -47,8 +47,7 @@ void DropvaneMessage::BuildControls()
     TheMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TheMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TheMessage->setFont(DefaultFormFont(true));
-    SetPaletteColour(TheMessage, QPalette::Base, Qt::white);
-    SetPaletteColour(TheMessage, QPalette::Text, Qt::black);
+    // The palette's text box colours: black on white in a light desktop, and readable in a dark one.
     TheMessage->setPlainText(QStringLiteral("Text1"));
     // Shown, not edited: the keyboard goes to OK alone.
     TheMessage->setReadOnly(true);

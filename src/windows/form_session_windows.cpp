@@ -4,6 +4,7 @@
 #include "platform/event_processing.h"
 #include "platform/unwind.h"
 #include "windows/certificate_trust_window.h"
+#include "windows/desktop_open.h"
 #include "windows/details_message_box.h"
 #include "windows/form_dialogs.h"
 #include "windows/ftp_error.h"
@@ -15,6 +16,7 @@
 #include "windows/unencrypted_question_window.h"
 
 #include <QMessageBox>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -151,12 +153,15 @@ void FormSessionWindows::EndSessionWindows()
 
 // Whoever is at the main window sees the end there; the status window being active is no such sign,
 // it comes forward by itself with each session.
-void FormSessionWindows::NotifySessionEnded(const QString& text)
+void FormSessionWindows::NotifySessionEnded(const QString& text, const QString& link)
 {
     const QWidget* mainWindow = SessionMainWindow();
     if (mainWindow && mainWindow->isActiveWindow())
         return;
-    SendDesktopNotification(text);
+    NotificationAction action;
+    if (!link.isEmpty())
+        action = {QStringLiteral("Open Link"), [link] { OpenWithDesktop(QUrl(link)); }};
+    SendDesktopNotification(text, nullptr, action);
 }
 
 bool FormSessionWindows::TrustCertificate(const CertificateFacts& facts)

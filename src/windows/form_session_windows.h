@@ -39,7 +39,8 @@ public:
     // The program exits: the status, error and log windows close, whatever state they are in.
     void EndSessionWindows();
     // A session has ended (text says how): the desktop is told, when the user is not at the main window.
-    void NotifySessionEnded(const QString& text);
+    // With a link, the notification offers to open it ("Open Link") with the desktop's opener.
+    void NotifySessionEnded(const QString& text, const QString& link = QString());
     // Asks whether to trust a server certificate that could not be verified, in a modal window with
     // its facts. True to trust it for this profile.
     bool TrustCertificate(const CertificateFacts& facts);

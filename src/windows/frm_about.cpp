@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 #include "widgets/colour_value.h"
+#include "widgets/readable_colour.h"
 #include "windows/about_texts.h"
 #include "windows/desktop_open.h"
 #include "windows/form_controls.h"
@@ -89,13 +90,16 @@ void frmAbout::BuildControls()
 
     lblTitle = MakeLabel(this, "lblTitle", QStringLiteral("Dropvane!"), {960, 120, 4605, 405}, Qt::AlignCenter);
     lblTitle->setFont(FormFont(QStringLiteral("Arial"), 14.25, true));
-    SetPaletteColour(lblTitle, QPalette::WindowText, Qt::black);
+    // Black where it reads on the window's background, the palette's text colour in a dark desktop.
+    const QColor background = palette().color(QPalette::Window);
+    const QColor black = ReadableText(Qt::black, background, palette().color(QPalette::WindowText));
+    SetPaletteColour(lblTitle, QPalette::WindowText, black);
     lblVersion = MakeLabel(this, "lblVersion", QString(), {960, 630, 4605, 225}, Qt::AlignCenter);
     lblVersion->setFont(Fixedsys());
     lblDescription = MakeLabel(this, "lblDescription", QString(), {960, 960, 4605, 1125}, Qt::AlignLeft | Qt::AlignTop);
     lblDescription->setFont(Fixedsys());
     lblDescription->setWordWrap(true);
-    SetPaletteColour(lblDescription, QPalette::WindowText, Qt::black);
+    SetPaletteColour(lblDescription, QPalette::WindowText, black);
 
     Line2 = MakeLine(this, "Line2", {120, 2160, 5430, 30}, Qt::white);
     Line1 = MakeLine(this, "Line1", {120, 2160, 5445, 15}, ResolveColour(kGreyColour, palette()));
@@ -135,7 +139,8 @@ void frmAbout::BuildCreditFrame()
     QFont linkFont = DefaultFormFont(true);
     linkFont.setUnderline(true);
     lblHomePage->setFont(linkFont);
-    SetPaletteColour(lblHomePage, QPalette::WindowText, ResolveColour(kBlueColour, lblHomePage->palette()));
+    SetPaletteColour(lblHomePage, QPalette::WindowText,
+                     ReadableBlue(Frame1->palette().color(QPalette::Window), lblHomePage->palette()));
 
     lblCredit = MakeLabel(Frame1, "lblCredit", kCreditLine, {120, 1080, 3495, 255}, Qt::AlignCenter);
     QFont creditFont = FormFont(QStringLiteral("Times New Roman"), 8.25, true);

@@ -82,6 +82,7 @@ void frmMain::BuildControls()
 
     BuildProfileArea();
     BuildEditorFields();
+    BuildChooser();
 
     connect(OptionButton, &QPushButton::clicked, this, &frmMain::OnOptionButtonClick);
     connect(about, &QPushButton::clicked, this, &frmMain::OnAboutClick);
@@ -298,18 +299,29 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!DroppedLocalPaths(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    if (DroppedLocalPaths(event->mimeData()).isEmpty())
+        return;
+    event->acceptProposedAction();
+    ShowDropHover(drag_area->geometry().contains(event->position().toPoint()));
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!DroppedLocalPaths(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    if (DroppedLocalPaths(event->mimeData()).isEmpty())
+        return;
+    event->acceptProposedAction();
+    ShowDropHover(drag_area->geometry().contains(event->position().toPoint()));
+}
+
+void frmMain::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QWidget::dragLeaveEvent(event);
+    ShowDropHover(false);
 }
 
 void frmMain::dropEvent(QDropEvent* event)
 {
+    ShowDropHover(false);
     const QStringList paths = DroppedLocalPaths(event->mimeData());
     if (paths.isEmpty())
         return;

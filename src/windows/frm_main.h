@@ -9,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -74,6 +75,8 @@ public:
     EncryptionMode Encryption() const override;
     QString TrustedCertificate() const override;
     int Connections() const override;
+    bool Reconnect() const override;
+    QString WebAddress() const override;
     bool TrustCertificate(const QString& fingerprint) override;
     bool StoreNoEncryption() override;
     ConnectionProtocol Protocol() const override;
@@ -84,6 +87,8 @@ public:
 
     QGroupBox* drag_area = nullptr;
     QLabel* Image1 = nullptr;
+    // Over the drop area while a drag of files hovers there: a frame in the palette's highlight colour.
+    QFrame* DropHover = nullptr;
     QPushButton* OptionButton = nullptr;
     QPushButton* about = nullptr;
     QPushButton* Help = nullptr;
@@ -112,6 +117,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -122,6 +128,12 @@ private:
     void BuildControls();
     void BuildProfileArea();
     void BuildEditorFields();
+    // A click on the drop area, Ctrl+O and Ctrl+Shift+O open the file chooser.
+    void BuildChooser();
+    // The chosen paths go to the drop queue as a drop of them does.
+    void OnChooseFiles();
+    void OnChooseFolder();
+    void ShowDropHover(bool shown);
     void ApplyLayout(bool full);
 
     QStringList ListEntries() const;
@@ -159,6 +171,8 @@ private:
     QString keyFile;
     QString keyPassphrase;
     QString trustedHostKey;
+    bool reconnect = false;
+    QString webAddress;
     // What the editor's working copy was loaded from; editing the password box or the trusted certificate
     // is marked here, and decides what Save writes beyond the fields.
     ProfileOrigin loaded;

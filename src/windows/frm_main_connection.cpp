@@ -8,8 +8,8 @@
 
 void frmMain::OnConnectionButtonClick()
 {
-    ConnectionChoices choices{dataConnection, encryption, trustedCertificate, connections,
-                              protocol,       keyFile,    keyPassphrase,      trustedHostKey};
+    ConnectionChoices choices{dataConnection, encryption,    trustedCertificate, connections, protocol,
+                              keyFile,        keyPassphrase, trustedHostKey,     reconnect,   webAddress};
     if (EditConnectionSettings(this, &choices)) {
         // A profile moved to SFTP while on FTP's port goes to SSH's.
         if (choices.protocol == ConnectionProtocol::Sftp && protocol != ConnectionProtocol::Sftp
@@ -25,6 +25,8 @@ void frmMain::OnConnectionButtonClick()
         dataConnection = choices.dataConnection;
         encryption = choices.encryption;
         connections = choices.connections;
+        reconnect = choices.reconnect;
+        webAddress = choices.webAddress;
         if (choices.trustedCertificate != trustedCertificate) {
             trustedCertificate = choices.trustedCertificate;
             loaded.trustEdited = true;

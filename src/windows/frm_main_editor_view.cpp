@@ -71,6 +71,16 @@ int frmMain::Connections() const
     return connections;
 }
 
+bool frmMain::Reconnect() const
+{
+    return reconnect;
+}
+
+QString frmMain::WebAddress() const
+{
+    return webAddress;
+}
+
 // Trust is kept at once for a saved profile: the user decided it in the middle of a session and should not
 // be asked again because Save was not pressed afterwards.
 bool frmMain::TrustCertificate(const QString& fingerprint)

@@ -115,6 +115,8 @@ void frmMain::LoadServerProfile(const QString& description)
     keyFile = profile.keyFile;
     keyPassphrase = profile.keyPassphrase;
     trustedHostKey = profile.trustedHostKey;
+    reconnect = profile.reconnect;
+    webAddress = profile.webAddress;
     // After the password box is filled, which by itself would mark it edited.
     loaded = reading.origin;
     loadMessage.clear();
@@ -149,6 +151,8 @@ ServerProfile frmMain::EditorProfile(const QString& description) const
     profile.keyFile = keyFile;
     profile.keyPassphrase = keyPassphrase;
     profile.trustedHostKey = trustedHostKey;
+    profile.reconnect = reconnect;
+    profile.webAddress = webAddress;
     return profile;
 }
 
@@ -189,6 +193,8 @@ void frmMain::ClearEditorFields()
     keyFile.clear();
     keyPassphrase.clear();
     trustedHostKey.clear();
+    reconnect = ReadReconnect(kReconnectDefault);
+    webAddress = kWebAddressDefault;
     loaded.trustEdited = false;
     loaded.hostKeyTrustEdited = false;
     loaded.description.clear();
@@ -238,6 +244,8 @@ void frmMain::OnAddClick()
         dataConnection = kNewProfileDataConnection;
         encryption = kNewProfileEncryption;
         connections = kNewProfileConnections;
+        reconnect = kNewProfileReconnect;
+        webAddress.clear();
         trustedCertificate.clear();
         loaded.trustEdited = true;
         protocol = kNewProfileProtocol;

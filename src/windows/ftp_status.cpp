@@ -5,6 +5,7 @@
 #include "text/overall_progress_text.h"
 #include "widgets/c_progress_bar.h"
 #include "widgets/picture_box.h"
+#include "widgets/readable_colour.h"
 #include "windows/form_controls.h"
 #include "windows/form_font.h"
 #include "windows/form_geometry.h"
@@ -25,6 +26,9 @@ FTPStatus* loadedStatusWindow = nullptr;
 
 // The overall line, under the buttons (which end at 2175), with the window as much taller as it is high.
 constexpr ControlTwips kOverallLine{120, 2220, 5895, 255};
+// The window's own client height with the overall line; the links line adds its height when it shows.
+constexpr int kClientHeight = 2265 + kOverallLine.height;
+constexpr ControlTwips kLinksLine{120, 2475, 5895, 255};
 constexpr std::chrono::milliseconds kOverallRefresh{500};
 
 // Outlives every load of the window: a later session's bar starts from the previous one's last state.
@@ -50,7 +54,7 @@ FTPStatus::FTPStatus()
     , captionText_([this](const QString& text) { setWindowTitle(text); }, QStringLiteral("Dropvane! - FTP Status"))
 {
     SetUpFormWindow(this, "FTPStatus", QStringLiteral("Dropvane! - FTP Status"));
-    resize(TwipsSize(6135, 2265 + kOverallLine.height));
+    resize(TwipsSize(6135, kClientHeight));
     BuildControls();
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
@@ -70,7 +74,8 @@ FTPStatus::~FTPStatus()
 
 void FTPStatus::BuildControls()
 {
-    const QColor blue(0, 0, 255);
+    // Blue where it reads on the window's background; a dark desktop gets its own link colour.
+    const QColor blue = ReadableBlue(palette().color(QPalette::Window), palette());
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
 
@@ -102,6 +107,8 @@ void FTPStatus::BuildControls()
                          QStringLiteral("View The Log File For This Transfer Session"));
 
     Overall = MakeLabel(this, "Overall", QString(), kOverallLine, Qt::AlignHCenter | Qt::AlignTop);
+    Links = MakeLabel(this, "Links", QString(), kLinksLine, Qt::AlignHCenter | Qt::AlignTop);
+    Links->hide();
 
     connect(Abort, &QPushButton::clicked, this, &FTPStatus::OnAbortClick);
     connect(Close, &QPushButton::clicked, this, &FTPStatus::OnCloseClick);
@@ -113,6 +120,11 @@ void FTPStatus::Load()
     CurrentFile->setText(QStringLiteral("None"));
     BytesNow->setText(QStringLiteral("0 Bytes"));
     Overall->clear();
+    if (!Links->isHidden()) {
+        Links->clear();
+        Links->hide();
+        resize(width(), TwipsSize(6135, kClientHeight).height());
+    }
     connections_ = 1;
 
     std::unique_ptr<CProgressBar>& bar = ProcessProgressBar();
@@ -331,6 +343,15 @@ void FTPStatus::ShowOverallTotal(const QString& text)
     overallChanged_ = false;
     overallRefresh_.stop();
     Overall->setText(text);
+}
+
+void FTPStatus::ShowLinksLine(const QString& text)
+{
+    Links->setText(text);
+    if (Links->isHidden()) {
+        Links->show();
+        resize(width(), TwipsSize(6135, kClientHeight + kLinksLine.height).height());
+    }
 }
 
 void FTPStatus::SetConnectionCount(int connections)

@@ -55,6 +55,9 @@ public:
     QPushButton* ViewLog = nullptr;
     // Added under the buttons; the window is taller by its height and the rest stays in place.
     QLabel* Overall = nullptr;
+    // Under the overall line, only at the end of a session that put links to its files on the clipboard;
+    // the window grows by its height then.
+    QLabel* Links = nullptr;
 
     // What SessionWindowController writes.
     void Show(); // not modal; a window already shown stays as it is
@@ -77,6 +80,8 @@ public:
     void SetOverallProgress(const OverallProgress& progress);
     // The session's end: the line shows what it sent as a whole, in place of the running figures.
     void ShowOverallTotal(const QString& text);
+    // The session's end put links on the clipboard: the line under the overall line says so.
+    void ShowLinksLine(const QString& text);
     // How many connections the session sends over: from two on, the overall line says so.
     void SetConnectionCount(int connections);
 

@@ -31,7 +31,10 @@ namespace {
 // window is that much taller than the 4110 twips it needs without it.
 constexpr int kClientHeightWithoutVerification = 4110;
 constexpr ControlTwips kVerifyUploadsPlace{240, 4020, 4575, 285};
-constexpr int kClientHeight = kVerifyUploadsPlace.top + kVerifyUploadsPlace.height + 135;
+// The names to leave out: a frame like the address's, below the verification line.
+constexpr ControlTwips kLeaveOutFramePlace{120, 4380, 4815, 615};
+constexpr ControlTwips kLeaveOutPlace{240, 4620, 4575, 285};
+constexpr int kClientHeight = kLeaveOutFramePlace.top + kLeaveOutFramePlace.height + 120;
 static_assert(kClientHeight > kClientHeightWithoutVerification);
 
 const QString kVerifyOn = QStringLiteral("1");
@@ -95,7 +98,14 @@ void OptionForm::BuildControls()
                                  kVerifyUploadsPlace,
                                  QStringLiteral("Compare Each File's Size On The Server With The Bytes Sent"));
 
-    for (QGroupBox* frame : {Frame2, Frame1, Frame4, Frame3})
+    LeaveOutFrame
+        = MakeFrame(this, "LeaveOutFrame", QStringLiteral("Leave Out Of Dropped Folders"), kLeaveOutFramePlace);
+    LeaveOut = MakeTextBox(this, "LeaveOut", kLeaveOutDefault, kLeaveOutPlace,
+                           QStringLiteral("Names Of Files And Folders Not To Upload, Separated By Blanks; * And ? "
+                                          "Stand For Any Characters (node_modules *.tmp *~ Thumbs.db)"));
+    LeaveOut->setPlaceholderText(QStringLiteral("node_modules *.tmp *~ Thumbs.db"));
+
+    for (QGroupBox* frame : {Frame2, Frame1, Frame4, Frame3, LeaveOutFrame})
         frame->lower();
 
     // A click, or a new selection made with the keyboard; not the current row a focus change sets.
@@ -116,6 +126,7 @@ void OptionForm::Load()
     // Only an explicit "0" turns the check off.
     VerifyUploads->setChecked(store.GetValue(kSetupSection, kVerifyUploadsKey, kVerifyUploadsDefault).trimmed()
                               != kVerifyOff);
+    LeaveOut->setText(store.GetValue(kSetupSection, kLeaveOutKey, kLeaveOutDefault));
     for (const QString& extension : ReadExtensionList(extensions))
         InsertSorted(extension);
 }
@@ -194,7 +205,8 @@ void OptionForm::OnExitButtonClick()
     SaveExtensionList(changes);
     changes.Save(kSetupSection, kConnectTimeoutKey, ConnectTimeoutText(ConnectSecs->text()))
         .Save(kSetupSection, kAnonymousEmailKey, AnonEmail->text())
-        .Save(kSetupSection, kVerifyUploadsKey, VerifyUploads->isChecked() ? kVerifyOn : kVerifyOff);
+        .Save(kSetupSection, kVerifyUploadsKey, VerifyUploads->isChecked() ? kVerifyOn : kVerifyOff)
+        .Save(kSetupSection, kLeaveOutKey, LeaveOut->text().simplified());
     SettingsStore store;
     if (!store.Apply(changes)) {
         // The window stays, so that nothing typed into it is lost.

@@ -11,9 +11,9 @@ class QListWidget;
 class QPushButton;
 class SettingsChanges;
 
-// The options window: the ASCII extension list, the anonymous-login address, the connection time-out and
-// the upload verification of the "setup" section. `Save` stores the list, `ExitButton` everything; the close box stores
-// nothing. At most one is open.
+// The options window: the ASCII extension list, the anonymous-login address, the connection time-out,
+// the upload verification and the names to leave out of dropped folders, of the "setup" section. `Save` stores the
+// list, `ExitButton` everything; the close box stores nothing. At most one is open.
 class OptionForm : public QWidget
 {
     Q_OBJECT
@@ -34,6 +34,9 @@ public:
     QPushButton* ExitButton = nullptr;
     // Below the other controls: whether each uploaded file's size on the server is checked.
     QCheckBox* VerifyUploads = nullptr;
+    // Below the verification line: names of files and folders that dropped folders leave out.
+    QGroupBox* LeaveOutFrame = nullptr;
+    QLineEdit* LeaveOut = nullptr;
 
     // The index of the last entry of ASCIIList whose text equals `text` exactly (case included), or -1.
     int FindExtension(const QString& text) const;

@@ -7,6 +7,7 @@
 #include "session/tear_down_text.h"
 #include "text/progress_text.h"
 #include "windows/ftp_status.h"
+#include "windows/uploaded_links_clipboard.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -212,6 +213,7 @@ void SessionWindowController::SessionStarted()
         sendingName_.clear();
         severalConnections_ = false;
         onTheWire_.clear();
+        storedFiles_.clear();
         severalOverall_ = OverallProgress();
         windows_.SetMainWindowBusyPointer(true);
         windows_.MinimiseMainWindow();
@@ -418,6 +420,8 @@ void SessionWindowController::ShowFileEnd(const FileEnd& file)
 {
     if (!file.noteEnding.isEmpty())
         AppendFileNote(record_, file.localPath, file.noteEnding);
+    if (file.stored)
+        storedFiles_ << file.localPath;
     if (severalConnections_) {
         const auto ended = std::find_if(onTheWire_.begin(), onTheWire_.end(), [&](const FileOnTheWire& wire) {
             return wire.start.connection == file.connection;
@@ -446,6 +450,7 @@ void SessionWindowController::ShowFileEnd(const FileEnd& file)
 
 void SessionWindowController::ShowSummary(const SessionSummary& summary)
 {
+    const QStringList links = CopyUploadedFileLinks(windows_.HandedOverSession(), storedFiles_);
     if (FTPStatus* status = Status()) {
         if (status->IsMinimized())
             status->SetCaption(summary.minimisedCaption);
@@ -454,8 +459,11 @@ void SessionWindowController::ShowSummary(const SessionSummary& summary)
         status->SetBytesNow(summary.bytesNowText);
         if (!summary.overallText.isEmpty())
             status->ShowOverallTotal(summary.overallText);
+        if (!links.isEmpty())
+            status->ShowLinksLine(LinksCopiedText());
     }
-    windows_.NotifySessionEnded(summary.desktopText);
+    // One file's link can be opened from the notification.
+    windows_.NotifySessionEnded(summary.desktopText, links.size() == 1 ? links.first() : QString());
 }
 
 void SessionWindowController::ShowTearDown(const SessionTearDown& tearDown)

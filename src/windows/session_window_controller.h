@@ -128,6 +128,7 @@ private:
     };
     bool severalConnections_ = false;
     std::vector<FileOnTheWire> onTheWire_; // oldest first
+    QStringList storedFiles_; // the local paths of the files the session stored, for their links
     OverallProgress severalOverall_;
     SessionRecord record_;
     FormSessionWindows windows_;

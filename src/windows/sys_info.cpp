@@ -1,7 +1,7 @@
 #include "windows/sys_info.h"
 
 #include "platform/system_queries.h"
-#include "widgets/colour_value.h"
+#include "widgets/readable_colour.h"
 #include "windows/escape_key.h"
 #include "windows/form_controls.h"
 #include "windows/form_frame_style.h"
@@ -67,15 +67,17 @@ QLabel* MakeCaption(QGroupBox* frame, const QByteArray& name, const QString& tex
     return MakeLabel(frame, name.constData(), text, place, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-// White, blue text, a single-line border.
+// The palette's box colour (white in a light desktop), blue text where it reads on it, a single-line
+// border.
 QLabel* MakeValue(QGroupBox* frame, const QByteArray& name, const QString& text, int top)
 {
     QLabel* value = MakeLabel(frame, name.constData(), text, ValuePlace(top));
     value->setWordWrap(true);
     value->setFrameStyle(QFrame::Box | QFrame::Plain);
     value->setAutoFillBackground(true);
-    SetPaletteColour(value, QPalette::Window, Qt::white);
-    SetPaletteColour(value, QPalette::WindowText, ResolveColour(kBlueColour, value->palette()));
+    const QColor box = value->palette().color(QPalette::Base);
+    SetPaletteColour(value, QPalette::Window, box);
+    SetPaletteColour(value, QPalette::WindowText, ReadableBlue(box, value->palette()));
     return value;
 }
 

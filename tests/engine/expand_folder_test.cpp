@@ -1,4 +1,5 @@
 #include "engine/expand_folder.h"
+#include "engine/leave_out_patterns.h"
 #include "engine/take_drop.h"
 #include "platform/unwind.h"
 #include "session/session_record.h"
@@ -322,4 +323,45 @@ TEST(ExpandFolder, NamesThatAreNotUtf8AreCountedOrNotedNeverLeftOutSilently)
     EXPECT_EQ(record.SessionLog.count(QStringLiteral("*** Note: ")), 2);
     // The windows are told the same notes.
     EXPECT_EQ(windows.log.SessionLog, record.SessionLog);
+}
+
+// The user's patterns leave out files and folders by name anywhere below the dropped folder; a folder
+// left out is not entered, hidden names stay out as ever, and what was left out is noted in order.
+TEST(ExpandFolder, LeavesOutWhatThePatternsNameAndDoesNotEnterAFolderLeftOut)
+{
+    SessionRecord record;
+    TempTree tree;
+    const QString d = tree.AddFolder(QStringLiteral("D"));
+    tree.AddFile(QStringLiteral("D/node_modules/lib/x.js"), "x");
+    tree.AddFile(QStringLiteral("D/keep.txt"), "k");
+    tree.AddFile(QStringLiteral("D/draft.tmp"), "t");
+    tree.AddFile(QStringLiteral("D/S/notes~"), "n");
+    tree.AddFile(QStringLiteral("D/S/Thumbs.db"), "t");
+    tree.AddFile(QStringLiteral("D/S/s1.txt"), "s");
+    tree.AddFile(QStringLiteral("D/S/.hidden.tmp"), "h");
+    const LeaveOutPatterns patterns(QStringLiteral("node_modules *.tmp *~ Thumbs.db"));
+
+    WidgetSessionWindows windows;
+    QStringList leftOut;
+    record.FolderListing = QStringList{d};
+    ExpandFolder(record, windows, d, patterns, leftOut);
+
+    EXPECT_EQ(
+        record.FolderListing,
+        QStringList({d, d + QStringLiteral("/S"), d + QStringLiteral("/keep.txt"), d + QStringLiteral("/S/s1.txt")}));
+    EXPECT_EQ(record.QueuedFolderCount, 1);
+    EXPECT_EQ(record.QueuedFileCount, 2);
+    QStringList expectedLeftOut{d + QStringLiteral("/node_modules"), d + QStringLiteral("/draft.tmp")};
+    for (const QString& name :
+         InListedOrder(d + QStringLiteral("/S"), {QStringLiteral("notes~"), QStringLiteral("Thumbs.db")}))
+        expectedLeftOut << d + QStringLiteral("/S/") + name;
+    EXPECT_EQ(leftOut, expectedLeftOut) << "folders of a level before its files, levels in the order expanded";
+
+    // Without patterns the same tree is listed whole but for the hidden name.
+    SessionRecord whole;
+    QStringList none;
+    whole.FolderListing = QStringList{d};
+    ExpandFolder(whole, windows, d, LeaveOutPatterns(), none);
+    EXPECT_EQ(whole.QueuedFileCount, 6);
+    EXPECT_TRUE(none.isEmpty());
 }

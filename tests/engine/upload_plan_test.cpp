@@ -174,4 +174,26 @@ TEST_P(UploadPlanTextTest, ListsEveryEntryWithItsRemotePathAndTheFoldersToBeMade
 INSTANTIATE_TEST_SUITE_P(Plans, UploadPlanTextTest, ::testing::ValuesIn(kPlanCases),
                          [](const ::testing::TestParamInfo<PlanCase>& info) { return info.param.name; });
 
+// What the expansion left out by the user's name patterns is listed after the folders, and only then.
+TEST(UploadPlanLeftOut, ListsWhatWasLeftOutAfterTheFoldersToBeMade)
+{
+    UploadList list;
+    list.Append(QStringLiteral("/home/ann/site"));
+    list.Append(QStringLiteral("/home/ann/site/index.htm"));
+    list.AppendLeftOut({QStringLiteral("/home/ann/site/node_modules"), QStringLiteral("/home/ann/site/draft.tmp"),
+                        QStringLiteral("/home/ann/site/line\nbreak~")});
+    const UploadPlan plan = PlanUpload(list, QStringLiteral("/pub"),
+                                       [](const QString& path) { return path == QLatin1String("/home/ann/site"); });
+
+    EXPECT_EQ(plan.leftOut, list.LeftOut());
+    EXPECT_EQ(
+        UploadPlanText(plan).split(QStringLiteral("\r\n")),
+        QStringList({"1 File, 1 Directory, in the order they go. Nothing has been sent yet.", "",
+                     "Folder: /home/ann/site", "    remote folder /pub/home/ann/site", "File: /home/ann/site/index.htm",
+                     "    stored as /pub/home/ann/site/index.htm", "", kHeadOfFolders, "/pub/home", "/pub/home/ann",
+                     "/pub/home/ann/site", "",
+                     "Left out, their names matching the options' Leave out patterns:", "/home/ann/site/node_modules",
+                     "/home/ann/site/draft.tmp", QString::fromUtf8("/home/ann/site/line\u240abreak~")}));
+}
+
 } // namespace

@@ -22,3 +22,15 @@ TEST(ConnectionOptions, StoredCodesReadBackAndAnythingElseReadsAsTheStoredDefaul
     EXPECT_EQ(ReadDataConnectionMode(QStringLiteral(" Passive ")), DataConnectionMode::Passive);
     EXPECT_EQ(ReadEncryptionMode(QStringLiteral("Required")), EncryptionMode::Required);
 }
+
+TEST(ConnectionOptions, ReconnectIsOnOnlyWhenStoredAsOne)
+{
+    EXPECT_TRUE(ReadReconnect(ReconnectCode(true)));
+    EXPECT_FALSE(ReadReconnect(ReconnectCode(false)));
+    EXPECT_FALSE(ReadReconnect(kReconnectDefault)) << "a profile stored before the setting existed";
+    EXPECT_TRUE(ReadReconnect(QStringLiteral(" 1 ")));
+    for (const QString& stored : {QString(), QStringLiteral("0"), QStringLiteral("yes"), QStringLiteral("2")}) {
+        SCOPED_TRACE(stored.toStdString());
+        EXPECT_FALSE(ReadReconnect(stored));
+    }
+}

@@ -4,9 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -74,6 +78,15 @@ SeenDialog Describe(QWidget* dialog)
         shown.defaultText = input->textValue();
         if (auto* buttonBox = input->findChild<QDialogButtonBox*>())
             shown.buttons = ButtonTexts(buttonBox->buttons());
+    } else if (auto* chooser = qobject_cast<QFileDialog*>(dialog)) {
+        if (chooser->fileMode() == QFileDialog::ExistingFiles)
+            shown.chooses = QStringLiteral("files");
+        else if (chooser->fileMode() == QFileDialog::Directory)
+            shown.chooses = QStringLiteral("folder");
+        else
+            shown.chooses = QStringLiteral("other");
+        if (auto* buttonBox = chooser->findChild<QDialogButtonBox*>())
+            shown.buttons = ButtonTexts(buttonBox->buttons());
     }
     return shown;
 }
@@ -128,6 +141,34 @@ void OpenAndCloseDetails(QMessageBox& box, SeenDialog& shown)
     shown.detailsButtonTexts << WithoutMnemonic(button->text());
 }
 
+// Chooses the paths as a user does in Qt's own chooser: goes to their folder and types their names,
+// each in quotes when there are several, into the file name box, then presses the accept button.
+bool ChooseInChooser(QFileDialog& chooser, const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return false;
+    const QString folder = QFileInfo(paths.first()).absolutePath();
+    QStringList names;
+    for (const QString& path : paths) {
+        if (QFileInfo(path).absolutePath() != folder)
+            return false;
+        names << QFileInfo(path).fileName();
+    }
+    auto* nameBox = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttonBox = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* accept = buttonBox ? buttonBox->button(QDialogButtonBox::Open) : nullptr;
+    if (!nameBox || !accept)
+        return false;
+    chooser.setDirectory(folder);
+    QApplication::processEvents();
+    if (names.size() == 1)
+        nameBox->setText(names.first());
+    else
+        nameBox->setText(QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
+    accept->click();
+    return true;
+}
+
 void Reject(QWidget* dialog)
 {
     if (auto* asDialog = qobject_cast<QDialog*>(dialog))
@@ -156,27 +197,32 @@ DialogAnswerer::~DialogAnswerer()
 
 void DialogAnswerer::Press(QMessageBox::StandardButton button)
 {
-    planned.append({AnswerKind::Press, button, {}});
+    planned.append({AnswerKind::Press, button, {}, {}});
 }
 
 void DialogAnswerer::ShowDetailsAndPress(QMessageBox::StandardButton button)
 {
-    planned.append({AnswerKind::ShowDetailsAndPress, button, {}});
+    planned.append({AnswerKind::ShowDetailsAndPress, button, {}, {}});
 }
 
 void DialogAnswerer::TickAndPress(QMessageBox::StandardButton button)
 {
-    planned.append({AnswerKind::TickAndPress, button, {}});
+    planned.append({AnswerKind::TickAndPress, button, {}, {}});
 }
 
 void DialogAnswerer::Type(const QString& text)
 {
-    planned.append({AnswerKind::Type, QMessageBox::NoButton, text});
+    planned.append({AnswerKind::Type, QMessageBox::NoButton, text, {}});
 }
 
 void DialogAnswerer::Cancel()
 {
-    planned.append({AnswerKind::Cancel, QMessageBox::NoButton, {}});
+    planned.append({AnswerKind::Cancel, QMessageBox::NoButton, {}, {}});
+}
+
+void DialogAnswerer::Choose(const QStringList& paths)
+{
+    planned.append({AnswerKind::Choose, QMessageBox::NoButton, {}, paths});
 }
 
 void DialogAnswerer::Poll()
@@ -236,6 +282,16 @@ void DialogAnswerer::AnswerDialog(QWidget* dialog)
         }
         input->setTextValue(answer.text);
         input->accept();
+        return;
+    case AnswerKind::Choose:
+        if (auto* chooser = qobject_cast<QFileDialog*>(dialog); !chooser) {
+            ADD_FAILURE() << "expected a file chooser, got \"" << shown.title.toStdString() << "\"";
+            Reject(dialog);
+        } else if (!ChooseInChooser(*chooser, answer.paths)) {
+            ADD_FAILURE() << "the file chooser \"" << shown.title.toStdString() << "\" could not choose "
+                          << answer.paths.join(QStringLiteral(", ")).toStdString();
+            Reject(dialog);
+        }
         return;
     case AnswerKind::Cancel:
         if (box) {

@@ -43,9 +43,11 @@ struct SeenDialog
     // text without scrolling sideways, in pixels.
     int shownDetailsLineWidth = 0;
     int shownDetailsTextWidth = 0;
+    // A file chooser's kind: "files" (several existing files), "folder", or empty for any other dialog.
+    QString chooses;
 };
 
-// Answers the real modal dialogs (QMessageBox, QInputDialog) that the code under test opens, in the order
+// Answers the real modal dialogs (QMessageBox, QInputDialog, QFileDialog) that the code under test opens, in the order
 // they were planned: a short timer finds QApplication::activeModalWidget() while the dialog's own event
 // loop runs and presses a button or types a text, so dialogs opened one after another inside one handler
 // are answered in turn. A dialog that was not planned, or of the wrong kind, fails the test and is
@@ -71,6 +73,9 @@ public:
     void Type(const QString& text);
     // The next modal dialog: press Cancel, or close it as the Escape key does.
     void Cancel();
+    // The next modal dialog is Qt's own file chooser: go to the folder that holds the paths (one
+    // folder for all) and choose them there by typing their names, then press its accept button.
+    void Choose(const QStringList& paths);
 
     // What each answered dialog showed, in order.
     const QList<SeenDialog>& Seen() const { return seen; }
@@ -83,13 +88,15 @@ private:
         ShowDetailsAndPress,
         TickAndPress,
         Type,
-        Cancel
+        Cancel,
+        Choose
     };
     struct Answer
     {
         AnswerKind kind;
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         QString text;
+        QStringList paths;
     };
 
     void Poll();

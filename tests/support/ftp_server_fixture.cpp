@@ -120,6 +120,33 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--tls-required");
     if (!options.tlsDataCertificate.isEmpty())
         arguments << QStringLiteral("--tls-data") << options.tlsDataCertificate;
+    switch (options.lossOnce) {
+    case FtpServerOptions::LossOnce::None:
+        break;
+    case FtpServerOptions::LossOnce::Both:
+        arguments << QStringLiteral("--lose-once-after-data") << QString::number(options.lossOnceAfterBytes);
+        break;
+    case FtpServerOptions::LossOnce::DataOnly:
+        arguments << QStringLiteral("--lose-data-once-after") << QString::number(options.lossOnceAfterBytes);
+        break;
+    case FtpServerOptions::LossOnce::Reply421:
+        arguments << QStringLiteral("--reply-421-once-after-data") << QString::number(options.lossOnceAfterBytes);
+        break;
+    case FtpServerOptions::LossOnce::BetweenFiles:
+        arguments << QStringLiteral("--close-once-between-files");
+        break;
+    case FtpServerOptions::LossOnce::BeforeClosingReply:
+        arguments << QStringLiteral("--close-once-before-closing-reply");
+        break;
+    }
+    if (options.lossOnConnection > 0)
+        arguments << QStringLiteral("--lose-on-connection") << QString::number(options.lossOnConnection);
+    if (!options.afterLossGreeting.isEmpty())
+        arguments << QStringLiteral("--after-loss-greeting") << options.afterLossGreeting;
+    if (!options.afterLossPassReply.isEmpty())
+        arguments << QStringLiteral("--after-loss-pass-reply") << options.afterLossPassReply;
+    if (!options.receivedTotalFile.isEmpty())
+        arguments << QStringLiteral("--received-total") << options.receivedTotalFile;
     if (options.maxConnectionsPerAddress > 0)
         arguments << QStringLiteral("--max-cons-per-ip") << QString::number(options.maxConnectionsPerAddress);
 

@@ -92,6 +92,28 @@ struct FtpServerOptions
     QString tlsDataCertificate;
     // More control connections than this from one address are greeted with 421 and closed (0: no limit).
     int maxConnectionsPerAddress = 0;
+    // A connection lost once in the server's life, so that a client that connects again finds it working.
+    enum class LossOnce
+    {
+        None,
+        Both, // control and data reset once this many bytes of a STOR's data have arrived
+        DataOnly, // the data connection reset and 426 said, after as many bytes
+        Reply421, // "421 Timeout." and the control connection closed, after as many bytes; no more data stored
+        BetweenFiles, // the control connection closed after the first completed transfer's closing reply
+        BeforeClosingReply, // the control connection closed in place of the first closing reply
+    };
+    LossOnce lossOnce = LossOnce::None;
+    qint64 lossOnceAfterBytes = 0;
+    // The losses that count a STOR's bytes happen only on this control connection, in the order the server
+    // accepted them from 1 (0: any).
+    int lossOnConnection = 0;
+    // The first control connection after the loss is greeted with this reply and closed (empty: as any).
+    QString afterLossGreeting;
+    // PASS on the first control connection after the loss is answered with this reply (empty: as any).
+    QString afterLossPassReply;
+    // A file the server rewrites after every read of a STOR's data with the count of every STOR's bytes read
+    // so far (ReceivedCount reads it); empty: none.
+    QString receivedTotalFile;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -214,6 +236,13 @@ struct FtpServerOptions
     FtpServerOptions& LimitConnectionsPerAddress(int connections)
     {
         maxConnectionsPerAddress = connections;
+        return *this;
+    }
+    FtpServerOptions& LoseOnce(LossOnce loss, qint64 afterBytes = 0, int onConnection = 0)
+    {
+        lossOnce = loss;
+        lossOnceAfterBytes = afterBytes;
+        lossOnConnection = onConnection;
         return *this;
     }
     FtpServerOptions& Trickle()

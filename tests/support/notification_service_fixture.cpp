@@ -84,6 +84,8 @@ bool NotificationServiceFixture::Start()
         arguments << QStringLiteral("--markup");
     if (service == Service::Hanging)
         arguments << QStringLiteral("--hang");
+    if (service == Service::RunningWithActions)
+        arguments << QStringLiteral("--actions") << QStringLiteral("--pick-first-action");
     standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     standIn.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!standIn.waitForStarted(kStartMs) || !ReadFirstLine(standIn, line) || line != "READY") {

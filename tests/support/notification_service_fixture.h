@@ -16,6 +16,7 @@ public:
     {
         Running, // the stand-in owns org.freedesktop.Notifications
         RunningWithMarkup, // ...and says it reads markup in the body
+        RunningWithActions, // ...says it offers actions, and picks the first action of each notification
         Absent, // the bus runs, nobody owns the name
         Hanging, // the stand-in owns the name and never answers
     };

@@ -15,6 +15,7 @@
 #include "windows/program_session_windows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -550,4 +551,114 @@ TEST_F(ConnectionSettingsTest, AddGivesANewProfileThreeSimultaneousTransfers)
         EXPECT_EQ(dialog.SimultaneousTransfers->value(), 3);
         dialog.CancelButton->click();
     });
+}
+
+TEST_F(ConnectionSettingsTest, ReconnectIsReadShownAndStored)
+{
+    struct Case
+    {
+        const char* name;
+        QString stored; // kMissing: not stored
+        bool read;
+        bool chosen; // set in the window, then saved
+    };
+    const Case cases[] = {
+        {"stored before the setting existed", kMissing, false, true},
+        {"on", QStringLiteral("1"), true, false},
+        {"off", QStringLiteral("0"), false, false},
+        {"not a code", QStringLiteral("yes"), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteSection(kAlpha.description);
+        StoreProfile(kAlpha);
+        if (c.stored != kMissing)
+            store.SaveValue(kAlpha.description, kReconnectKey, c.stored);
+        frmMain& w = Start();
+        EXPECT_EQ(Session().Reconnect(), c.read);
+        OpenConnectionSettings(w, [&](ConnectionSettings& dialog) {
+            EXPECT_EQ(dialog.ReconnectWhenDropped->text(), QStringLiteral("Reconnect when the connection drops"));
+            EXPECT_EQ(dialog.ReconnectWhenDropped->isChecked(), c.read);
+            dialog.ReconnectWhenDropped->setChecked(c.chosen);
+            dialog.OkButton->click();
+        });
+        // The working copy has it at once; the store only after Save.
+        EXPECT_EQ(Session().Reconnect(), c.chosen);
+        EXPECT_EQ(Stored(kAlpha.description, kReconnectKey), c.stored);
+        Click(w.save_button);
+        CloseMessage();
+        EXPECT_EQ(Stored(kAlpha.description, kReconnectKey), c.chosen ? QStringLiteral("1") : QStringLiteral("0"));
+        window.reset();
+        Start();
+        EXPECT_EQ(Session().Reconnect(), c.chosen);
+        window.reset();
+    }
+}
+
+TEST_F(ConnectionSettingsTest, AddGivesANewProfileReconnect)
+{
+    frmMain& w = Start();
+    {
+        DialogAnswerer answers;
+        answers.Type(QStringLiteral("Home"));
+        Click(w.add_button);
+    }
+    EXPECT_TRUE(Session().Reconnect());
+    EXPECT_EQ(Stored(QStringLiteral("Home"), kReconnectKey), QStringLiteral("1"));
+    OpenConnectionSettings(w, [](ConnectionSettings& dialog) {
+        EXPECT_TRUE(dialog.ReconnectWhenDropped->isChecked());
+        dialog.CancelButton->click();
+    });
+}
+
+// The web address of the start directory: read with the profile, edited in the window, part of what a
+// session reads, and stored by Save; empty for Add and when absent.
+TEST_F(ConnectionSettingsTest, TheWebAddressIsReadEditedAndStoredWithTheProfile)
+{
+    StoreProfile(kAlpha);
+    StoreProfile(kBeta);
+    store.SaveValue(kAlpha.description, kWebAddressKey, QStringLiteral("https://example.org/files/"));
+    frmMain& w = Start();
+    EXPECT_EQ(Session().WebAddress(), QStringLiteral("https://example.org/files/"));
+
+    QString shown;
+    OpenConnectionSettings(w, [&](ConnectionSettings& dialog) {
+        shown = dialog.WebAddress->text();
+        dialog.WebAddress->setText(QStringLiteral("  https://example.org/other/ "));
+        dialog.OkButton->click();
+    });
+    EXPECT_EQ(shown, QStringLiteral("https://example.org/files/"));
+    EXPECT_EQ(Session().WebAddress(), QStringLiteral("https://example.org/other/"));
+    EXPECT_EQ(Stored(kAlpha.description, kWebAddressKey), QStringLiteral("https://example.org/files/"))
+        << "stored only by Save";
+    Click(w.save_button);
+    CloseMessage();
+    EXPECT_EQ(Stored(kAlpha.description, kWebAddressKey), QStringLiteral("https://example.org/other/"));
+
+    w.editor.server_list->setCurrentIndex(1);
+    EXPECT_EQ(Session().WebAddress(), QString()) << "absent: empty";
+    OpenConnectionSettings(w, [&](ConnectionSettings& dialog) {
+        shown = dialog.WebAddress->text();
+        dialog.CancelButton->click();
+    });
+    EXPECT_EQ(shown, QString());
+    Click(w.save_button);
+    CloseMessage();
+    EXPECT_EQ(Stored(kBeta.description, kWebAddressKey), kMissing) << "no key is written for none";
+
+    w.editor.server_list->setCurrentIndex(0);
+    OpenConnectionSettings(w, [&](ConnectionSettings& dialog) {
+        dialog.WebAddress->clear();
+        dialog.OkButton->click();
+    });
+    Click(w.save_button);
+    CloseMessage();
+    EXPECT_EQ(Stored(kAlpha.description, kWebAddressKey), kMissing) << "emptied: the key goes";
+
+    DialogAnswerer answers;
+    answers.Type(QStringLiteral("Gamma"));
+    w.editor.server_list->setCurrentIndex(1);
+    store.SaveValue(QStringLiteral("Gamma"), kWebAddressKey, QStringLiteral("https://left.example/"));
+    Click(w.add_button);
+    EXPECT_EQ(Session().WebAddress(), QString()) << "Add starts without one";
 }

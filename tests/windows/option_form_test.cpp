@@ -95,8 +95,9 @@ TEST_F(OptionFormTest, WindowAndControls)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), QStringLiteral("OptionForm"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Dropvane Options"));
-    // 338 by 274 without the verification line below everything else.
-    EXPECT_EQ(form->size(), QSize(338, 296));
+    // 338 by 274 without the verification line and the leave-out frame below everything else (296 with
+    // the verification line alone).
+    EXPECT_EQ(form->size(), QSize(338, 341));
     EXPECT_FALSE(form->windowIcon().isNull());
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -485,4 +486,56 @@ TEST_F(OptionFormTest, VerifyUploadsIsNotStoredByTheCloseBox)
     ASSERT_FALSE(form->VerifyUploads->isChecked());
     form->close();
     EXPECT_EQ(Stored(kVerifyUploadsKey), QStringLiteral("<missing>"));
+}
+
+TEST_F(OptionFormTest, LeaveOutSitsBelowTheVerificationLine)
+{
+    OptionForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->LeaveOut, nullptr);
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("LeaveOut")), form->LeaveOut);
+    EXPECT_EQ(form->LeaveOutFrame->title(), QStringLiteral("Leave Out Of Dropped Folders"));
+    EXPECT_FALSE(form->LeaveOut->toolTip().isEmpty());
+    EXPECT_EQ(form->LeaveOut->text(), QString()) << "empty when the key is absent";
+    const QRect place = form->LeaveOut->geometry();
+    EXPECT_TRUE(QRect(QPoint(0, 0), form->size()).contains(place));
+    EXPECT_TRUE(form->LeaveOutFrame->geometry().contains(place));
+    EXPECT_GT(form->LeaveOutFrame->geometry().top(), form->VerifyUploads->geometry().bottom());
+}
+
+TEST_F(OptionFormTest, LeaveOutIsReadAndStoredByExitAndNotByTheCloseBox)
+{
+    struct LeaveOutCase
+    {
+        const char* stored; // before the window opens; nullptr for none
+        const char* typed; // nullptr: left as shown
+        const char* storedAfterExit;
+    };
+    const LeaveOutCase cases[] = {
+        {nullptr, nullptr, ""},
+        {"node_modules *.tmp", nullptr, "node_modules *.tmp"},
+        {nullptr, "  node_modules   *.tmp *~  Thumbs.db ", "node_modules *.tmp *~ Thumbs.db"},
+        {"*.bak", "", ""},
+    };
+    for (const LeaveOutCase& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "(not typed)");
+        if (c.stored)
+            Store(kLeaveOutKey, QString::fromUtf8(c.stored));
+        OptionForm* form = Open();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->LeaveOut->text(), QString::fromUtf8(c.stored ? c.stored : ""));
+        if (c.typed)
+            Type(form->LeaveOut, QString::fromUtf8(c.typed));
+        QTest::mouseClick(form->ExitButton, Qt::LeftButton);
+        EXPECT_EQ(Stored(kLeaveOutKey), QString::fromUtf8(c.storedAfterExit));
+        DeleteClosedWindows();
+        SetUp();
+    }
+
+    Store(kLeaveOutKey, QStringLiteral("*.tmp"));
+    OptionForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    Type(form->LeaveOut, QStringLiteral("changed"));
+    form->close();
+    EXPECT_EQ(Stored(kLeaveOutKey), QStringLiteral("*.tmp"));
 }

@@ -137,7 +137,10 @@ std::vector<AfterSession> DropSessionTest::RunDrops(const QList<QStringList>& dr
         });
     };
     taking = true;
-    DropQueue::Instance().Push(drops.at(0));
+    if (makeFirstDrop)
+        QTimer::singleShot(0, window.get(), makeFirstDrop);
+    else
+        DropQueue::Instance().Push(drops.at(0));
     whenBackInLoop();
     RunDropLoop(window->SessionWindows(), [&](Session& session, const UploadList& list) {
         struct Running

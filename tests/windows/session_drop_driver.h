@@ -96,6 +96,9 @@ protected:
     TempTree tree;
     // Runs as each session starts, inside the drop loop, before the session's first step.
     std::function<void(Session&)> atSessionStart;
+    // When set, makes the first drop inside the running drop loop, in place of pushing the first of the
+    // drops given (as the file chooser does); the first of them is then not used.
+    std::function<void()> makeFirstDrop;
 
 private:
     AfterSession Observe(qint64 sessionMs) const;
