@@ -73,6 +73,10 @@ bool WriteProfile(const BenchServer& server, const QString& startDirectory)
         store.SaveValue(kProfile, kKeyFileKey, qEnvironmentVariable("DROPVANE_BENCH_KEY_FILE"));
         store.SaveValue(kProfile, kTrustedHostKeyKey, qEnvironmentVariable("DROPVANE_BENCH_TRUSTED_HOST_KEY"));
     }
+    // What the profile does with files already on the server, when the benchmark asks (its stored code).
+    const QString existingFiles = qEnvironmentVariable("DROPVANE_BENCH_EXISTING_FILES");
+    if (!existingFiles.isEmpty())
+        store.SaveValue(kProfile, kExistingFilesKey, existingFiles);
     if (server.Tls()) {
         // The benchmark's own self-signed certificate, trusted beforehand so that no window asks.
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(server.tlsCertificate);

@@ -35,6 +35,9 @@ public:
     virtual bool Reconnect() const { return false; }
     // The web address of the start directory, for links to the uploaded files; empty when none.
     virtual QString WebAddress() const { return {}; }
+    // What sessions do with files on the server (existing ones, temporary names, times); an editor without
+    // the settings stores every file plainly.
+    virtual RemoteFileHandling FileHandling() const { return {}; }
     // Remembers a fingerprint the user chose to trust, in the editor and in the profile's stored
     // section when the profile is saved under its description. False when it could not be stored.
     virtual bool TrustCertificate(const QString& fingerprint) = 0;

@@ -26,6 +26,7 @@ SessionConfig SessionConfigOf(const ProfileEditorView* editor)
         config.trustedHostKey = editor->TrustedHostKey();
         config.reconnect = editor->Reconnect();
         config.webAddress = editor->WebAddress().trimmed();
+        config.fileHandling = editor->FileHandling();
     }
     const SettingsStore store;
     config.connectTimeoutSeconds

@@ -1,6 +1,7 @@
 #include "engine/start_session.h"
 
 #include "engine/beside_user_interface.h"
+#include "engine/file_handling_plan_line.h"
 #include "engine/session.h"
 #include "engine/upload_plan.h"
 #include "engine/upload_prompt.h"
@@ -36,6 +37,12 @@ bool ConfirmSessionStart(Session& session, const UploadList& uploadList)
     QString planText;
     // The plan of a drop of many thousand files takes a while: worked out beside the windows.
     RunBesideUserInterface([&] { planText = UploadPlanText(PlanUpload(uploadList, fields.startdir)); });
+    // Only the FTP target knows what to do with files already on the server.
+    const QString line = session.Config().protocol == ConnectionProtocol::Ftp
+        ? FileHandlingPlanLine(session.Config().fileHandling)
+        : QString();
+    if (!line.isEmpty())
+        planText += QStringLiteral("\r\n\r\n") + line;
     const bool confirmed = session.StartWindows().ConfirmUpload(
         UploadPrompt(record.QueuedFileCount, record.QueuedFolderCount, fields), planText);
     // An exit chosen while the box was open ends here, with nothing shown.

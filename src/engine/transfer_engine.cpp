@@ -5,6 +5,7 @@
 #include "engine/remote_path.h"
 #include "engine/session.h"
 #include "engine/several_connections.h"
+#include "engine/skipped_files_summary.h"
 #include "engine/start_session.h"
 #include "engine/transfer_failure.h"
 #include "platform/unwind.h"
@@ -69,6 +70,7 @@ SessionSummary SummaryOf(const SessionRecord& record, const QString& host, qint6
     summary.bytesNowText = GroupedDigits(record.UploadedByteTotal) + QStringLiteral(" Bytes Total");
     summary.overallText = SessionTotalText(stored, record.UploadedByteTotal, transferMs);
     summary.desktopText = UploadedNoticeText(stored, host);
+    summary.skippedText = SkippedFilesLine(record);
     return summary;
 }
 
@@ -169,7 +171,7 @@ void RunTransfer(Session& session, const UploadList& uploadList)
     const qint64 transferMs = transferClock.elapsed();
     target.LogOff();
     CloseSession(target);
-    if (record.UploadedFileCount == 0) {
+    if (record.UploadedFileCount == 0 && !EndsWithSummaryWithoutStores(record)) {
         target.TearDown({QStringLiteral("No files were transferred!")});
         return;
     }

@@ -13,11 +13,13 @@ constexpr qint64 kBufferSendBytes = 64 * 1024;
 constexpr qint64 kFileSendBytes = 1024 * 1024;
 } // namespace
 
-FileDataSender::FileDataSender(SocketControl& data, LocalFileReader& file, qint64 size, bool fromFile)
+FileDataSender::FileDataSender(SocketControl& data, LocalFileReader& file, qint64 size, bool fromFile, qint64 from)
     : data(data)
     , file(file)
     , size(size)
     , fromFile(fromFile)
+    , given(from)
+    , readsPlaced(from == 0)
 {
 }
 
@@ -37,8 +39,7 @@ FileDataSender::Step FileDataSender::SendFromFile()
     case StreamConnection::FileSendEnd::Refused:
         // The file's file system (or the system) cannot: the rest is read from where the system stopped.
         fromFile = false;
-        if (!file.ContinueAt(given))
-            return Step::FileFailed;
+        readsPlaced = false;
         return SendFromBuffer();
     case StreamConnection::FileSendEnd::FileEnded:
         file.NoteEndedEarly();
@@ -51,6 +52,11 @@ FileDataSender::Step FileDataSender::SendFromFile()
 
 FileDataSender::Step FileDataSender::SendFromBuffer()
 {
+    if (!readsPlaced) {
+        if (!file.ContinueAt(given))
+            return Step::FileFailed;
+        readsPlaced = true;
+    }
     if (pendingStart == pendingEnd) {
         if (buffer.isEmpty())
             buffer = QByteArray(kBufferSendBytes, Qt::Uninitialized);

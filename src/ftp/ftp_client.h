@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/data_connection_session.h"
+#include "ftp/remote_file_facts.h"
 #include "ftp/server_features.h"
 #include "ftp/socket_control.h"
 #include "session/cancel_token.h"
@@ -102,6 +103,8 @@ public:
 
     // What the server said it supports: set once logged in (ExchangeServerFeatures).
     ServerFeatures features;
+    // The folders listed for the files already on the server; starts afresh with the features.
+    RemoteListings listings;
     // What the session has learnt about its data connections; starts afresh with each connect.
     DataConnectionSessionRecord dataConnections;
     NegotiatedTls tls;

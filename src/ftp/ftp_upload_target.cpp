@@ -6,6 +6,7 @@
 #include "ftp/ftp_client.h"
 #include "ftp/log_in.h"
 #include "ftp/remote_directory.h"
+#include "ftp/remote_file_facts.h"
 #include "ftp/server_feature_exchange.h"
 #include "ftp/socket_error.h"
 #include "ftp/tear_down_session.h"
@@ -85,7 +86,14 @@ QString FtpUploadTarget::UnusableNameNote(const QString& remotePath) const
 
 bool FtpUploadTarget::FolderExists(const QString& remotePath)
 {
-    return RemoteDirectoryExists(client, remotePath);
+    // A folder the connection listed, made or found before is there: a profile that asks about files
+    // already on the server probes it once, so that a folder of files found the same costs nearly nothing.
+    if (FolderKnownToExist(client, remotePath))
+        return true;
+    const bool exists = RemoteDirectoryExists(client, remotePath);
+    if (exists)
+        NoteFolderExists(client, remotePath);
+    return exists;
 }
 
 void FtpUploadTarget::EnsureFolder(const QString& remotePath)

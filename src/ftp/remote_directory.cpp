@@ -86,8 +86,14 @@ void MakeRemoteDirectory(FtpClient& client, const QString& path)
     if (!SendCommand(client, QStringLiteral("MKD ") + path))
         return;
     QString text;
-    if (ReadReply(client, text) == kDirectoryCreatedCode)
+    if (ReadReply(client, text) == kDirectoryCreatedCode) {
+        // A folder just made holds nothing: the files stored into it need no listing (only a profile that
+        // asks about files already on the server keeps listings).
+        if (client.Config().fileHandling.existingFiles != ExistingFiles::Replace)
+            client.listings.folders.insert(path, QHash<QString, RemoteFileFacts>());
+        NoteFolderExists(client, path);
         return;
+    }
     if (text.contains(QLatin1String("Permission"), Qt::CaseSensitive)) {
         TearDownSessionBecause(client, DirectoryPermissionDeniedMessage(), client.lastReplyLine);
         return;

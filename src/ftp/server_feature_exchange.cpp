@@ -7,7 +7,10 @@
 void ExchangeServerFeatures(FtpClient& client)
 {
     client.features = ServerFeatures{};
-    if (!client.Config().verifyUploads)
+    client.listings = RemoteListings{};
+    const RemoteFileHandling& handling = client.Config().fileHandling;
+    const bool asksAboutFiles = handling.existingFiles != ExistingFiles::Replace || handling.keepTimes;
+    if (!client.Config().verifyUploads && !asksAboutFiles)
         return;
     if (!SendCommand(client, QStringLiteral("FEAT")))
         return;

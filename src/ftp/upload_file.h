@@ -23,6 +23,12 @@ class FtpClient;
 // refusal that names "Permission", a server that does not open the data connection (in Active mode), a passive connect
 // that fails, and a failed read or send end the session through teardown.
 //
+// The profile's handling of files on the server applies on top (see ftp/existing_file_rule.h): a file
+// the server holds as it is is skipped with a note (false); a shorter one may be resumed (StoreFrom,
+// ftp/store_from.h); under temporary names the data goes to "<name>.dvpart", which is renamed once its
+// size is checked (a rename that fails leaves the file uncounted, with a note); with kept times the
+// server is given the local file's modification time. A stored profile has none of these: one STOR.
+//
 // listedBytes is the file's size when the upload list was built: the session's queued byte total holds
 // it, and the upload corrects that total to the size it finds, or takes it out when the file is not sent.
 bool UploadFile(FtpClient& client, const QString& localPath, const QString& remotePath, qint64 listedBytes = 0);

@@ -38,6 +38,7 @@ struct SessionConfig
     // The pause before each new attempt is this times 1, 2 and 4; tests make it short.
     int reconnectPauseUnitMs = 1000;
     QString webAddress; // of the start directory, for links to the uploaded files; empty when none
+    RemoteFileHandling fileHandling = {}; // files already on the server, temporary names, modification times
 
     // The options.
     int connectTimeoutSeconds = 0;

@@ -61,6 +61,7 @@ struct SessionSummary
     QString bytesNowText; // "1,024 Bytes Total"
     QString desktopText; // the desktop is told, when the user is not at the main window
     QString overallText; // the overall line: "3 files · 45.2 MB in 0:12 · 3.8 MB/s"
+    QString skippedText = {}; // a line of its own when files were skipped: "2 Skipped (see the log)"; else empty
 };
 
 // Why the server or the connection ended a session: the server it was with and what was said. The

@@ -26,6 +26,11 @@ struct SessionRecord
     SharedCount<qint64> ReachedFileCount = 0;
     SharedCount<qint64> SentByteTotal = 0;
     SharedCount<int> ConnectSecondsLeft = 0; // the connect countdown; not touched by the drop loop
+    // Files left alone because the server holds them already, and how often the session's notes about
+    // what the server cannot tell or do (no times, no kept times) were due: each is logged the first time.
+    SharedCount<qint64> AlreadyThereCount = 0;
+    SharedCount<int> NoTimesNoted = 0;
+    SharedCount<int> NoTimeKeepingNoted = 0;
     QString SessionLog; // the dialogue and the session's notes, each entry CR LF then its text
     QStringList FolderListing; // the expansion of one dropped folder; entry 0 is the folder itself
     // Whether the first connection's commands and reply lines go into SessionLog; a session's further

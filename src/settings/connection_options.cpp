@@ -9,6 +9,9 @@ const QString kAutoCode = QStringLiteral("auto");
 const QString kNoneCode = QStringLiteral("none");
 const QString kWhenOfferedCode = QStringLiteral("when offered");
 const QString kRequiredCode = QStringLiteral("required");
+const QString kReplaceCode = QStringLiteral("replace");
+const QString kSkipSameCode = QStringLiteral("skip same");
+const QString kResumeCode = QStringLiteral("resume");
 } // namespace
 
 DataConnectionMode ReadDataConnectionMode(const QString& stored)
@@ -71,12 +74,35 @@ QString ConnectionCountCode(int connections)
     return QString::number(std::clamp(connections, kFewestConnections, kMostConnections));
 }
 
-bool ReadReconnect(const QString& stored)
+ExistingFiles ReadExistingFiles(const QString& stored)
+{
+    const QString code = stored.trimmed().toLower();
+    if (code == kSkipSameCode)
+        return ExistingFiles::SkipSame;
+    if (code == kResumeCode)
+        return ExistingFiles::Resume;
+    return ExistingFiles::Replace;
+}
+
+QString ExistingFilesCode(ExistingFiles rule)
+{
+    switch (rule) {
+    case ExistingFiles::SkipSame:
+        return kSkipSameCode;
+    case ExistingFiles::Resume:
+        return kResumeCode;
+    case ExistingFiles::Replace:
+        break;
+    }
+    return kReplaceCode;
+}
+
+bool ReadSwitch(const QString& stored)
 {
     return stored.trimmed() == QLatin1String("1");
 }
 
-QString ReconnectCode(bool reconnect)
+QString SwitchCode(bool on)
 {
-    return reconnect ? QStringLiteral("1") : QStringLiteral("0");
+    return on ? QStringLiteral("1") : QStringLiteral("0");
 }

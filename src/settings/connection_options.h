@@ -39,13 +39,37 @@ inline constexpr int kMostConnections = 8;
 int ReadConnectionCount(const QString& stored);
 QString ConnectionCountCode(int connections);
 
-// Whether a session connects again when a connection drops: stored "1" for on; anything else (a missing
-// key included) reads as off.
-bool ReadReconnect(const QString& stored);
-QString ReconnectCode(bool reconnect);
+// What a session does with a file the server holds already under the name it stores to.
+enum class ExistingFiles
+{
+    Replace, // stored again, whole
+    SkipSame, // left alone when its size is the local one and it is not older than the local file
+    Resume, // as SkipSame, and a shorter one that is not older is completed from its end
+};
+
+// Stored codes: "replace", "skip same", "resume"; anything else (a missing key included) reads as Replace.
+ExistingFiles ReadExistingFiles(const QString& stored);
+QString ExistingFilesCode(ExistingFiles rule);
+
+// How a profile's sessions treat the files on the server: what they do with one that exists, whether a
+// file is stored under a temporary name and renamed once whole, and whether the server is asked to keep
+// the local file's modification time. The stored defaults are a plain STOR of every file.
+struct RemoteFileHandling
+{
+    ExistingFiles existingFiles = ExistingFiles::Replace;
+    bool temporaryNames = false;
+    bool keepTimes = false;
+
+    bool operator==(const RemoteFileHandling&) const = default;
+};
+
+// Stored "1" on, "0" off; anything but "1" (a missing key included) reads as off.
+bool ReadSwitch(const QString& stored);
+QString SwitchCode(bool on);
 
 // What a profile made with Add starts with.
 inline constexpr DataConnectionMode kNewProfileDataConnection = DataConnectionMode::Auto;
 inline constexpr EncryptionMode kNewProfileEncryption = EncryptionMode::WhenOffered;
 inline constexpr int kNewProfileConnections = 3;
 inline constexpr bool kNewProfileReconnect = true;
+inline constexpr RemoteFileHandling kNewProfileFileHandling{ExistingFiles::Resume, true, true};

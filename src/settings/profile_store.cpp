@@ -48,8 +48,11 @@ ProfileReading ProfileStore::Load(const QString& description) const
     profile.encryption = ReadEncryptionMode(store.GetValue(description, kEncryptionKey, kEncryptionDefault));
     profile.trustedCertificate = store.GetValue(description, kTrustedCertificateKey, kTrustedCertificateDefault);
     profile.connections = ReadConnectionCount(store.GetValue(description, kConnectionsKey, kConnectionsDefault));
-    profile.reconnect = ReadReconnect(store.GetValue(description, kReconnectKey, kReconnectDefault));
+    profile.reconnect = ReadSwitch(store.GetValue(description, kReconnectKey, kReconnectDefault));
     profile.webAddress = store.GetValue(description, kWebAddressKey, kWebAddressDefault);
+    profile.fileHandling = {ReadExistingFiles(store.GetValue(description, kExistingFilesKey, kExistingFilesDefault)),
+                            ReadSwitch(store.GetValue(description, kTemporaryNamesKey, kTemporaryNamesDefault)),
+                            ReadSwitch(store.GetValue(description, kKeepTimesKey, kKeepTimesDefault))};
 
     ProfileOrigin& origin = reading.origin;
     origin.description = description;
@@ -97,7 +100,10 @@ ProfileSaving ProfileStore::Save(const ServerProfile& profile, ProfileOrigin* or
         .Save(description, kDataConnectionKey, DataConnectionModeCode(profile.dataConnection))
         .Save(description, kEncryptionKey, EncryptionModeCode(profile.encryption))
         .Save(description, kConnectionsKey, ConnectionCountCode(profile.connections))
-        .Save(description, kReconnectKey, ReconnectCode(profile.reconnect));
+        .Save(description, kReconnectKey, SwitchCode(profile.reconnect))
+        .Save(description, kExistingFilesKey, ExistingFilesCode(profile.fileHandling.existingFiles))
+        .Save(description, kTemporaryNamesKey, SwitchCode(profile.fileHandling.temporaryNames))
+        .Save(description, kKeepTimesKey, SwitchCode(profile.fileHandling.keepTimes));
     // Written only when there is one, so that a profile without links keeps the keys it always had.
     if (profile.webAddress.trimmed().isEmpty())
         changes.DeleteKey(description, kWebAddressKey);

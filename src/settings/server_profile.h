@@ -29,4 +29,5 @@ struct ServerProfile
     QString trustedHostKey;
     bool reconnect = false; // connect again and go on when a connection drops
     QString webAddress; // of the start directory, for links to uploaded files; empty: none
+    RemoteFileHandling fileHandling = {}; // existing files, temporary names, modification times
 };

@@ -70,3 +70,11 @@ inline const QString kReconnectDefault = QStringLiteral("0");
 // session uploaded are made from it. Empty, or absent: no links.
 inline const QString kWebAddressKey = QStringLiteral("web address");
 inline const QString kWebAddressDefault = QString();
+// What the profile's sessions do with files the server holds already, whether they store under a
+// temporary name first ("1" on, "0" off), and whether they keep the files' modification times.
+inline const QString kExistingFilesKey = QStringLiteral("existing files");
+inline const QString kExistingFilesDefault = QStringLiteral("replace");
+inline const QString kTemporaryNamesKey = QStringLiteral("temporary names");
+inline const QString kTemporaryNamesDefault = QStringLiteral("0");
+inline const QString kKeepTimesKey = QStringLiteral("keep times");
+inline const QString kKeepTimesDefault = QStringLiteral("0");

@@ -157,6 +157,26 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     linksLayout->addWidget(WebAddress);
     linksLayout->addWidget(linksNote);
     layout->addWidget(linksFrame);
+    QVBoxLayout* existingLayout = nullptr;
+    QGroupBox* existingFrame
+        = MakeChoiceFrame(this, "ExistingFilesFrame", QStringLiteral("Files already on the server"), &existingLayout);
+    ReplaceExisting = AddOption(existingFrame, existingLayout, "ReplaceExisting", QStringLiteral("Replace"),
+                                QStringLiteral("Every file is sent whole, over what the server holds."));
+    SkipSameExisting
+        = AddOption(existingFrame, existingLayout, "SkipSameExisting", QStringLiteral("Skip files that are the same"),
+                    QStringLiteral("Same size and stored after the local file changed: not sent."));
+    ResumeExisting = AddOption(existingFrame, existingLayout, "ResumeExisting",
+                               QStringLiteral("Resume partial files, skip the same ones"),
+                               QStringLiteral("A shorter copy stored since the change is completed from its end."));
+    TemporaryNames = new QCheckBox(QStringLiteral("Upload to a temporary name, then rename"), existingFrame);
+    TemporaryNames->setObjectName(QStringLiteral("TemporaryNames"));
+    TemporaryNames->setChecked(current.fileHandling.temporaryNames);
+    existingLayout->addWidget(TemporaryNames);
+    KeepTimes = new QCheckBox(QStringLiteral("Keep modification times"), existingFrame);
+    KeepTimes->setObjectName(QStringLiteral("KeepTimes"));
+    KeepTimes->setChecked(current.fileHandling.keepTimes);
+    existingLayout->addWidget(KeepTimes);
+    layout->addWidget(existingFrame);
 
     auto* buttons = new QDialogButtonBox(this);
     OkButton = buttons->addButton(QDialogButtonBox::Ok);
@@ -166,8 +186,10 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     layout->addWidget(buttons);
 
     // Each frame's options form a group of their own.
-    for (const auto& options : {std::initializer_list<QRadioButton*>{ActiveOption, PassiveOption, AutoOption},
-                                std::initializer_list<QRadioButton*>{NoEncryption, TlsWhenOffered, TlsRequired}}) {
+    for (const auto& options :
+         {std::initializer_list<QRadioButton*>{ActiveOption, PassiveOption, AutoOption},
+          std::initializer_list<QRadioButton*>{NoEncryption, TlsWhenOffered, TlsRequired},
+          std::initializer_list<QRadioButton*>{ReplaceExisting, SkipSameExisting, ResumeExisting}}) {
         auto* group = new QButtonGroup(this);
         for (QRadioButton* option : options)
             group->addButton(option);
@@ -192,6 +214,17 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
         break;
     case EncryptionMode::Required:
         TlsRequired->setChecked(true);
+        break;
+    }
+    switch (current.fileHandling.existingFiles) {
+    case ExistingFiles::Replace:
+        ReplaceExisting->setChecked(true);
+        break;
+    case ExistingFiles::SkipSame:
+        SkipSameExisting->setChecked(true);
+        break;
+    case ExistingFiles::Resume:
+        ResumeExisting->setChecked(true);
         break;
     }
 
@@ -234,6 +267,14 @@ ConnectionChoices ConnectionSettings::Choices() const
     choices.trustedHostKey = trustedHostKey;
     choices.reconnect = ReconnectWhenDropped->isChecked();
     choices.webAddress = WebAddress->text().trimmed();
+    if (SkipSameExisting->isChecked())
+        choices.fileHandling.existingFiles = ExistingFiles::SkipSame;
+    else if (ResumeExisting->isChecked())
+        choices.fileHandling.existingFiles = ExistingFiles::Resume;
+    else
+        choices.fileHandling.existingFiles = ExistingFiles::Replace;
+    choices.fileHandling.temporaryNames = TemporaryNames->isChecked();
+    choices.fileHandling.keepTimes = KeepTimes->isChecked();
     return choices;
 }
 

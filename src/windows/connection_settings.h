@@ -33,6 +33,8 @@ struct ConnectionChoices
     bool reconnect = false;
     // The web address of the start directory, for links to what a session uploaded; empty: none.
     QString webAddress;
+    // Files already on the server, temporary names and modification times.
+    RemoteFileHandling fileHandling = {};
 };
 
 // The modal "Connection Settings" window of a profile: how data connections are made, whether the session
@@ -77,6 +79,11 @@ public:
     QPushButton* ForgetHostKey = nullptr;
     QCheckBox* ReconnectWhenDropped = nullptr;
     QLineEdit* WebAddress = nullptr;
+    QRadioButton* ReplaceExisting = nullptr;
+    QRadioButton* SkipSameExisting = nullptr;
+    QRadioButton* ResumeExisting = nullptr;
+    QCheckBox* TemporaryNames = nullptr;
+    QCheckBox* KeepTimes = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 

@@ -77,6 +77,7 @@ public:
     int Connections() const override;
     bool Reconnect() const override;
     QString WebAddress() const override;
+    RemoteFileHandling FileHandling() const override;
     bool TrustCertificate(const QString& fingerprint) override;
     bool StoreNoEncryption() override;
     ConnectionProtocol Protocol() const override;
@@ -173,6 +174,7 @@ private:
     QString trustedHostKey;
     bool reconnect = false;
     QString webAddress;
+    RemoteFileHandling fileHandling;
     // What the editor's working copy was loaded from; editing the password box or the trusted certificate
     // is marked here, and decides what Save writes beyond the fields.
     ProfileOrigin loaded;

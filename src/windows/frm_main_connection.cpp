@@ -8,8 +8,8 @@
 
 void frmMain::OnConnectionButtonClick()
 {
-    ConnectionChoices choices{dataConnection, encryption,    trustedCertificate, connections, protocol,
-                              keyFile,        keyPassphrase, trustedHostKey,     reconnect,   webAddress};
+    ConnectionChoices choices{dataConnection, encryption,     trustedCertificate, connections, protocol,    keyFile,
+                              keyPassphrase,  trustedHostKey, reconnect,          webAddress,  fileHandling};
     if (EditConnectionSettings(this, &choices)) {
         // A profile moved to SFTP while on FTP's port goes to SSH's.
         if (choices.protocol == ConnectionProtocol::Sftp && protocol != ConnectionProtocol::Sftp
@@ -27,6 +27,7 @@ void frmMain::OnConnectionButtonClick()
         connections = choices.connections;
         reconnect = choices.reconnect;
         webAddress = choices.webAddress;
+        fileHandling = choices.fileHandling;
         if (choices.trustedCertificate != trustedCertificate) {
             trustedCertificate = choices.trustedCertificate;
             loaded.trustEdited = true;

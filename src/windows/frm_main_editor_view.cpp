@@ -81,6 +81,11 @@ QString frmMain::WebAddress() const
     return webAddress;
 }
 
+RemoteFileHandling frmMain::FileHandling() const
+{
+    return fileHandling;
+}
+
 // Trust is kept at once for a saved profile: the user decided it in the middle of a session and should not
 // be asked again because Save was not pressed afterwards.
 bool frmMain::TrustCertificate(const QString& fingerprint)

@@ -117,6 +117,7 @@ void frmMain::LoadServerProfile(const QString& description)
     trustedHostKey = profile.trustedHostKey;
     reconnect = profile.reconnect;
     webAddress = profile.webAddress;
+    fileHandling = profile.fileHandling;
     // After the password box is filled, which by itself would mark it edited.
     loaded = reading.origin;
     loadMessage.clear();
@@ -153,6 +154,7 @@ ServerProfile frmMain::EditorProfile(const QString& description) const
     profile.trustedHostKey = trustedHostKey;
     profile.reconnect = reconnect;
     profile.webAddress = webAddress;
+    profile.fileHandling = fileHandling;
     return profile;
 }
 
@@ -193,8 +195,9 @@ void frmMain::ClearEditorFields()
     keyFile.clear();
     keyPassphrase.clear();
     trustedHostKey.clear();
-    reconnect = ReadReconnect(kReconnectDefault);
+    reconnect = ReadSwitch(kReconnectDefault);
     webAddress = kWebAddressDefault;
+    fileHandling = {};
     loaded.trustEdited = false;
     loaded.hostKeyTrustEdited = false;
     loaded.description.clear();
@@ -246,6 +249,7 @@ void frmMain::OnAddClick()
         connections = kNewProfileConnections;
         reconnect = kNewProfileReconnect;
         webAddress.clear();
+        fileHandling = kNewProfileFileHandling;
         trustedCertificate.clear();
         loaded.trustEdited = true;
         protocol = kNewProfileProtocol;

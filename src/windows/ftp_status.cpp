@@ -26,9 +26,9 @@ FTPStatus* loadedStatusWindow = nullptr;
 
 // The overall line, under the buttons (which end at 2175), with the window as much taller as it is high.
 constexpr ControlTwips kOverallLine{120, 2220, 5895, 255};
-// The window's own client height with the overall line; the links line adds its height when it shows.
+// The window's own client height with the overall line; each line of the session's end under it (the
+// skipped files, the links) adds its height when it shows.
 constexpr int kClientHeight = 2265 + kOverallLine.height;
-constexpr ControlTwips kLinksLine{120, 2475, 5895, 255};
 constexpr std::chrono::milliseconds kOverallRefresh{500};
 
 // Outlives every load of the window: a later session's bar starts from the previous one's last state.
@@ -107,7 +107,9 @@ void FTPStatus::BuildControls()
                          QStringLiteral("View The Log File For This Transfer Session"));
 
     Overall = MakeLabel(this, "Overall", QString(), kOverallLine, Qt::AlignHCenter | Qt::AlignTop);
-    Links = MakeLabel(this, "Links", QString(), kLinksLine, Qt::AlignHCenter | Qt::AlignTop);
+    Skipped = MakeLabel(this, "Skipped", QString(), kOverallLine, Qt::AlignHCenter | Qt::AlignTop);
+    Links = MakeLabel(this, "Links", QString(), kOverallLine, Qt::AlignHCenter | Qt::AlignTop);
+    Skipped->hide();
     Links->hide();
 
     connect(Abort, &QPushButton::clicked, this, &FTPStatus::OnAbortClick);
@@ -120,11 +122,11 @@ void FTPStatus::Load()
     CurrentFile->setText(QStringLiteral("None"));
     BytesNow->setText(QStringLiteral("0 Bytes"));
     Overall->clear();
-    if (!Links->isHidden()) {
-        Links->clear();
-        Links->hide();
-        resize(width(), TwipsSize(6135, kClientHeight).height());
+    for (QLabel* endLine : {Skipped, Links}) {
+        endLine->clear();
+        endLine->hide();
     }
+    PlaceEndLines();
     connections_ = 1;
 
     std::unique_ptr<CProgressBar>& bar = ProcessProgressBar();
@@ -348,10 +350,27 @@ void FTPStatus::ShowOverallTotal(const QString& text)
 void FTPStatus::ShowLinksLine(const QString& text)
 {
     Links->setText(text);
-    if (Links->isHidden()) {
-        Links->show();
-        resize(width(), TwipsSize(6135, kClientHeight + kLinksLine.height).height());
+    Links->show();
+    PlaceEndLines();
+}
+
+void FTPStatus::ShowSkipped(const QString& text)
+{
+    Skipped->setText(text);
+    Skipped->show();
+    PlaceEndLines();
+}
+
+void FTPStatus::PlaceEndLines()
+{
+    int top = kOverallLine.top + kOverallLine.height;
+    for (QLabel* endLine : {Skipped, Links}) {
+        if (endLine->isHidden())
+            continue;
+        endLine->setGeometry(TwipsRect({kOverallLine.left, top, kOverallLine.width, kOverallLine.height}));
+        top += kOverallLine.height;
     }
+    resize(width(), TwipsSize(6135, kClientHeight + top - (kOverallLine.top + kOverallLine.height)).height());
 }
 
 void FTPStatus::SetConnectionCount(int connections)

@@ -55,8 +55,9 @@ public:
     QPushButton* ViewLog = nullptr;
     // Added under the buttons; the window is taller by its height and the rest stays in place.
     QLabel* Overall = nullptr;
-    // Under the overall line, only at the end of a session that put links to its files on the clipboard;
-    // the window grows by its height then.
+    // Under the overall line at a session's end, each only when it has something to say, the window taller
+    // by the height of those that show: the files it skipped, then the links it put on the clipboard.
+    QLabel* Skipped = nullptr;
     QLabel* Links = nullptr;
 
     // What SessionWindowController writes.
@@ -84,6 +85,8 @@ public:
     void ShowLinksLine(const QString& text);
     // How many connections the session sends over: from two on, the overall line says so.
     void SetConnectionCount(int connections);
+    // The summary's line about files the session did not store ("2 Skipped (see the log)").
+    void ShowSkipped(const QString& text);
 
     // The texts last given to BytesNow and to the caption; the controls show them within a frame.
     const QString& BytesNowText() const { return bytesNowText_.Text(); }
@@ -101,6 +104,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The end lines that show, one under the other below the overall line, and the window as tall as they need.
+    void PlaceEndLines();
     friend FTPStatus& ShowStatusWindow(SessionHandle* session);
     FTPStatus();
     void BuildControls();

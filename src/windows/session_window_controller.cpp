@@ -461,6 +461,8 @@ void SessionWindowController::ShowSummary(const SessionSummary& summary)
             status->ShowOverallTotal(summary.overallText);
         if (!links.isEmpty())
             status->ShowLinksLine(LinksCopiedText());
+        if (!summary.skippedText.isEmpty())
+            status->ShowSkipped(summary.skippedText);
     }
     // One file's link can be opened from the notification.
     windows_.NotifySessionEnded(summary.desktopText, links.size() == 1 ? links.first() : QString());

@@ -25,12 +25,30 @@ TEST(ConnectionOptions, StoredCodesReadBackAndAnythingElseReadsAsTheStoredDefaul
 
 TEST(ConnectionOptions, ReconnectIsOnOnlyWhenStoredAsOne)
 {
-    EXPECT_TRUE(ReadReconnect(ReconnectCode(true)));
-    EXPECT_FALSE(ReadReconnect(ReconnectCode(false)));
-    EXPECT_FALSE(ReadReconnect(kReconnectDefault)) << "a profile stored before the setting existed";
-    EXPECT_TRUE(ReadReconnect(QStringLiteral(" 1 ")));
+    EXPECT_TRUE(ReadSwitch(SwitchCode(true)));
+    EXPECT_FALSE(ReadSwitch(SwitchCode(false)));
+    EXPECT_FALSE(ReadSwitch(kReconnectDefault)) << "a profile stored before the setting existed";
+    EXPECT_TRUE(ReadSwitch(QStringLiteral(" 1 ")));
     for (const QString& stored : {QString(), QStringLiteral("0"), QStringLiteral("yes"), QStringLiteral("2")}) {
         SCOPED_TRACE(stored.toStdString());
-        EXPECT_FALSE(ReadReconnect(stored));
+        EXPECT_FALSE(ReadSwitch(stored));
+    }
+}
+
+TEST(ExistingFilesCodes, ReadAsStoredAndStoredAsRead)
+{
+    const std::pair<const char*, ExistingFiles> rows[] = {
+        {"replace", ExistingFiles::Replace}, {"skip same", ExistingFiles::SkipSame}, {"resume", ExistingFiles::Resume},
+        {" Resume ", ExistingFiles::Resume}, {"", ExistingFiles::Replace},           {"skip", ExistingFiles::Replace},
+    };
+    for (const auto& [stored, rule] : rows) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(ReadExistingFiles(QLatin1String(stored)), rule);
+        EXPECT_EQ(ReadExistingFiles(ExistingFilesCode(rule)), rule);
+    }
+    for (const auto& [stored, on] : {std::pair{"1", true}, {"0", false}, {"", false}, {"yes", false}, {" 1", true}}) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(ReadSwitch(QLatin1String(stored)), on);
+        EXPECT_EQ(ReadSwitch(SwitchCode(on)), on);
     }
 }

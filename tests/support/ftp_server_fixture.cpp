@@ -149,6 +149,10 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--received-total") << options.receivedTotalFile;
     if (options.maxConnectionsPerAddress > 0)
         arguments << QStringLiteral("--max-cons-per-ip") << QString::number(options.maxConnectionsPerAddress);
+    for (const QString& command : options.without)
+        arguments << QStringLiteral("--without") << command;
+    if (options.refuseRenameOntoExisting)
+        arguments << QStringLiteral("--refuse-rename-onto-existing");
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -114,6 +114,10 @@ struct FtpServerOptions
     // A file the server rewrites after every read of a STOR's data with the count of every STOR's bytes read
     // so far (ReceivedCount reads it); empty: none.
     QString receivedTotalFile;
+    // Commands the server does not know: left out of FEAT and answered 500 (MLST takes MLSD with it).
+    QStringList without;
+    // RNTO onto a file that exists is refused with 553; onto a free name it renames as usual.
+    bool refuseRenameOntoExisting = false;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -243,6 +247,23 @@ struct FtpServerOptions
         lossOnce = loss;
         lossOnceAfterBytes = afterBytes;
         lossOnConnection = onConnection;
+        return *this;
+    }
+    FtpServerOptions& Without(const QString& command)
+    {
+        without << command;
+        return *this;
+    }
+    FtpServerOptions& RefuseRest()
+    {
+        return Reply(QStringLiteral("REST"), QStringLiteral("502 REST not implemented."));
+    }
+    FtpServerOptions& NoAppe() { return Without(QStringLiteral("APPE")); }
+    FtpServerOptions& NoMfmt() { return Without(QStringLiteral("MFMT")); }
+    FtpServerOptions& NoMlst() { return Without(QStringLiteral("MLST")); }
+    FtpServerOptions& RefuseRenameOntoExisting()
+    {
+        refuseRenameOntoExisting = true;
         return *this;
     }
     FtpServerOptions& Trickle()

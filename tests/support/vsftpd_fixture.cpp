@@ -104,6 +104,17 @@ bool VsftpdFixture::AddFolder(const QString& relative)
     return true;
 }
 
+bool VsftpdFixture::AddFile(const QString& relative, const QByteArray& bytes, const QDateTime& modified)
+{
+    const QString path = Root() + QLatin1Char('/') + relative;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || !file.setFileTime(modified, QFileDevice::FileModificationTime))
+        return false;
+    file.close();
+    return ::chown(QFile::encodeName(path).constData(), Account().Uid(), Account().Gid()) == 0;
+}
+
 QString VsftpdFixture::Log() const
 {
     QFile log(WorkFile(QStringLiteral("vsftpd.log")));

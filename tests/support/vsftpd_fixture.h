@@ -2,6 +2,8 @@
 
 #include "support/system_user_server_fixture.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,9 @@ public:
 
     // A folder below the root that the user owns, as the server would have made it.
     bool AddFolder(const QString& relative);
+    // A file below the root (in a folder that exists) that the user owns, with these bytes and this
+    // modification time, as an earlier upload would have left it.
+    bool AddFile(const QString& relative, const QByteArray& bytes, const QDateTime& modified);
 
     // Every command line vsftpd received so far, in order, from its protocol log. vsftpd writes the
     // password command as "PASS <password>".

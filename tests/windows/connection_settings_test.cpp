@@ -662,3 +662,106 @@ TEST_F(ConnectionSettingsTest, TheWebAddressIsReadEditedAndStoredWithTheProfile)
     Click(w.add_button);
     EXPECT_EQ(Session().WebAddress(), QString()) << "Add starts without one";
 }
+
+TEST_F(ConnectionSettingsTest, FilesOnTheServerAreReadShownAndStored)
+{
+    struct Case
+    {
+        const char* name;
+        QString storedRule, storedTemporary, storedTimes; // kMissing: not stored
+        RemoteFileHandling read;
+        RemoteFileHandling chosen; // set in the window, then saved
+        QString savedRule;
+    };
+    const Case cases[] = {
+        {"stored before the settings existed",
+         kMissing,
+         kMissing,
+         kMissing,
+         {},
+         {ExistingFiles::SkipSame, true, false},
+         QStringLiteral("skip same")},
+        {"resume with both",
+         QStringLiteral("resume"),
+         QStringLiteral("1"),
+         QStringLiteral("1"),
+         {ExistingFiles::Resume, true, true},
+         {},
+         QStringLiteral("replace")},
+        {"skip same, times only",
+         QStringLiteral("skip same"),
+         QStringLiteral("0"),
+         QStringLiteral("1"),
+         {ExistingFiles::SkipSame, false, true},
+         {ExistingFiles::Resume, false, false},
+         QStringLiteral("resume")},
+        {"unknown values read as the stored defaults",
+         QStringLiteral("sometimes"),
+         QStringLiteral("yes"),
+         QStringLiteral("2"),
+         {},
+         {ExistingFiles::Replace, false, true},
+         QStringLiteral("replace")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteSection(kAlpha.description);
+        StoreProfile(kAlpha);
+        const std::pair<QString, QString> stored[] = {
+            {kExistingFilesKey, c.storedRule}, {kTemporaryNamesKey, c.storedTemporary}, {kKeepTimesKey, c.storedTimes}};
+        for (const auto& [key, value] : stored) {
+            if (value != kMissing)
+                store.SaveValue(kAlpha.description, key, value);
+        }
+        frmMain& w = Start();
+        const QString before = Snapshot();
+        EXPECT_EQ(Session().FileHandling(), c.read);
+        OpenConnectionSettings(w, [&](ConnectionSettings& dialog) {
+            EXPECT_EQ(dialog.ReplaceExisting->isChecked(), c.read.existingFiles == ExistingFiles::Replace);
+            EXPECT_EQ(dialog.SkipSameExisting->isChecked(), c.read.existingFiles == ExistingFiles::SkipSame);
+            EXPECT_EQ(dialog.ResumeExisting->isChecked(), c.read.existingFiles == ExistingFiles::Resume);
+            EXPECT_EQ(dialog.TemporaryNames->isChecked(), c.read.temporaryNames);
+            EXPECT_EQ(dialog.KeepTimes->isChecked(), c.read.keepTimes);
+            QRadioButton* rule = c.chosen.existingFiles == ExistingFiles::Replace ? dialog.ReplaceExisting
+                : c.chosen.existingFiles == ExistingFiles::SkipSame               ? dialog.SkipSameExisting
+                                                                                  : dialog.ResumeExisting;
+            rule->setChecked(true);
+            dialog.TemporaryNames->setChecked(c.chosen.temporaryNames);
+            dialog.KeepTimes->setChecked(c.chosen.keepTimes);
+            dialog.OkButton->click();
+        });
+        // The working copy has them at once; the store only after Save.
+        EXPECT_EQ(Session().FileHandling(), c.chosen);
+        EXPECT_EQ(Snapshot(), before);
+        Click(w.save_button);
+        CloseMessage();
+        EXPECT_EQ(Stored(kAlpha.description, kExistingFilesKey), c.savedRule);
+        EXPECT_EQ(Stored(kAlpha.description, kTemporaryNamesKey), c.chosen.temporaryNames ? "1" : "0");
+        EXPECT_EQ(Stored(kAlpha.description, kKeepTimesKey), c.chosen.keepTimes ? "1" : "0");
+        window.reset();
+        Start();
+        EXPECT_EQ(Session().FileHandling(), c.chosen);
+        window.reset();
+    }
+}
+
+TEST_F(ConnectionSettingsTest, AddGivesANewProfileResumeTemporaryNamesAndKeptTimes)
+{
+    frmMain& w = Start();
+    {
+        DialogAnswerer answers;
+        answers.Type(QStringLiteral("Home"));
+        Click(w.add_button);
+    }
+    const RemoteFileHandling added{ExistingFiles::Resume, true, true};
+    EXPECT_EQ(Session().FileHandling(), added);
+    EXPECT_EQ(Stored(QStringLiteral("Home"), kExistingFilesKey), QStringLiteral("resume"));
+    EXPECT_EQ(Stored(QStringLiteral("Home"), kTemporaryNamesKey), QStringLiteral("1"));
+    EXPECT_EQ(Stored(QStringLiteral("Home"), kKeepTimesKey), QStringLiteral("1"));
+    OpenConnectionSettings(w, [](ConnectionSettings& dialog) {
+        EXPECT_TRUE(dialog.ResumeExisting->isChecked());
+        EXPECT_TRUE(dialog.TemporaryNames->isChecked());
+        EXPECT_TRUE(dialog.KeepTimes->isChecked());
+        dialog.CancelButton->click();
+    });
+}

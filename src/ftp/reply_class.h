@@ -1,0 +1,7 @@
+#pragma once
+
+// A reply of the 2xx class: the command was carried out (a transfer's closing reply, a rename).
+inline bool IsCompletionReply(int code)
+{
+    return code >= 200 && code <= 299;
+}
