@@ -14,6 +14,7 @@
 #include "engine/session.h"
 #include "engine/upload_plan.h"
 #include "engine/upload_prompt.h"
+#include "session/tear_down_text.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_store.h"
 #include "settings/stored_password.h"
@@ -171,6 +172,9 @@ CertificateFacts SampleCertificate()
     facts.validFrom = QStringLiteral("2026-03-01 00:00:00 UTC");
     facts.validTo = QStringLiteral("2028-02-29 23:59:59 UTC");
     facts.errors << QSslError(QSslError::SelfSignedCertificate).errorString();
+    facts.host = QStringLiteral("ftp.example.org");
+    facts.port = QStringLiteral("21");
+    facts.profile = QStringLiteral("Home page");
     return facts;
 }
 
@@ -326,8 +330,12 @@ bool SaveSessionWindows(frmMain& window, const QString& folder)
     steps.UnloadStatusWindow();
     steps.ShowErrorWindow();
     steps.PlaceErrorWindow();
-    steps.SetErrorMessage(QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup "
-                                         "and make sure you have a good network connection!"));
+    steps.SetErrorMessage(ErrorWindowText(
+        {QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and make sure you "
+                        "have a good network connection!"),
+         true,
+         TearDownCause{QStringLiteral("Connection refused"), QStringLiteral("Home page"),
+                       QStringLiteral("ftp.example.org"), QStringLiteral("21")}}));
     saved = Save(*LoadedErrorWindow(), PicturePath(folder, "error-window")) && saved;
     steps.EndSessionWindows();
     windows.HandOverSession(nullptr);

@@ -10,6 +10,7 @@ ConnectionEvents::ConnectionEvents(SessionEvents& windows)
 void ConnectionEvents::JoinGroup(ConnectionGroup& joined, int number)
 {
     group = &joined;
+    wire = &joined;
     connection = number;
 }
 
@@ -62,19 +63,25 @@ void ConnectionEvents::FileStarted(const FileStart& started)
 {
     quiet = false;
     reached = FileReached();
+    fileBytes = started.bytes;
+    startedPath = started.remotePath;
     windows.FileStarted(Stamped(started));
 }
 
 void ConnectionEvents::FileSending(int /*connection*/)
 {
     reached.sending = true;
-    if (group)
-        group->Sending(connection, file);
+    // Kept where the file goes is known: a partial file is named by its remote path.
+    const QString& sending = startedPath.isEmpty() ? file : startedPath;
+    if (wire && !sending.isEmpty())
+        wire->Sending(connection, sending, fileBytes);
     windows.FileSending(connection);
 }
 
 void ConnectionEvents::FileProgressed(const FileProgress& progress)
 {
+    if (wire)
+        wire->Progressed(connection, progress.sentBytes);
     windows.FileProgressed(Stamped(progress));
 }
 
@@ -85,11 +92,12 @@ void ConnectionEvents::BlockSent(const FileProgress& progress)
 
 void ConnectionEvents::FileEnded(const FileEnd& ended)
 {
+    if (wire)
+        wire->Sent(connection);
     if (!group) {
         windows.FileEnded(ended);
         return;
     }
-    group->Sent(connection);
     FileEnd stamped = ended;
     stamped.connection = connection;
     windows.FileEnded(stamped);

@@ -20,6 +20,8 @@ public:
 
     // One of several connections: `connection` counts from 0.
     void JoinGroup(ConnectionGroup& group, int connection);
+    // The session's one connection keeps its file on the wire in the group as well, but is not stamped.
+    void KeepFilesOnTheWireIn(ConnectionGroup& group) { wire = &group; }
     // A further connection's own steps stay off the status window until its first file starts.
     void QuietUntilFirstFile() { quiet = true; }
     // The remote path of the file the next FileSending puts on the wire.
@@ -68,7 +70,10 @@ private:
 
     SessionEvents& windows;
     ConnectionGroup* group = nullptr;
+    ConnectionGroup* wire = nullptr; // where the file on the wire is kept: the group, when there is one
     int connection = 0;
+    qint64 fileBytes = 0; // of the file started last
+    QString startedPath; // its remote path
     bool quiet = false;
     QString file;
     FileReached reached;

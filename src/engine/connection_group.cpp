@@ -74,10 +74,18 @@ void ConnectionGroup::AddKnownFolder(const QString& remotePath)
     knownFolders.insert(remotePath);
 }
 
-void ConnectionGroup::Sending(int connection, const QString& remotePath)
+void ConnectionGroup::Sending(int connection, const QString& remotePath, qint64 bytes)
 {
     const std::lock_guard lock(mutex);
-    sending[connection] = remotePath;
+    sending[connection] = FileOnTheWire{remotePath, bytes, 0};
+}
+
+void ConnectionGroup::Progressed(int connection, qint64 sentBytes)
+{
+    const std::lock_guard lock(mutex);
+    const auto file = sending.find(connection);
+    if (file != sending.end())
+        file->second.sentBytes = sentBytes;
 }
 
 void ConnectionGroup::Sent(int connection)
@@ -86,13 +94,13 @@ void ConnectionGroup::Sent(int connection)
     sending.erase(connection);
 }
 
-QStringList ConnectionGroup::FilesBeingSent() const
+std::vector<FileOnTheWire> ConnectionGroup::FilesBeingSent() const
 {
     const std::lock_guard lock(mutex);
-    QStringList paths;
-    for (const auto& [connection, path] : sending)
-        paths << path;
-    return paths;
+    std::vector<FileOnTheWire> files;
+    for (const auto& [connection, file] : sending)
+        files.push_back(file);
+    return files;
 }
 
 bool ConnectionGroup::ClaimSessionEnd()

@@ -16,6 +16,15 @@
 #include <optional>
 #include <vector>
 
+// A file on the wire: where it goes, its size and about how much of it was sent so far (as the status
+// window was told, at most a frame old).
+struct FileOnTheWire
+{
+    QString remotePath;
+    qint64 bytes = 0;
+    qint64 sentBytes = 0;
+};
+
 // A file waiting for one of the session's connections: where it comes from and where it goes.
 struct QueuedFile
 {
@@ -58,11 +67,13 @@ public:
     bool IsKnownFolder(const QString& remotePath) const;
     void AddKnownFolder(const QString& remotePath);
 
-    // The file a connection sends now, from its first byte until it has ended, and the ones still being
-    // sent (remote paths, in the connections' order): an abort leaves them partial on the server.
-    void Sending(int connection, const QString& remotePath);
+    // The file a connection sends now, from its first byte until it has ended, how much of it has gone,
+    // and the ones still being sent (in the connections' order): an abort leaves them partial on the
+    // server. A session over one connection keeps its file here too.
+    void Sending(int connection, const QString& remotePath, qint64 bytes);
+    void Progressed(int connection, qint64 sentBytes);
     void Sent(int connection);
-    QStringList FilesBeingSent() const;
+    std::vector<FileOnTheWire> FilesBeingSent() const;
 
     // The first of the connections to end the session claims it: true once, false for every later
     // claim (those connections end quietly, as after an abort).
@@ -103,5 +114,5 @@ private:
     std::vector<QueuedFile> files;
     std::size_t next = 0;
     QSet<QString> knownFolders;
-    std::map<int, QString> sending;
+    std::map<int, FileOnTheWire> sending;
 };

@@ -83,7 +83,9 @@ void ReconnectingTarget::ConnectAgain(const ConnectionLoss& loss)
         }
         connection.Close();
     }
-    connection.TearDown({loss.message});
+    // The loss ended it: the server is named, with the loss's own words when the message has not said them.
+    connection.TearDown(
+        {loss.message, true, TearDownCause{loss.reason == loss.message ? QString() : loss.reason, {}, {}, {}}});
 }
 
 // A refused login or a failure while connecting again is a failed attempt, not the session's end: its

@@ -1,5 +1,6 @@
 #include "engine/session.h"
 
+#include "engine/partial_file_text.h"
 #include "platform/wait.h"
 
 Session::Session(SessionEvents& events, SessionRequests& requests, SessionStartWindows& start)
@@ -18,6 +19,7 @@ Session::Session(SessionEvents& events, SessionRequests& requests, SessionStartW
         WakeAllWaits();
     }))
 {
+    firstEvents.KeepFilesOnTheWireIn(group);
 }
 
 void Session::TakeConfig(const SessionConfig& taken)
@@ -58,5 +60,8 @@ void Session::CloseConnections()
 
 QStringList Session::FilesLeftPartial() const
 {
-    return group.FilesBeingSent();
+    QStringList lines;
+    for (const FileOnTheWire& file : group.FilesBeingSent())
+        lines << PartialFileText(file);
+    return lines;
 }

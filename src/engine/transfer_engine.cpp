@@ -153,7 +153,8 @@ void RunTransfer(Session& session, const UploadList& uploadList)
     if (login.result != LogInOutcome::Result::LoggedIn) {
         target.Log(login.notConnectedLogLine);
         target.TearDown({QStringLiteral("Connection was not successful!\r\n\r\nCheck your server profile setup and "
-                                        "make sure you have a good network connection!")});
+                                        "make sure you have a good network connection!"),
+                         true, TearDownCause{login.notConnectedReason, {}, {}, {}}});
         return;
     }
 

@@ -9,12 +9,17 @@
 
 namespace {
 
-void EndFailedStep(UploadTarget& target, const QString& message)
+void EndFailedStep(UploadTarget& target, const SessionTearDown& tearDown)
 {
     try {
-        target.TearDown({message});
+        target.TearDown(tearDown);
     } catch (const SessionUnwind&) {
     }
+}
+
+void EndFailedStep(UploadTarget& target, const QString& message)
+{
+    EndFailedStep(target, SessionTearDown{message, true, std::nullopt});
 }
 
 } // namespace
@@ -26,7 +31,8 @@ bool RunEndingFailures(UploadTarget& target, const std::function<void()>& step)
         return true;
     } catch (const SessionUnwind&) {
     } catch (const SocketError& error) {
-        EndFailedStep(target, error.Message());
+        // The connection ended it: the server is named, and what lies behind the message.
+        EndFailedStep(target, SessionTearDown{error.Message(), true, TearDownCause{error.Reason(), {}, {}, {}}});
     } catch (const std::bad_alloc&) {
         EndFailedStep(target, QStringLiteral("The session ended because there was not enough memory to go on."));
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include "engine/upload_plan.h"
 
 #include "engine/remote_path.h"
+#include "engine/upload_prompt.h"
 #include "ftp/remote_directory.h"
 #include "ftp/upload_texts.h"
 #include "text/one_line_text.h"
@@ -10,11 +11,6 @@
 
 namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
-
-QString Plural(qsizetype count, const char* one, const char* many)
-{
-    return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
-}
 
 // Collects the levels the session walks for each remote folder, skipping the start directory and the
 // levels above it: they are entered before the entries, so they exist by then.
@@ -81,7 +77,8 @@ QString UploadPlanText(const UploadPlan& plan)
                                        [](const PlannedEntry& entry) { return entry.folder; });
     const qsizetype files = plan.entries.size() - folders;
 
-    QString text = Plural(files, "file", "files") + QStringLiteral(" and ") + Plural(folders, "folder", "folders")
+    // The counts in the words of the box above.
+    QString text = UploadCountsText(files, folders)
         + QStringLiteral(", in the order they go. Nothing has been sent yet.") + kLineEnd;
     for (const PlannedEntry& entry : plan.entries) {
         text += kLineEnd;

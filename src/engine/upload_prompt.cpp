@@ -32,6 +32,11 @@ QString TransferTypeText(bool binaryMode, bool asciiMode, bool autoMode)
     return text;
 }
 
+QString UploadCountsText(qint64 fileCount, qint64 folderCount)
+{
+    return FilePart(fileCount) + FolderPart(folderCount);
+}
+
 QString SftpTransferTypeText()
 {
     return QStringLiteral("Binary (SFTP)");
@@ -39,7 +44,7 @@ QString SftpTransferTypeText()
 
 QString UploadPrompt(qint64 fileCount, qint64 folderCount, const UploadPromptFields& fields)
 {
-    return QStringLiteral("Upload ") + FilePart(fileCount) + FolderPart(folderCount) + kLineEnd
+    return QStringLiteral("Upload ") + UploadCountsText(fileCount, folderCount) + kLineEnd
         + QStringLiteral("Using Server Description: ") + kLineEnd + kLineEnd + fields.description + kLineEnd + kLineEnd
         + QStringLiteral("Host: ") + fields.hostname + kLineEnd + QStringLiteral("Port #: ") + fields.port + kLineEnd
         + QStringLiteral("Username: ") + fields.userName + kLineEnd + QStringLiteral("Transfer Type: ")

@@ -25,3 +25,7 @@ QString SftpTransferTypeText();
 // server description, host, port, user name, transfer type and server path. A count of 1 is "1 File"
 // or "1 Directory"; no folders leave the folder part out; a drop of empty folders reads "0 Files".
 QString UploadPrompt(qint64 fileCount, qint64 folderCount, const UploadPromptFields& fields);
+
+// The prompt's counts after "Upload ": "3 Files, 2 Directories", "1 File", "0 Files, 1 Directory". The
+// plan in the box's details names its counts in the same words.
+QString UploadCountsText(qint64 fileCount, qint64 folderCount);

@@ -32,6 +32,14 @@ QString CertificateFingerprint(const QSslCertificate& certificate)
     return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
 }
 
+QString FingerprintInTwoLines(const QString& fingerprint)
+{
+    const QStringList bytes = fingerprint.split(QLatin1Char(':'));
+    if (bytes.size() <= 16)
+        return fingerprint;
+    return bytes.mid(0, 16).join(QLatin1Char(':')) + QLatin1Char('\n') + bytes.mid(16).join(QLatin1Char(':'));
+}
+
 CertificateFacts FactsOf(const QSslCertificate& certificate, const QList<QSslError>& errors)
 {
     CertificateFacts facts;

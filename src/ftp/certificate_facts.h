@@ -18,7 +18,15 @@ struct CertificateFacts
     QString validTo;
     // Why it could not be verified, one text each.
     QStringList errors;
+    // The server that offered it and the profile the session runs with.
+    QString host{};
+    QString port{};
+    QString profile{};
 };
+
+// A fingerprint's 32 bytes on two lines of sixteen, as the profile's connection settings show it; any
+// other length as it is.
+QString FingerprintInTwoLines(const QString& fingerprint);
 
 // The fingerprint as stored with a profile; empty for a null certificate.
 QString CertificateFingerprint(const QSslCertificate& certificate);

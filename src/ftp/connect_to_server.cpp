@@ -34,24 +34,42 @@ void ConfigureControlConnection(SocketControl& socket, const QString& port, cons
     socket.SetBlocking(true);
 }
 
+// The greeting the server gave instead of 220, or why none came, is the connect's failure.
 bool ReadGreeting(FtpClient& client)
 {
     try {
         QString text;
-        return ReadReply(client, text) == kGreetingCode;
+        if (ReadReply(client, text) == kGreetingCode)
+            return true;
+        client.connectFailure = client.lastReplyLine;
+        return false;
     } catch (const ReplyBoundsError&) {
         // A greeting begun and never ended, or without end: the session ends saying so.
         throw;
-    } catch (const SocketError&) {
+    } catch (const ServerClosingError& closing) {
+        client.connectFailure = closing.Reason();
+        return false;
+    } catch (const SocketError& error) {
         // A server that closes or goes silent before its greeting is a failed connection.
+        client.connectFailure
+            = error.Reason().isEmpty() ? error.Message() : error.Message() + QLatin1Char(' ') + error.Reason();
         return false;
     }
+}
+
+// A connect that timed out says after how long.
+QString ConnectFailureOf(const SocketControl& socket, int result)
+{
+    if (result == kSocketTimedOut)
+        return QStringLiteral("No connection within %1 seconds.").arg((socket.Timeout() + 999) / 1000);
+    return socket.LastError();
 }
 } // namespace
 
 bool ConnectToServer(FtpClient& client, const QString& host)
 {
     client.Events().ConnectStarted();
+    client.connectFailure.clear();
     if (host.isEmpty())
         return false;
     client.Events().StatusChanged(QStringLiteral("Attempting To Find Server And Port"), StatusPaint::AtNextFrame);
@@ -77,6 +95,7 @@ bool ConnectToServer(FtpClient& client, const QString& host)
         result = socket.Connect();
     }
     if (result != kSocketOk) {
+        client.connectFailure = ConnectFailureOf(socket, result);
         socket.Disconnect();
         return false;
     }

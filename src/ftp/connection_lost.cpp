@@ -8,5 +8,5 @@ void EndForLostConnection(FtpClient& client, const QString& message, const QStri
 {
     if (client.Config().reconnect && !client.Cancel().IsCancelled() && !InsideEventHandler())
         throw ConnectionLostError(message, reason);
-    TearDownSession(client, message);
+    TearDownSessionBecause(client, message, reason);
 }

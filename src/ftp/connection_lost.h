@@ -14,15 +14,9 @@ class ConnectionLostError : public SocketError
 {
 public:
     ConnectionLostError(const QString& message, const QString& reason)
-        : SocketError(message)
-        , reason(reason)
+        : SocketError(message, reason)
     {
     }
-
-    const QString& Reason() const { return reason; }
-
-private:
-    QString reason;
 };
 
 // Ends the session through teardown with message, as a lost connection always has; when the session

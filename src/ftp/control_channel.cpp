@@ -25,6 +25,14 @@ qsizetype BlankTrimmedLength(const QString& line)
     return end - start;
 }
 
+qsizetype LeadingBlanks(const QString& line)
+{
+    qsizetype count = 0;
+    while (count < line.size() && line.at(count) == QLatin1Char(' '))
+        ++count;
+    return count;
+}
+
 bool IsPasswordCommand(const QString& command)
 {
     return command.compare(QLatin1String("PASS"), Qt::CaseInsensitive) == 0
@@ -37,7 +45,20 @@ QString ReplyLineLogEntry(const QString& line)
     const qsizetype n = BlankTrimmedLength(line);
     if (n < 2)
         return {};
-    return KeepPrintable(line.left(n - 2));
+    // The leading blanks are counted back in: a line that starts with one (FEAT's " EPRT") is logged
+    // whole, the blanks kept as the log window shows every other character of a line.
+    return KeepPrintable(line.left(LeadingBlanks(line) + n - 2));
+}
+
+QString ShownReplyLine(const QString& line)
+{
+    QString shown;
+    shown.reserve(line.size());
+    for (const QChar c : line) {
+        if (c.isPrint())
+            shown += c;
+    }
+    return shown.trimmed();
 }
 
 QString CommandLogEntry(const QString& command)
@@ -71,6 +92,16 @@ bool SendCommand(FtpClient& client, const QString& command)
 namespace {
 const QString kReplyTooLongMessage = QStringLiteral("The server sent a reply that is too long.");
 
+// A reply that did not come, or did not end, within the time-out.
+QString NoReplyReason(int timeoutMs)
+{
+    if (timeoutMs <= 0)
+        return {};
+    const int seconds = (timeoutMs + 999) / 1000;
+    return seconds == 1 ? QStringLiteral("No complete reply within 1 second.")
+                        : QStringLiteral("No complete reply within %1 seconds.").arg(seconds);
+}
+
 int ReadReplyTo(FtpClient& client, QString& text, QStringList* lines)
 {
     SocketControl& socket = client.Control();
@@ -94,8 +125,9 @@ int ReadReplyTo(FtpClient& client, QString& text, QStringList* lines)
         if (progress.reply) {
             text = progress.reply->text;
             client.lastReplyCode = progress.reply->code;
+            client.lastReplyLine = ShownReplyLine(progress.replyLine);
             if (progress.reply->code == kClosingControlConnection && !InsideEventHandler())
-                throw ServerClosingError(kServerClosedMessage, text.trimmed());
+                throw ServerClosingError(kServerClosedMessage, text.trimmed(), client.lastReplyLine);
             return progress.reply->code;
         }
         const std::optional<QByteArray> bytes = socket.ReadSomeBy(deadline);
@@ -109,9 +141,10 @@ int ReadReplyTo(FtpClient& client, QString& text, QStringList* lines)
             if (!socket.Active() && reader.EndOfInput())
                 continue;
             // A reply that has begun and does not end in time: the server is still there, talking.
+            const QString reason = deadline.hasExpired() ? NoReplyReason(socket.Timeout()) : QString();
             if (deadline.hasExpired() && socket.Active() && reader.ReplyBegun())
-                throw ReplyBoundsError(socket.LastError());
-            throw ControlChannelError(socket.LastError());
+                throw ReplyBoundsError(socket.LastError(), reason);
+            throw ControlChannelError(socket.LastError(), reason);
         }
         reader.Feed(*bytes);
     }

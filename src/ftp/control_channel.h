@@ -35,8 +35,8 @@ bool SendCommand(FtpClient& client, const QString& command);
 class ServerClosingError : public ControlChannelError
 {
 public:
-    ServerClosingError(const QString& message, const QString& replyText)
-        : ControlChannelError(message)
+    ServerClosingError(const QString& message, const QString& replyText, const QString& replyLine)
+        : ControlChannelError(message, replyLine)
         , replyText(replyText)
     {
     }
@@ -61,10 +61,14 @@ int ReadReply(FtpClient& client, QString& text);
 // CR LF included. Logged and raised as ReadReply does.
 int ReadWholeReply(FtpClient& client, QString& text, QStringList& lines);
 
-// The log entry of one reply line (with its CR LF): with n its length once blanks are trimmed at both
-// ends, the first n - 2 characters through KeepPrintable, so a leading blank costs one character at the
-// end. A line that is shorter than two characters once trimmed gives an empty entry.
+// The log entry of one reply line (with its CR LF): the line without its line end, through
+// KeepPrintable; leading blanks and blanks before the line end stay. A line that is shorter than two
+// characters once blanks are trimmed at both ends gives an empty entry.
 QString ReplyLineLogEntry(const QString& line);
+
+// A reply line or text as the user is shown it in a window: without its line end and the other
+// control characters, blanks at either end trimmed; letters outside ASCII and quotes stay.
+QString ShownReplyLine(const QString& line);
 
 // What the log shows for a command: the command itself, or "PASS ********" for a password.
 QString CommandLogEntry(const QString& command);

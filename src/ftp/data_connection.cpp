@@ -60,10 +60,11 @@ bool TakeDataConnection(FtpClient& client, MissingDataConnection missing)
         if (data.Active())
             return StartDataEncryption(client);
         data.Disconnect();
-        TearDownSession(client,
-                        control.Active() ? QStringLiteral("The server closed the data connection before the "
-                                                          "transfer began.")
-                                         : kControlClosedMessage);
+        TearDownSessionBecause(client,
+                               control.Active() ? QStringLiteral("The server closed the data connection before the "
+                                                                 "transfer began.")
+                                                : kControlClosedMessage,
+                               QString());
         return false;
     }
     // The accept and then every wait of the sends have the connection time-out: a server that stops
@@ -81,12 +82,12 @@ bool TakeDataConnection(FtpClient& client, MissingDataConnection missing)
     // A server that closes the control connection also drops its data connection, often before it
     // could be taken: that is what the user should hear of, not a data connection that never came.
     if (!control.Active()) {
-        TearDownSession(client, kControlClosedMessage);
+        TearDownSessionBecause(client, kControlClosedMessage, QString());
         return false;
     }
     if (missing == MissingDataConnection::Report)
         return false;
-    TearDownSession(client, DataConnectionNotOpenedMessage(refused));
+    TearDownSessionBecause(client, DataConnectionNotOpenedMessage(refused), QString());
     return false;
 }
 

@@ -76,6 +76,12 @@ public:
     std::function<bool()> mayEndSession;
     // The code of the last reply read on the control connection (0 before any), a 421 included.
     int lastReplyCode = 0;
+    // That reply's last line as received, without its line end and control characters: what a
+    // teardown that the reply caused gives as its reason. Empty before any.
+    QString lastReplyLine;
+    // Why the last connect failed, in the system's words or the greeting the server gave: set by
+    // ConnectToServer when it returns false.
+    QString connectFailure;
 
     // The whole-connection steps. Every end of a session closes both, control first, and stops the connect
     // countdown, so that it does not go on waking an idle program.

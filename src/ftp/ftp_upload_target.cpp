@@ -19,9 +19,9 @@ namespace {
 
 constexpr int kFileStatus = 213;
 
-LogInOutcome NotConnected()
+LogInOutcome NotConnected(const QString& reason = QString())
 {
-    return {LogInOutcome::Result::NotConnected, QStringLiteral("Could Not Connect To FTP Server!")};
+    return {LogInOutcome::Result::NotConnected, QStringLiteral("Could Not Connect To FTP Server!"), reason};
 }
 
 } // namespace
@@ -58,15 +58,18 @@ LogInOutcome FtpUploadTarget::ConnectAndLogIn()
     }
     if (!ConnectToServer(client, TrimBlanks(config.host))) {
         client.Events().LoginEnded();
-        return NotConnected();
+        return NotConnected(client.connectFailure);
     }
     client.Events().StatusChanged(QStringLiteral("Logging In To Server"), StatusPaint::AtNextFrame);
     const bool loggedIn = LogIn(client, TrimBlanks(config.userName), TrimBlanks(config.password));
     client.Events().LoginEnded();
     if (loggedIn)
-        return {LogInOutcome::Result::LoggedIn, QString()};
+        return {LogInOutcome::Result::LoggedIn, QString(), QString()};
+    // The login could not be sent: a closed connection says why; a command the client would not send
+    // has said so in the log.
+    const QString reason = client.Control().Active() ? QString() : client.Control().LastError();
     client.Control().Disconnect();
-    return NotConnected();
+    return NotConnected(reason);
 }
 
 void FtpUploadTarget::PrepareSession()
@@ -147,5 +150,5 @@ void FtpUploadTarget::Close()
 
 void FtpUploadTarget::TearDown(const SessionTearDown& tearDown)
 {
-    TearDownSession(client, tearDown.message, tearDown.tellDesktop ? EndNotice::Desktop : EndNotice::None);
+    TearDownSession(client, tearDown);
 }

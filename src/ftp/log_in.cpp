@@ -17,17 +17,6 @@ int ReadCode(FtpClient& client)
     return ReadReply(client, text);
 }
 
-// What the server said, for the error window: its control characters dropped.
-QString ShownReplyText(const QString& text)
-{
-    QString shown;
-    for (const QChar c : text) {
-        if (c.isPrint())
-            shown += c;
-    }
-    return shown.trimmed();
-}
-
 // A 421 to USER or PASS is the server turning the login away (too many users, this address banned),
 // not a wrong password: the user is told what it said.
 int ReadLoginReply(FtpClient& client)
@@ -35,9 +24,10 @@ int ReadLoginReply(FtpClient& client)
     try {
         return ReadCode(client);
     } catch (const ServerClosingError& closing) {
-        TearDownSession(client,
-                        QStringLiteral("The server refused the login and closed the connection:\r\n\r\n")
-                            + ShownReplyText(closing.ReplyText()));
+        TearDownSessionBecause(client,
+                               QStringLiteral("The server refused the login and closed the connection:\r\n\r\n")
+                                   + ShownReplyLine(closing.ReplyText()),
+                               closing.Reason());
         return 0;
     }
 }
@@ -81,6 +71,7 @@ bool LogIn(FtpClient& client, const QString& userName, const QString& password)
     code = DrainWhileReadable(client, code, kLoggedInCode);
     if (code == kLoggedInCode)
         return ProtectDataConnections(client);
-    TearDownSession(client, QStringLiteral("Invalid Username or Password!"));
+    // The server's reply line says which: a wrong password, an unknown user, a closed account.
+    TearDownSessionBecause(client, QStringLiteral("Invalid Username or Password!"), client.lastReplyLine);
     return false;
 }

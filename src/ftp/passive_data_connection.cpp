@@ -107,7 +107,7 @@ bool OpenPassiveDataConnection(FtpClient& client)
         return true;
     const QString reason = data.LastError();
     data.Disconnect();
-    TearDownSession(client, PassiveConnectFailedMessage(peer, *port, reason));
+    TearDownSessionBecause(client, PassiveConnectFailedMessage(peer, *port, reason), QString());
     return false;
 }
 

@@ -45,10 +45,10 @@ void ChangeToStartDirectory(FtpClient& client)
     if (ReadCode(client) == kDirectoryChangedCode)
         return;
     if (startdir.trimmed().isEmpty()) {
-        TearDownSession(client, BlankStartDirectoryMessage());
+        TearDownSessionBecause(client, BlankStartDirectoryMessage(), client.lastReplyLine);
         return;
     }
-    TearDownSession(client, StartDirectoryRefusedMessage(startdir));
+    TearDownSessionBecause(client, StartDirectoryRefusedMessage(startdir), client.lastReplyLine);
 }
 
 bool RemoteDirectoryExists(FtpClient& client, const QString& path)
@@ -95,7 +95,7 @@ void MakeRemoteDirectory(FtpClient& client, const QString& path)
         return;
     }
     if (text.contains(QLatin1String("Permission"), Qt::CaseSensitive)) {
-        TearDownSession(client, DirectoryPermissionDeniedMessage());
+        TearDownSessionBecause(client, DirectoryPermissionDeniedMessage(), client.lastReplyLine);
         return;
     }
 }

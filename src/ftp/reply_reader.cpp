@@ -81,6 +81,7 @@ ReplyProgress ReplyReader::Next()
             if (IsClosingLine(*line, multiLineCodeText)) {
                 progress.linesToLog << heldLines;
                 progress.reply = FtpReply{ReplyCodeOf(multiLineCodeText), ReplyTextOf(*line)};
+                progress.replyLine = *line;
                 StartReply();
                 return progress;
             }
@@ -96,6 +97,7 @@ ReplyProgress ReplyReader::Next()
             continue;
         }
         progress.reply = FtpReply{ReplyCodeOf(*line), ReplyTextOf(*line)};
+        progress.replyLine = *line;
         StartReply();
         return progress;
     }

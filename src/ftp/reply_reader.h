@@ -20,6 +20,7 @@ struct ReplyProgress
 {
     QStringList linesToLog;
     std::optional<FtpReply> reply;
+    QString replyLine; // the reply's last line as received, with its CR LF; set with reply
     bool tooLong = false;
 };
 

@@ -132,6 +132,7 @@ public:
     quint16 ListeningPort() const;
     QString LastError() const { return stream.LastError(); }
     QString RemoteHost() const { return remoteHost.trimmed(); }
+    QString RemotePort() const { return remotePort.trimmed(); }
     // The addresses whose data connections the last accept refused, whether it then succeeded or not.
     const QStringList& RefusedPeers() const { return listener.RefusedPeers(); }
 

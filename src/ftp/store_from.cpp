@@ -200,7 +200,7 @@ bool StartTransfer(FtpClient& client, const QString& remotePath, qint64 offset, 
         const int storeCode = ReadReply(client, replyText);
         if (storeCode != kStoreStarting && storeCode != kStoreStartingOnOpenConnection) {
             if (replyText.contains(QLatin1String("Permission"))) {
-                TearDownSession(client, PermissionDeniedMessage());
+                TearDownSessionBecause(client, PermissionDeniedMessage(), client.lastReplyLine);
                 return false;
             }
             client.Data().Cancel();

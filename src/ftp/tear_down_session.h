@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/session_events.h"
+
 #include <QString>
 
 class FtpClient;
@@ -23,3 +25,12 @@ enum class EndNotice
     None,
 };
 void TearDownSession(FtpClient& client, const QString& message, EndNotice notice = EndNotice::Desktop);
+
+// A teardown the server or the connection caused: the error window names the server after the message,
+// and the reason (the system's words or the server's reply line as received; none when empty); the log
+// says the same in one line before "Transfer aborted", and so does the desktop, with the profile.
+void TearDownSessionBecause(FtpClient& client, const QString& message, const QString& reason);
+
+// The teardown as the upload target is handed it: a cause gets the profile, host and port of the
+// client's config where it has none.
+void TearDownSession(FtpClient& client, SessionTearDown tearDown);

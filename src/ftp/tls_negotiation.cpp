@@ -23,15 +23,32 @@ EncryptionMode SessionEncryptionOf(const SessionConfig& config)
     return mode;
 }
 
-UntrustedCertificate UntrustedOf(const CertificateFacts& facts)
+UntrustedCertificate UntrustedOf(const CertificateFacts& facts, const FtpClient& client)
 {
-    return {facts.fingerprint, facts.subject, facts.issuer, facts.validFrom, facts.validTo, facts.errors};
+    return {facts.fingerprint,
+            facts.subject,
+            facts.issuer,
+            facts.validFrom,
+            facts.validTo,
+            facts.errors,
+            client.Control().RemoteHost(),
+            client.Control().RemotePort(),
+            client.Config().description};
 }
 
-// Tears down and says false, so callers can return what this returns.
+// Tears down and says false, so callers can return what this returns. The user's own refusals end
+// here.
 bool EndSession(FtpClient& client, const QString& message)
 {
     TearDownSession(client, message);
+    return false;
+}
+
+// EndSession for what the server or the connection did: the server is named, with the reason when
+// the message does not say it already.
+bool EndSessionBecause(FtpClient& client, const QString& message, const QString& reason = QString())
+{
+    TearDownSessionBecause(client, message, reason);
     return false;
 }
 
@@ -59,7 +76,7 @@ bool AcceptControlCertificate(FtpClient& client)
     const QSslCertificate certificate = control.PeerCertificate();
     const QString offered = CertificateFingerprint(certificate);
     if (offered.isEmpty())
-        return EndSession(client, QStringLiteral("The server sent no certificate. ") + kNothingSent);
+        return EndSessionBecause(client, QStringLiteral("The server sent no certificate. ") + kNothingSent);
     // Verified against the system's authorities and the host name: nothing to ask, nothing to keep.
     if (control.HandshakeErrors().isEmpty())
         return true;
@@ -68,11 +85,11 @@ bool AcceptControlCertificate(FtpClient& client)
     if (!trusted.isEmpty()) {
         if (trusted.compare(offered, Qt::CaseInsensitive) == 0)
             return true;
-        return EndSession(client, CertificateChangedMessage(trusted, offered));
+        return EndSessionBecause(client, CertificateChangedMessage(trusted, offered));
     }
 
     const CertificateFacts facts = FactsOf(certificate, control.HandshakeErrors());
-    if (!AskTrustCertificate(client.Requests(), UntrustedOf(facts), client.Cancel()))
+    if (!AskTrustCertificate(client.Requests(), UntrustedOf(facts, client), client.Cancel()))
         return EndSession(client,
                           QStringLiteral("The server's certificate was not trusted, so the session was cancelled. ")
                               + kNothingSent);
@@ -125,16 +142,17 @@ bool NegotiateTls(FtpClient& client)
     const int code = sent ? ReadReply(client, text) : 0;
     if (code != kAuthAccepted) {
         if (mode == EncryptionMode::Required)
-            return EndSession(client, TlsRequiredMessage());
+            return EndSessionBecause(client, TlsRequiredMessage(),
+                                     sent ? client.lastReplyLine : client.Control().LastError());
         // A command that could not be sent leaves nothing to ask about.
         return sent && AskToGoOnUnencrypted(client);
     }
 
     SocketControl& control = client.Control();
     if (!control.StartClientEncryption(control.RemoteHost()))
-        return EndSession(client,
-                          QStringLiteral("The encrypted connection (TLS) could not be set up: ") + control.LastError()
-                              + QStringLiteral("\r\n\r\n") + kNothingSent);
+        return EndSessionBecause(client,
+                                 QStringLiteral("The encrypted connection (TLS) could not be set up: ")
+                                     + control.LastError() + QStringLiteral("\r\n\r\n") + kNothingSent);
     if (!AcceptControlCertificate(client))
         return false;
     client.Log(QStringLiteral("Encrypted connection established (") + control.EncryptionProtocol()
@@ -160,7 +178,7 @@ bool ProtectDataConnections(FtpClient& client)
     // The mode the session started with: a certificate first trusted in this session makes TLS required
     // from the next session on.
     if (client.tls.mode == EncryptionMode::Required)
-        return EndSession(client, DataProtectionRequiredMessage());
+        return EndSessionBecause(client, DataProtectionRequiredMessage(), client.lastReplyLine);
     client.Log(QStringLiteral("The server does not encrypt data connections: files go unencrypted."));
     return true;
 }
@@ -174,17 +192,17 @@ bool StartDataEncryption(FtpClient& client)
     if (!data.StartClientEncryption(control.RemoteHost(), control.SessionTicket())) {
         const QString reason = data.LastError();
         data.SetAction(SocketAction::DropConnection);
-        return EndSession(client, QStringLiteral("The data connection could not be encrypted: ") + reason);
+        return EndSessionBecause(client, QStringLiteral("The data connection could not be encrypted: ") + reason);
     }
     // The same server, the same certificate: the user was asked (or the authorities vouched) once.
     const QString expected = CertificateFingerprint(control.PeerCertificate());
     const QString offered = CertificateFingerprint(data.PeerCertificate());
     if (offered.isEmpty() || offered != expected) {
         data.SetAction(SocketAction::DropConnection);
-        return EndSession(client,
-                          QStringLiteral("The data connection came with another certificate than the control "
-                                         "connection.\r\n\r\nControl connection: %1\r\nData connection: %2")
-                              .arg(expected, offered));
+        return EndSessionBecause(client,
+                                 QStringLiteral("The data connection came with another certificate than the control "
+                                                "connection.\r\n\r\nControl connection: %1\r\nData connection: %2")
+                                     .arg(expected, offered));
     }
     data.SetEncryptedSendPiece(kDataPieceBytes);
     return true;

@@ -149,7 +149,7 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
     const qint64 size = file.Size();
     share.Resize(size);
 
-    client.Events().FileStarted({RemoteFileName(remotePath), size});
+    client.Events().FileStarted({.remoteName = RemoteFileName(remotePath), .bytes = size, .remotePath = remotePath});
 
     const RemoteFileHandling& handling = client.Config().fileHandling;
     const QString storePath = handling.temporaryNames ? TemporaryNameOf(remotePath) : remotePath;

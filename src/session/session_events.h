@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <optional>
+#include <utility>
 
 // What a session shows while it runs, as notifications from the engine's thread to the windows. Each
 // carries plain values only, with every text the user sees already built, so the side that shows them
@@ -27,6 +28,7 @@ struct FileStart
     qint64 bytes = 0;
     int connection = 0; // which of the session's connections sends it, from 0
     int connections = 1; // how many the session sends over now
+    QString remotePath{}; // where it goes, whole
 };
 
 // Where one file's transfer stands after a block.
@@ -62,11 +64,32 @@ struct SessionSummary
     QString skippedText = {}; // a line of its own when files were skipped: "2 Skipped (see the log)"; else empty
 };
 
+// Why the server or the connection ended a session: the server it was with and what was said. The
+// target fills in the profile, host and port; the step that failed gives the reason.
+struct TearDownCause
+{
+    QString reason; // the system's words ("Connection refused") or the server's reply line as received; may be empty
+    QString profile; // the profile's description
+    QString host; // as the session connects to it: blanks at either end trimmed
+    QString port; // the port box's text, trimmed
+};
+
 // A session that could not go on.
 struct SessionTearDown
 {
-    QString message; // the error window's message; CR LF pairs break lines
+    // Not an aggregate: the ends that have no cause name only their message (and notice).
+    SessionTearDown(const QString& message = QString(), bool tellDesktop = true,
+                    std::optional<TearDownCause> cause = std::nullopt)
+        : message(message)
+        , tellDesktop(tellDesktop)
+        , cause(std::move(cause))
+    {
+    }
+
+    QString message; // the error window's first lines; CR LF pairs break lines
     bool tellDesktop = true; // false when the user ended it there and then
+    // Set when the server or the connection ended it; none for an end the user or the drop chose.
+    std::optional<TearDownCause> cause;
 };
 
 // A choice the user made during the session that the profile keeps, when the main window still shows it.

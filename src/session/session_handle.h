@@ -22,8 +22,9 @@ public:
     virtual void ShutDownConnections() = 0;
     // Closes both connections, control first, and stops the connect countdown.
     virtual void CloseConnections() = 0;
-    // The remote files that connections were sending when the session was cancelled, when it sends over
-    // several at once; an abort leaves them partial on the server. Empty otherwise.
+    // The remote files that the connections were sending when the session was cancelled, which an abort
+    // leaves partial on the server: one line each, with about how much of it was sent ("/pub/big.iso:
+    // about 41.9 MB of 209.7 MB were sent; it is incomplete on the server"). Empty when none was.
     virtual QStringList FilesLeftPartial() const { return {}; }
     // The config the session took as it started; nullptr before it took one.
     virtual const SessionConfig* TakenConfig() const { return nullptr; }

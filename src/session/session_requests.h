@@ -26,6 +26,10 @@ struct UntrustedCertificate
     QString validFrom; // "yyyy-MM-dd HH:mm:ss UTC"
     QString validTo;
     QStringList errors; // why it could not be verified, one text each
+    // Which server offered it, and for which profile.
+    QString host{};
+    QString port{};
+    QString profile{};
 };
 
 // What the user is shown of an SSH server's host key that neither the user's known hosts nor the profile

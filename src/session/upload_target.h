@@ -34,6 +34,9 @@ struct LogInOutcome
     // The log line that says so, for the engine to log before its teardown ("Could Not Connect To FTP
     // Server!"); empty when logged in.
     QString notConnectedLogLine;
+    // Why not, for the teardown's cause ("Connection refused", the server's greeting); empty when
+    // logged in, or when nothing was tried.
+    QString notConnectedReason;
 };
 
 // What became of one file.

@@ -9,6 +9,7 @@
 #include "ftp/socket_error.h"
 #include "ftp/upload_texts.h"
 #include "platform/unwind.h"
+#include "session/tear_down_text.h"
 #include "sftp/host_key.h"
 #include "sftp/sftp_block_progress.h"
 #include "sftp/sftp_channel.h"
@@ -24,9 +25,9 @@
 
 namespace {
 
-LogInOutcome NotConnected()
+LogInOutcome NotConnected(const QString& reason = QString())
 {
-    return {LogInOutcome::Result::NotConnected, QStringLiteral("Could Not Connect To SFTP Server!")};
+    return {LogInOutcome::Result::NotConnected, QStringLiteral("Could Not Connect To SFTP Server!"), reason};
 }
 
 QString HostAndPort(const QString& host, int port)
@@ -150,7 +151,7 @@ LogInOutcome SftpUploadTarget::ConnectAndLogIn()
             Log(QStringLiteral("Could not connect to ") + HostAndPort(host, port) + QStringLiteral(": ") + reason);
         Close();
         events.LoginEnded();
-        return NotConnected();
+        return NotConnected(reason);
     }
     Log(QStringLiteral("Connected to ") + HostAndPort(host, port));
     CheckHostKey(host, port);
@@ -184,7 +185,7 @@ LogInOutcome SftpUploadTarget::ConnectAndLogIn()
         EndSession(QStringLiteral("The server did not start its SFTP service.\r\n\r\n") + connection->LastError());
     }
     events.LoginEnded();
-    return {LogInOutcome::Result::LoggedIn, QString()};
+    return {LogInOutcome::Result::LoggedIn, QString(), QString()};
 }
 
 void SftpUploadTarget::CheckHostKey(const QString& host, int port)
@@ -335,7 +336,7 @@ FileOutcome SftpUploadTarget::Store(const QString& localPath, const QString& rem
     }
     const qint64 size = file.Size();
     share.Resize(size);
-    events.FileStarted({RemoteFileName(remotePath), size});
+    events.FileStarted({.remoteName = RemoteFileName(remotePath), .bytes = size, .remotePath = remotePath});
 
     const RemoteFileHandling& handling = config.fileHandling;
     const QString storePath = handling.temporaryNames ? TemporaryNameOf(remotePath) : remotePath;
@@ -461,11 +462,20 @@ void SftpUploadTarget::EndSession(const QString& message)
     throw SessionUnwind{};
 }
 
-void SftpUploadTarget::TearDown(const SessionTearDown& tearDown)
+void SftpUploadTarget::TearDown(const SessionTearDown& ended)
 {
     // A session that was cancelled, or that another of its connections ended, has shown its end.
     if (cancel.IsCancelled() || (mayEndSession && !mayEndSession()))
         throw SessionUnwind{};
+    // A cause names the profile's server, in the log too; without a host there is none to name.
+    SessionTearDown tearDown = ended;
+    if (tearDown.cause) {
+        CompleteCause(*tearDown.cause, config);
+        if (tearDown.cause->host.isEmpty())
+            tearDown.cause.reset();
+        else
+            Log(TearDownLogLine(*tearDown.cause));
+    }
     Log(QStringLiteral("Transfer aborted"));
     Log(QStringLiteral("Connection terminated"));
     events.SessionTornDown(tearDown);

@@ -2,6 +2,7 @@
 
 #include "platform/unwind.h"
 #include "platform/wait.h"
+#include "transport/connect_failure_text.h"
 #include "transport/dotted_address.h"
 #include "transport/socket_result.h"
 
@@ -117,7 +118,9 @@ int StreamConnection::ConnectTo(const QString& host, quint16 port, QAbstractSock
     if (end == WaitEnd::Done && Connected())
         return kSocketOk;
 
-    const QString reason = connection && connectionFailed ? connection->errorString() : QString();
+    const QString reason = connection && connectionFailed
+        ? ConnectFailureText(connection->error(), connection->errorString(), host)
+        : QString();
     switch (end) {
     case WaitEnd::TimedOut:
         lastError = QStringLiteral("The connection attempt timed out.");

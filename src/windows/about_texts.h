@@ -6,7 +6,7 @@
 
 // The program's description text.
 inline const QString kProgramDescription = QStringLiteral(
-    "Automatically FTP's dragged and dropped files from your Windows 95/98 or NT PC to the FTP Server of your choice.");
+    "Automatically FTP's dragged and dropped files from your desktop to the FTP Server of your choice.");
 
 // The two lines at the top of the credit frame, the home page and the credit line with its tool tip. The
 // credit names the makers of the toolkit whose sockets the program uses (Qt Network).

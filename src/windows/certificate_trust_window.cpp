@@ -1,22 +1,35 @@
 #include "windows/certificate_trust_window.h"
 
+#include "windows/form_font.h"
 #include "windows/session_question.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 QString CertificateTrustText(const CertificateFacts& facts)
 {
-    QString text = QStringLiteral("The server's certificate could not be verified:\n");
+    QString text;
+    if (!facts.profile.trimmed().isEmpty())
+        text += QStringLiteral("Profile: ") + facts.profile.trimmed() + QLatin1Char('\n');
+    if (!facts.host.isEmpty())
+        text += QStringLiteral("Server: ") + facts.host + QStringLiteral(", port ") + facts.port
+            + QStringLiteral("\n\n");
+    text += QStringLiteral("The server's certificate could not be verified:\n");
     for (const QString& error : facts.errors)
         text += QStringLiteral("  - ") + error + QLatin1Char('\n');
-    text += QStringLiteral("\nSHA-256 fingerprint:\n") + facts.fingerprint;
-    text += QStringLiteral("\n\nSubject: ") + facts.subject;
+    text += QStringLiteral("\nSubject: ") + facts.subject;
     text += QStringLiteral("\nIssuer: ") + facts.issuer;
     text += QStringLiteral("\nValid from: ") + facts.validFrom;
     text += QStringLiteral("\nValid to: ") + facts.validTo;
     text += QStringLiteral("\n\nTrust this certificate for this profile only if you know it is the server's own. "
                            "A different certificate later will be refused.");
+    text += QStringLiteral("\n\nSHA-256 fingerprint:");
     return text;
+}
+
+QString CertificateTrustFingerprint(const CertificateFacts& facts)
+{
+    return FingerprintInTwoLines(facts.fingerprint);
 }
 
 QString HostKeyTrustText(const UnknownHostKey& hostKey)
@@ -40,5 +53,14 @@ bool AskToTrustCertificate(const CertificateFacts& facts, QWidget* parent)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Untrusted Server Certificate"), CertificateTrustText(facts),
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
+    // The fingerprint is compared character by character with one read out elsewhere: fixed width, in
+    // the face Connection Settings shows it in.
+    box.setInformativeText(CertificateTrustFingerprint(facts));
+    if (auto* fingerprint = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        QFont fixed = FormFont(QStringLiteral("Courier New"), 8.25);
+        fixed.setStyleHint(QFont::Monospace);
+        fingerprint->setFont(fixed);
+        fingerprint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     return AskSessionQuestion(box, QStringLiteral("Trust This Certificate"));
 }

@@ -2,15 +2,49 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kDetailLines = 12;
 constexpr int kDetailColumns = 72;
 // About a millisecond of work for the area's document.
 constexpr qsizetype kSliceChars = 64 * 1024;
+
+// Lines measured for the area's width: more than a screenful, and few enough to cost nothing.
+constexpr qsizetype kMeasuredLines = 200;
+
+// Wide enough for the widest of the details' first lines (the heading with the counts, and the paths
+// a screenful down), at least kDetailColumns, and no wider than most of the screen: longer paths
+// scroll sideways.
+int DetailsAreaWidth(const QTextEdit& area, const QString& details)
+{
+    const QFontMetrics metrics = area.fontMetrics();
+    int widest = metrics.averageCharWidth() * kDetailColumns;
+    qsizetype from = 0;
+    for (qsizetype k = 0; k < kMeasuredLines && from <= details.size(); ++k) {
+        qsizetype end = details.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = details.size();
+        QStringView line = QStringView(details).sliced(from, end - from);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+        from = end + 1;
+    }
+    // The text's margins, the frame and room for the vertical scroll bar, so that nothing is hidden.
+    const int extra = 2 * static_cast<int>(std::ceil(area.document()->documentMargin())) + 2 * area.frameWidth()
+        + area.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + metrics.averageCharWidth();
+    const QScreen* screen = area.screen();
+    const int most = screen ? screen->availableGeometry().width() * 3 / 4 : widest + extra;
+    return std::min(widest + extra, std::max(most, metrics.averageCharWidth() * kDetailColumns));
+}
 
 // Where the slice that begins at from ends: just past the end of a line, so that no character is cut.
 qsizetype SliceEnd(const QString& text, qsizetype from)
@@ -58,7 +92,7 @@ bool DetailsMessageBox::SetDetailsInSlices(const QString& details, const std::fu
     // Paths are read whole on their own lines, scrolled sideways when long; a plan is read by its lines,
     // so the area shows a dozen of them instead of Qt's few, and widens the box while it is open.
     area->setLineWrapMode(QTextEdit::NoWrap);
-    area->setMinimumWidth(area->fontMetrics().averageCharWidth() * kDetailColumns);
+    area->setMinimumWidth(DetailsAreaWidth(*area, details));
     area->setFixedHeight(area->fontMetrics().lineSpacing() * kDetailLines + 2 * area->frameWidth()
                          + area->document()->documentMargin() * 2);
     QTextDocument* document = area->document();

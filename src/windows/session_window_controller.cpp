@@ -4,6 +4,7 @@
 #include "ftp/connect_countdown.h"
 #include "ftp/upload_texts.h"
 #include "platform/process_state.h"
+#include "session/tear_down_text.h"
 #include "text/progress_text.h"
 #include "windows/ftp_status.h"
 #include "windows/uploaded_links_clipboard.h"
@@ -39,6 +40,9 @@ CertificateFacts FactsOf(const UntrustedCertificate& certificate)
     facts.validFrom = certificate.validFrom;
     facts.validTo = certificate.validTo;
     facts.errors = certificate.errors;
+    facts.host = certificate.host;
+    facts.port = certificate.port;
+    facts.profile = certificate.profile;
     return facts;
 }
 
@@ -468,12 +472,12 @@ void SessionWindowController::ShowTearDown(const SessionTearDown& tearDown)
 {
     // Before the windows change: whether the user is at the main window is how things stood at the end.
     if (tearDown.tellDesktop)
-        windows_.NotifySessionEnded(tearDown.message);
+        windows_.NotifySessionEnded(TearDownNoticeText(tearDown));
     windows_.UnloadStatusWindow();
     windows_.SetMainWindowNormal();
     windows_.ShowErrorWindow();
     windows_.PlaceErrorWindow();
-    windows_.SetErrorMessage(tearDown.message);
+    windows_.SetErrorMessage(ErrorWindowText(tearDown));
 }
 
 // Handed on to the editor only while it still shows the session's profile, and to nothing else.

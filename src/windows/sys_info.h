@@ -33,7 +33,9 @@ public:
     std::array<QLabel*, 7> lbMemStat{};
     QPushButton* cmdEnd = nullptr;
 
-    // The load's steps 3 to 8: the value labels from the three records.
+    // The load's steps 3 to 8: the value labels from the three records. A value too long for its box
+    // (a distribution's or a processor's full name) wraps, and its box, the rows below it, their frame
+    // and the window grow to show it whole; values that fit leave every place as built.
     void Fill(const VersionRecord& version, const SystemRecord& system, const MemoryRecord& memory);
     // What the value labels show.
     SysInfoTexts Shown() const;
@@ -46,6 +48,8 @@ private:
     SysInfo();
     void BuildControls();
     void Load();
+    // Lays the rows out from their built places, each value box as tall as its text needs.
+    void FitValues();
 };
 
 // The open system information window, or nullptr; never opens it.

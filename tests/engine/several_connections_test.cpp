@@ -182,7 +182,13 @@ TEST(SeveralConnections, AnAbortFromTheUserInterfaceThreadEndsEveryConnection)
 
     EXPECT_FALSE(Transfer(session, list));
 
-    EXPECT_EQ(partial, dropped.mid(0, 3));
+    // A line each for the three on the wire, in the connections' order: the path first.
+    ASSERT_EQ(partial.size(), 3) << partial.join(QLatin1Char('|')).toStdString();
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(partial[k].startsWith(dropped[k] + QStringLiteral(": about "))) << partial[k].toStdString();
+        EXPECT_TRUE(partial[k].endsWith(QStringLiteral(" of 67.1 MB were sent; it is incomplete on the server")))
+            << partial[k].toStdString();
+    }
     EXPECT_TRUE(sink.tearDowns.isEmpty()) << sink.tearDowns.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(sink.summaries.isEmpty());
     EXPECT_EQ(StoreCount(server), 3);

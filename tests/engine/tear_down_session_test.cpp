@@ -39,6 +39,43 @@ TEST(TearDownSession, RestoresTheMainWindowAndShowsTheErrorWindowWithTheMessage)
     EXPECT_EQ(windows.endNotices, QStringList{message});
 }
 
+// A teardown the server caused: the message as ever, then the server of the session's profile and the
+// server's reply line; the log says it in one line before its closing lines, the desktop with the profile.
+TEST(TearDownSession, WithACauseNamesTheServerAndWhyInTheWindowTheLogAndTheNotice)
+{
+    WidgetSessionWindows windows;
+    Session session(windows, windows, windows);
+    SessionConfig config;
+    config.description = QStringLiteral("Home");
+    config.host = QStringLiteral(" ftp.example.org ");
+    config.portText = QStringLiteral("21");
+    session.TakeConfig(config);
+    windows.HandOverSession(&session);
+    EXPECT_THROW(TearDownSessionBecause(session.Client(), QStringLiteral("Invalid Username or Password!"),
+                                        QStringLiteral("530 Login incorrect.")),
+                 SessionUnwind);
+    EXPECT_EQ(windows.errorLabel->text(),
+              QStringLiteral("Invalid Username or Password!\r\n\r\nServer: "
+                             "ftp.example.org, port 21\r\n530 Login incorrect."));
+    EXPECT_EQ(session.Record().SessionLog,
+              QStringLiteral("\r\nServer ftp.example.org, port 21: 530 Login incorrect."
+                             "\r\nTransfer aborted\r\nConnection terminated"));
+    EXPECT_EQ(windows.endNotices,
+              QStringList{QStringLiteral("Invalid Username or Password!\r\nHome - "
+                                         "ftp.example.org, port 21: 530 Login incorrect.")});
+}
+
+// No host, nothing to name: the message alone.
+TEST(TearDownSession, WithACauseButNoHostTheMessageStandsAlone)
+{
+    WidgetSessionWindows windows;
+    Session session(windows, windows, windows);
+    EXPECT_THROW(TearDownSessionBecause(session.Client(), QStringLiteral("Something failed"), QStringLiteral("why")),
+                 SessionUnwind);
+    EXPECT_EQ(windows.errorLabel->text(), QStringLiteral("Something failed"));
+    EXPECT_EQ(session.Record().SessionLog, QStringLiteral("\r\nTransfer aborted\r\nConnection terminated"));
+}
+
 // An end the user has just brought about there and then is not told to the desktop.
 TEST(TearDownSession, WithoutANoticeTheDesktopIsNotTold)
 {

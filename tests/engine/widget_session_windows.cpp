@@ -1,6 +1,7 @@
 #include "widget_session_windows.h"
 
 #include "ftp/upload_texts.h"
+#include "session/tear_down_text.h"
 
 #include <QMessageBox>
 
@@ -66,10 +67,10 @@ void WidgetSessionWindows::SessionTornDown(const SessionTearDown& tearDown)
 {
     Steps << QStringLiteral("SessionTornDown");
     if (tearDown.tellDesktop)
-        endNotices << tearDown.message;
+        endNotices << TearDownNoticeText(tearDown);
     mainWindow.showNormal();
     errorWindow.show();
     errorWindow.move(mainWindow.geometry().center() - errorWindow.rect().center());
-    errorLabel->setText(tearDown.message);
+    errorLabel->setText(ErrorWindowText(tearDown));
     LogAtMessage << log.SessionLog;
 }

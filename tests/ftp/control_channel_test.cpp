@@ -63,7 +63,7 @@ QList<ReplyCase> ReplyCases()
          "220-Welcome\r\n to the server\r\n220 Ready.\r\n",
          true,
          {{220, "Ready.\r\n"}},
-         "\r\n220-Welcome\r\n to the serve"},
+         "\r\n220-Welcome\r\n to the server"},
         {"multi-line with code-led inner lines is read to its closing line",
          "230-Hello\r\n230-More text\r\n230 Done.\r\n",
          true,
@@ -79,7 +79,11 @@ QList<ReplyCase> ReplyCases()
          false,
          {{220, "Ready.\r\n"}, {331, "Password required.\r\n"}},
          ""},
-        {"leading blanks cost characters at the end", "  250 x y\r\n", true, {{2, " 250 x y\r\n"}}, "\r\n  250 x"},
+        {"a line that starts with blanks is logged whole",
+         "  250 x y\r\n",
+         true,
+         {{2, " 250 x y\r\n"}},
+         "\r\n  250 x y"},
         {"trailing blanks before the line end stay", "200 ok  \r\n", true, {{200, "ok  \r\n"}}, "\r\n200 ok  "},
         {"an empty line gives an empty entry", "\r\n250 x\r\n", true, {{0, "\r\n"}, {250, "x\r\n"}}, "\r\n\r\n250 x"},
         {"bare line feed", "200 Type set\n", true, {{200, "Type set\r\n"}}, "\r\n200 Type set"},
@@ -143,7 +147,7 @@ TEST_F(ControlChannelTest, ARepliesInPiecesIsReadToItsEnd)
     QString text;
     EXPECT_EQ(ReadReply(client, text), 220);
     EXPECT_EQ(text, QStringLiteral("Ready.\r\n"));
-    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220-Welcome\r\n mor"));
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220-Welcome\r\n more"));
 }
 
 TEST_F(ControlChannelTest, AReadThatTimesOutRaisesToTheCaller)
@@ -292,10 +296,11 @@ TEST_F(ControlChannelTest, ACommandAfterTheServerClosedRaisesAsTheReadWould)
     }
 }
 
-TEST(ReplyLineLogEntry, KeepsTheFirstNMinusTwoCharacters)
+TEST(ReplyLineLogEntry, KeepsTheLineWithoutItsLineEnd)
 {
     EXPECT_EQ(ReplyLineLogEntry(QStringLiteral("250 Ok.\r\n")), QStringLiteral("250 Ok."));
-    EXPECT_EQ(ReplyLineLogEntry(QStringLiteral(" 250 Ok.\r\n")), QStringLiteral(" 250 Ok"));
+    EXPECT_EQ(ReplyLineLogEntry(QStringLiteral(" 250 Ok.\r\n")), QStringLiteral(" 250 Ok."));
+    EXPECT_EQ(ReplyLineLogEntry(QStringLiteral("   EPRT\r\n")), QStringLiteral("   EPRT"));
     EXPECT_EQ(ReplyLineLogEntry(QStringLiteral("\r\n")), QString());
     EXPECT_EQ(ReplyLineLogEntry(QStringLiteral("x")), QString());
     EXPECT_EQ(ReplyLineLogEntry(QStringLiteral("   ")), QString());

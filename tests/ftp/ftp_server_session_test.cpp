@@ -100,7 +100,7 @@ TEST_F(FtpServerSession, FaultRepliesComeAsConfigured)
     QString text;
     EXPECT_EQ(ReadReply(client, text), 220);
     EXPECT_EQ(text, QStringLiteral("Ready.\r\n"));
-    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220-Welcome\r\n to the test serve"));
+    EXPECT_EQ(record.SessionLog, QStringLiteral("\r\n220-Welcome\r\n to the test server"));
     ASSERT_EQ(Exchange(client, "USER " + server.User()), 331);
     ASSERT_EQ(Exchange(client, "PASS " + server.Password()), 230);
     EXPECT_EQ(Exchange(client, QStringLiteral("PORT 127,0,0,1,4,6")), 500);

@@ -160,8 +160,9 @@ TEST_F(UploadFileTest, RefusedAddressesAreLoggedAndNamedWhenTheServerNeverConnec
               QStringLiteral("The server did not open the data connection.\r\n\r\nData connections "
                              "from 127.0.0.2 were refused: they did not come from the server."));
     EXPECT_TRUE(record.SessionLog.contains(
-        QLatin1String("\r\nRefused a data connection from 127.0.0.2: it did not come from the server.\r\nTransfer "
-                      "aborted\r\nConnection terminated")))
+        QLatin1String("\r\nRefused a data connection from 127.0.0.2: it did not come from the server.\r\nServer "
+                      "127.0.0.1, port ")
+        + server.PortText() + QLatin1String("\r\nTransfer aborted\r\nConnection terminated")))
         << record.SessionLog.toStdString();
 }
 

@@ -42,7 +42,10 @@ TEST_P(UploadRefusalTest, SkipsTheFileOrEndsTheSessionAsTheRefusalSays)
         EXPECT_THROW(UploadFile(client, local, QStringLiteral("/refused.bin")), SessionUnwind);
         EXPECT_EQ(events.errorMessage,
                   QStringLiteral("Could not upload file.\r\n\r\n*Permission Denied* error from server"));
+        // The cause in one line before the closing lines: the server and its reply line.
         EXPECT_TRUE(record.SessionLog.endsWith("\r\n" + param.loggedReply
+                                               + QStringLiteral("\r\nServer 127.0.0.1, port ") + server.PortText()
+                                               + QStringLiteral(": ") + param.loggedReply
                                                + QStringLiteral("\r\nTransfer aborted\r\nConnection terminated")))
             << record.SessionLog.toStdString();
         EXPECT_FALSE(client.Control().Active());

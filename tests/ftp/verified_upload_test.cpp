@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                 + QStringList{QStringLiteral("TYPE A"), QStringLiteral("PORT"), QStringLiteral("STOR /sample.bin")})));
 
 // The dialogue in the log: the whole FEAT reply but its closing line, logged as every multi-line reply
-// is (a leading blank costs a character at the end), then OPTS and SIZE with their answers.
+// is (an inner line whole, its leading blank kept), then OPTS and SIZE with their answers.
 TEST_F(UploadFileTest, TheFeaturesAndTheSizeCheckAreLoggedAsTheDialogue)
 {
     FtpServerFixture server(
@@ -128,7 +128,7 @@ TEST_F(UploadFileTest, TheFeaturesAndTheSizeCheckAreLoggedAsTheDialogue)
     ASSERT_TRUE(UploadFile(client, local, QStringLiteral("/sample.bin")));
 
     EXPECT_TRUE(record.SessionLog.mid(loginEnd).startsWith(QStringLiteral(
-        "\r\nFEAT\r\n211-Features:\r\n SIZ\r\n UTF\r\nOPTS UTF8 ON\r\n501 Invalid argument.\r\nTYPE I\r\n")))
+        "\r\nFEAT\r\n211-Features:\r\n SIZE\r\n UTF8\r\nOPTS UTF8 ON\r\n501 Invalid argument.\r\nTYPE I\r\n")))
         << record.SessionLog.mid(loginEnd).toStdString();
     EXPECT_TRUE(
         record.SessionLog.endsWith(QStringLiteral("\r\n226 Transfer complete.\r\nSIZE /sample.bin\r\n213 5000")))

@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -62,6 +65,10 @@ SeenDialog Describe(QWidget* dialog)
         shown.iconKind = IconKind(box->icon());
         shown.buttons = ButtonTexts(box->buttons());
         shown.detailedText = box->detailedText();
+        shown.informativeText = box->informativeText();
+        if (const auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            shown.informativeFixedPitch
+                = !shown.informativeText.isEmpty() && QFontInfo(informative->font()).fixedPitch();
         if (const QCheckBox* check = box->checkBox()) {
             shown.checkBoxText = WithoutMnemonic(check->text());
             shown.checkBoxTicked = check->isChecked();
@@ -103,6 +110,18 @@ QString ShownDetails(const QMessageBox& box)
     return QString();
 }
 
+void MeasureShownDetails(const QMessageBox& box, SeenDialog& shown)
+{
+    for (const QTextEdit* area : box.findChildren<QTextEdit*>()) {
+        if (!area->isVisible())
+            continue;
+        const QString firstLine = area->toPlainText().section(QLatin1Char('\n'), 0, 0);
+        shown.shownDetailsLineWidth = area->fontMetrics().horizontalAdvance(firstLine);
+        shown.shownDetailsTextWidth
+            = area->viewport()->width() - 2 * static_cast<int>(area->document()->documentMargin());
+    }
+}
+
 // Opens the details and closes them again with the details button, noting what the box showed.
 void OpenAndCloseDetails(QMessageBox& box, SeenDialog& shown)
 {
@@ -116,6 +135,7 @@ void OpenAndCloseDetails(QMessageBox& box, SeenDialog& shown)
     QApplication::processEvents();
     shown.detailsButtonTexts << WithoutMnemonic(button->text());
     shown.shownDetails = ShownDetails(box);
+    MeasureShownDetails(box, shown);
     button->click();
     QApplication::processEvents();
     shown.detailsButtonTexts << WithoutMnemonic(button->text());

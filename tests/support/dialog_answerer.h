@@ -25,6 +25,10 @@ struct SeenDialog
     QString iconKind;
     // Button texts without their mnemonic marks, in the button box's order.
     QStringList buttons;
+    // A message box's informative text (the smaller text under its text) and whether its label's font
+    // is fixed-width; empty and false when it has none.
+    QString informativeText;
+    bool informativeFixedPitch = false;
     // A message box's details, as given to it; empty when it has none.
     QString detailedText;
     // A message box's checkbox text without its mnemonic marks, and whether it was ticked when shown;
@@ -35,6 +39,10 @@ struct SeenDialog
     // text before, while and after they were shown, and the text the shown details area held.
     QStringList detailsButtonTexts;
     QString shownDetails;
+    // The width of the shown details' first line in the area's font, and the width the area gives its
+    // text without scrolling sideways, in pixels.
+    int shownDetailsLineWidth = 0;
+    int shownDetailsTextWidth = 0;
     // A file chooser's kind: "files" (several existing files), "folder", or empty for any other dialog.
     QString chooses;
 };

@@ -97,13 +97,14 @@ TEST_F(BadFieldSessionTest, ASessionWithSuchAUserNeverSendsItAndEndsWithAMessage
     for (qsizetype k = 0; k < fields.size(); ++k) {
         SCOPED_TRACE(fields[k].name);
         EXPECT_TRUE(seen[k].log.endsWith(kClosingLines));
+        // Not sent: nothing the server said lies behind it, but the server is named.
         EXPECT_FALSE(seen[k].socket1Active);
         if (fields[k].text.size() < 1000) {
-            EXPECT_EQ(seen[k].errorMessage, kNotConnected);
+            EXPECT_EQ(seen[k].errorMessage, AsShownWithCause(kNotConnected, server.Host(), server.PortText()));
             EXPECT_TRUE(seen[k].log.contains(notSent)) << seen[k].log.toStdString();
         } else {
             // Sent whole as one line; the server refuses it as too long.
-            EXPECT_EQ(seen[k].errorMessage, QStringLiteral("Invalid Username or Password!"));
+            EXPECT_EQ(FirstLinesOf(seen[k].errorMessage), QStringLiteral("Invalid Username or Password!"));
             EXPECT_TRUE(seen[k].log.contains(QStringLiteral("\r\nUSER ") + fields[k].text + QStringLiteral("\r\n")));
         }
     }

@@ -112,7 +112,13 @@ TEST_P(CertificateTrustSessionTest, TheAnswerDecidesWhetherTheLoginIsSent)
     }
     ASSERT_EQ(answerer.Seen().size(), 1);
     EXPECT_EQ(answerer.Seen().first().title, QStringLiteral("Untrusted Server Certificate"));
-    EXPECT_TRUE(answerer.Seen().first().text.contains(certificate.Fingerprint()));
+    // Named for the server (the editor here shows no profile to name), with the fingerprint in its two
+    // lines.
+    const SeenDialog& seen = answerer.Seen().first();
+    EXPECT_TRUE(
+        seen.text.startsWith(QStringLiteral("Server: 127.0.0.1, port ") + server.PortText() + QStringLiteral("\n\n")))
+        << seen.text.toStdString();
+    EXPECT_EQ(QString(seen.informativeText).replace(QLatin1Char('\n'), QLatin1Char(':')), certificate.Fingerprint());
     EXPECT_EQ(ActiveWaitCount(), 0);
 }
 

@@ -19,6 +19,9 @@ CertificateFacts SampleFacts()
     facts.validFrom = QStringLiteral("2026-01-01 00:00:00 UTC");
     facts.validTo = QStringLiteral("2027-01-01 00:00:00 UTC");
     facts.errors = QStringList({QStringLiteral("The certificate is self-signed, and untrusted")});
+    facts.host = QStringLiteral("ftp.example.test");
+    facts.port = QStringLiteral("2121");
+    facts.profile = QStringLiteral("Home page");
     return facts;
 }
 
@@ -55,11 +58,20 @@ TEST_P(CertificateTrustWindowTest, ShowsTheFactsAndTrustsOnlyForItsTrustButton)
     EXPECT_EQ(seen.buttons, QStringList({QStringLiteral("Trust This Certificate"), QStringLiteral("Cancel Session")}));
     EXPECT_EQ(seen.iconKind, QStringLiteral("warning"));
     EXPECT_EQ(seen.text, CertificateTrustText(facts));
-    for (const QString& shown :
-         {facts.fingerprint, facts.subject, facts.issuer, facts.validFrom, facts.validTo, facts.errors.first()}) {
+    // The profile and the server first.
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Profile: Home page\nServer: ftp.example.test, port 2121\n\n")))
+        << seen.text.toStdString();
+    for (const QString& shown : {facts.subject, facts.issuer, facts.validFrom, facts.validTo, facts.errors.first()}) {
         SCOPED_TRACE(shown.toStdString());
         EXPECT_TRUE(seen.text.contains(shown));
     }
+    // The fingerprint under it, fixed-width, on two lines of sixteen bytes as Connection Settings shows it.
+    EXPECT_TRUE(seen.text.endsWith(QStringLiteral("SHA-256 fingerprint:")));
+    EXPECT_EQ(seen.informativeText,
+              QStringLiteral("AB:CD:") + QStringLiteral("01:").repeated(13) + QStringLiteral("01\n")
+                  + QStringLiteral("01:").repeated(15) + QStringLiteral("EF"));
+    EXPECT_EQ(QString(seen.informativeText).remove(QLatin1Char('\n')).size() + 1, facts.fingerprint.size());
+    EXPECT_TRUE(seen.informativeFixedPitch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CertificateTrustWindowTest,

@@ -461,8 +461,21 @@ TEST_P(FaultSuiteTest, TheUserSeesWhatHappenedNothingIsLostAndTheNextDropUploads
         QStringList shown;
         for (const QString& message : row.messages)
             shown << AsShown(message);
-        EXPECT_TRUE(shown.contains(fault.errorMessage))
+        const QString partialHeading = QStringLiteral("\n\nLeft partial on the server:\n");
+        const QString firstLines = FirstLinesOf(fault.errorMessage).section(partialHeading, 0, 0);
+        EXPECT_TRUE(shown.contains(firstLines))
             << "shown: " << fault.errorMessage.toStdString() << "\nlog: " << fault.log.right(600).toStdString();
+        // What the server or the connection ended names the server after the message, and the log says
+        // so before its closing lines; the user's abort and a session that stored nothing name none.
+        const bool byServer = !row.messages.contains(kAborted) && !row.messages.contains(kNothingStored);
+        const QString serverLine = QStringLiteral("\n\nServer: 127.0.0.1, port ") + faulty.PortText();
+        EXPECT_EQ(fault.errorMessage.startsWith(firstLines + serverLine), byServer) << fault.errorMessage.toStdString();
+        EXPECT_EQ(fault.log.contains(QStringLiteral("\r\nServer 127.0.0.1, port ") + faulty.PortText()), byServer)
+            << fault.log.right(600).toStdString();
+        // An abort in mid-file says which file it left partial, and about how much of it went.
+        if (row.user == UserStep::AbortWhenTheSendStalls) {
+            EXPECT_TRUE(IsAbortLeavingPartial(fault.errorMessage, {file}, QStringLiteral("67.1 MB")));
+        }
         EXPECT_FALSE(fault.statusWindowLoaded);
     }
     // Every fault is over within a few time-outs, never a hang.

@@ -82,8 +82,12 @@ TEST_F(FrmAboutTest, TheWindowShowsTheVersionAndTheDescription)
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Dropvane!"));
     EXPECT_EQ(about.lblVersion->text(), QStringLiteral("Version 1.5"));
     EXPECT_EQ(about.lblDescription->text(),
-              QStringLiteral("Automatically FTP's dragged and dropped files from your Windows 95/98 or NT PC to the "
-                             "FTP Server of your choice."));
+              QStringLiteral("Automatically FTP's dragged and dropped files from your desktop to the FTP Server of "
+                             "your choice."));
+    // The whole description shows in its box.
+    const QLabel& description = *about.lblDescription;
+    ASSERT_TRUE(description.wordWrap());
+    EXPECT_LE(description.heightForWidth(description.width()), description.height());
     EXPECT_EQ(AboutVersionText(1, 5), QStringLiteral("Version 1.5"));
     EXPECT_EQ(AboutVersionText(2, 10), QStringLiteral("Version 2.10"));
 }

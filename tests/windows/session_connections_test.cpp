@@ -289,12 +289,8 @@ TEST_F(SessionConnectionsTest, AbortWithThreeConnectionsBusyNamesEveryPartialFil
     const std::vector<AfterSession> seen = RunDrops({files});
 
     ASSERT_EQ(seen.size(), 1u);
-    QStringList partial;
-    for (const QString& file : files)
-        partial << file;
-    EXPECT_EQ(seen[0].errorMessage,
-              AsShown(QStringLiteral("The file transfer was aborted.\r\n\r\nLeft partial on the server:\r\n")
-                      + partial.join(QStringLiteral("\r\n"))));
+    // One line a file: its remote path, about how much of it went and that it is incomplete there.
+    EXPECT_TRUE(IsAbortLeavingPartial(seen[0].errorMessage, files, QStringLiteral("67.1 MB")));
     EXPECT_TRUE(seen[0].log.endsWith(kClosingLines)) << seen[0].log.right(400).toStdString();
     EXPECT_EQ(seen[0].log.count(kClosingLines), 1);
     EXPECT_FALSE(seen[0].statusWindowLoaded);
@@ -322,8 +318,10 @@ TEST_F(SessionConnectionsTest, ATransferCutOnOneConnectionEndsThemAllWithTheOneC
     const std::vector<AfterSession> seen = RunDrops({files});
 
     ASSERT_EQ(seen.size(), 1u);
-    // The message a session over one connection shows for the same cut.
-    EXPECT_EQ(seen[0].errorMessage, AsShown(kTransferError));
+    // The message a session over one connection shows for the same cut, the server named after it.
+    EXPECT_EQ(FirstLinesOf(seen[0].errorMessage), AsShown(kTransferError));
+    EXPECT_TRUE(seen[0].errorMessage.startsWith(AsShownWithCause(kTransferError, server.Host(), server.PortText())))
+        << seen[0].errorMessage.toStdString();
     EXPECT_EQ(seen[0].log.count(QStringLiteral("Transfer aborted")), 1) << seen[0].log.toStdString();
     EXPECT_TRUE(seen[0].log.contains(QStringLiteral("\r\n[1] Transfer aborted\r\n[1] Connection terminated")))
         << seen[0].log.toStdString();

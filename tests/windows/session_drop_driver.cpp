@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -29,6 +30,45 @@ const QString kClosingLines = QStringLiteral("\r\nTransfer aborted\r\nConnection
 QString AsShown(QString message)
 {
     return message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString AsShownWithCause(const QString& message, const QString& host, const QString& port, const QString& reason)
+{
+    QString shown = AsShown(message) + QStringLiteral("\n\nServer: ") + host + QStringLiteral(", port ") + port;
+    if (!reason.isEmpty())
+        shown += QLatin1Char('\n') + reason;
+    return shown;
+}
+
+QString FirstLinesOf(const QString& shown)
+{
+    const qsizetype server = shown.indexOf(QStringLiteral("\n\nServer: "));
+    return server < 0 ? shown : shown.left(server);
+}
+
+::testing::AssertionResult IsAbortLeavingPartial(const QString& shown, const QStringList& files, const QString& size)
+{
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    if (lines.size() != 3 + files.size()
+        || lines.mid(0, 3) != QStringList({"The file transfer was aborted.", "", "Left partial on the server:"}))
+        return ::testing::AssertionFailure() << shown.toStdString();
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        const QRegularExpression line(QLatin1Char('^') + QRegularExpression::escape(files[k])
+                                      + QStringLiteral(": about \\d+(\\.\\d)? (B|kB|MB) of ")
+                                      + QRegularExpression::escape(size)
+                                      + QStringLiteral(" were sent; it is incomplete on the server$"));
+        if (!line.match(lines[3 + k]).hasMatch())
+            return ::testing::AssertionFailure() << lines[3 + k].toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+QString CauseLogLine(const QString& host, const QString& port, const QString& reason)
+{
+    QString line = QStringLiteral("\r\nServer ") + host + QStringLiteral(", port ") + port;
+    if (!reason.isEmpty())
+        line += QStringLiteral(": ") + reason;
+    return line;
 }
 
 void DropSessionTest::SetUp()

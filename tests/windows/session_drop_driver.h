@@ -20,6 +20,19 @@ extern const QString kClosingLines;
 // A message as the error window's text box holds it: its CR LF pairs are line breaks there.
 QString AsShown(QString message);
 
+// The error window's text, as shown, for a session the server or the connection ended: the message,
+// a blank line, "Server: <host>, port <port>" and the reason on a line of its own (none when empty).
+QString AsShownWithCause(const QString& message, const QString& host, const QString& port,
+                         const QString& reason = QString());
+// The error window's first lines: its text before the server's line (all of it when there is none).
+QString FirstLinesOf(const QString& shown);
+// Whether the error window's text, as shown, is the abort's naming each of the files (remote paths) as
+// left partial on the server, one line each: "<path>: about <n> <unit> of <size> were sent; it is
+// incomplete on the server", size as the overall line writes it ("67.1 MB").
+::testing::AssertionResult IsAbortLeavingPartial(const QString& shown, const QStringList& files, const QString& size);
+// The log line of such an end's cause, as it stands before the closing lines (with its CR LF first).
+QString CauseLogLine(const QString& host, const QString& port, const QString& reason = QString());
+
 // How the program looks once a session is over and the drop loop polls again.
 struct AfterSession
 {

@@ -99,6 +99,7 @@ TEST_P(SessionEndNoticeTest, TheDesktopIsToldHowTheSessionEndedWhenTheUserIsNotA
     FtpServerFixture server(options);
     ASSERT_TRUE(Started(server));
     FillEditor(server);
+    const QString port = server.PortText();
     if (row.ending == Ending::NotConnected) {
         // The port of a server that has just stopped: the connection is refused at once.
         server.Stop();
@@ -129,7 +130,8 @@ TEST_P(SessionEndNoticeTest, TheDesktopIsToldHowTheSessionEndedWhenTheUserIsNotA
                   row.files == 1 ? QStringLiteral("1 File Was Uploaded.")
                                  : QStringLiteral("%1 Files Were Uploaded.").arg(row.files));
     } else if (row.ending == Ending::NotConnected) {
-        EXPECT_EQ(seen[0].errorMessage, AsShown(kNotConnected));
+        EXPECT_EQ(seen[0].errorMessage,
+                  AsShownWithCause(kNotConnected, server.Host(), port, QStringLiteral("Connection refused")));
     } else if (row.ending == Ending::Declined) {
         EXPECT_EQ(seen[0].errorMessage, QStringLiteral("You chose not to transfer any files."));
     }
@@ -147,12 +149,13 @@ TEST_P(SessionEndNoticeTest, TheDesktopIsToldHowTheSessionEndedWhenTheUserIsNotA
         EXPECT_EQ(summary, QString::fromUtf8(row.summary));
         EXPECT_EQ(body, QString());
     } else {
-        // The reason it ended early is the error window's text: its first line, then the rest.
+        // It ended early: the error window's first line, then the profile, the server and the reason.
         ASSERT_FALSE(seen[0].errorMessage.isEmpty());
         const QString shown = seen[0].errorMessage;
         EXPECT_EQ(summary, shown.section(QLatin1Char('\n'), 0, 0));
-        EXPECT_EQ(body, shown.section(QLatin1Char('\n'), 1).trimmed());
-        EXPECT_FALSE(body.isEmpty());
+        const QString reason = row.ending == Ending::NotConnected ? QStringLiteral("Connection refused")
+                                                                  : QStringLiteral("553 Permission denied.");
+        EXPECT_EQ(body, QStringLiteral("Home page - %1, port %2: %3").arg(server.Host(), port, reason));
     }
     EXPECT_EQ(notifications[0][QLatin1String("app_name")].toString(), QStringLiteral("Dropvane"));
 }

@@ -144,7 +144,7 @@ TEST_F(SessionGateTest, AStaleErrorWindowAfterAnAbortIsClosedWhenTheNextSessionS
 
     ASSERT_EQ(seen.size(), 2u);
     ASSERT_TRUE(abort.sinceAbort.isValid()) << "the send never came to wait";
-    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("The file transfer was aborted."));
+    EXPECT_TRUE(IsAbortLeavingPartial(seen[0].errorMessage, {large}, QStringLiteral("33.6 MB")));
     EXPECT_TRUE(enabledWhileTheAbortShows);
     EXPECT_TRUE(abortShowedItsErrorWindow);
     EXPECT_FALSE(staleShownMidSession);

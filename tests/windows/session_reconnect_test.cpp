@@ -62,7 +62,11 @@ TEST_P(SessionReconnectTest, ALostConnectionIsMadeAgainOnlyWhenReconnectIsChosen
         EXPECT_EQ(FileBytes(server.Root() + after), FileBytes(after));
         EXPECT_EQ(seen[0].log.count(lost), 1) << seen[0].log.toStdString();
     } else {
-        EXPECT_EQ(seen[0].errorMessage, AsShown(QStringLiteral("An Error Occured During The File Transfer")));
+        // The message as ever, the server and the system's words for the loss after it.
+        const QString message = QStringLiteral("An Error Occured During The File Transfer");
+        EXPECT_EQ(FirstLinesOf(seen[0].errorMessage), AsShown(message));
+        EXPECT_TRUE(seen[0].errorMessage.startsWith(AsShownWithCause(message, server.Host(), server.PortText())))
+            << seen[0].errorMessage.toStdString();
         EXPECT_EQ(seen[0].log.count(lost), 0) << seen[0].log.toStdString();
         EXPECT_EQ(server.Commands().count(QStringLiteral("USER tester")), 1);
     }

@@ -621,7 +621,8 @@ TEST_F(SessionRunTest, AfterAnAbortInMidFileTheNextDropUploadsItsFilesWhole)
     EXPECT_LT(abort.barWhenAborted, kLargeFileBytes);
     EXPECT_GE(msFromAbortToLoop, 0);
     EXPECT_LT(msFromAbortToLoop, 2000);
-    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("The file transfer was aborted."));
+    // The one file on the wire is named with about how much of it went.
+    EXPECT_TRUE(IsAbortLeavingPartial(seen[0].errorMessage, {large}, QStringLiteral("67.1 MB")));
     EXPECT_TRUE(seen[0].log.endsWith(kClosingLines)) << seen[0].log.right(300).toStdString();
     EXPECT_FALSE(seen[0].statusWindowLoaded);
     EXPECT_FALSE(seen[0].socket1Active);

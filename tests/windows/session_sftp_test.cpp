@@ -224,7 +224,8 @@ TEST_F(SessionSftpTest, AbortInMidFileEndsTheSessionAndTheNextDropUploadsWhole)
 
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_GT(barWhenAborted, 0);
-    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("The file transfer was aborted."));
+    // As over FTP, the file on the wire is named with about how much of it went.
+    EXPECT_TRUE(IsAbortLeavingPartial(seen[0].errorMessage, {server.Root() + large}, QStringLiteral("20.0 MB")));
     EXPECT_TRUE(seen[0].log.endsWith(kClosingLines)) << seen[0].log.right(300).toStdString();
     EXPECT_FALSE(seen[0].statusWindowLoaded);
     EXPECT_LT(QFileInfo(server.Root() + large).size(), 20 * 1000 * 1000);

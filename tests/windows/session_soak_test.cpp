@@ -211,13 +211,17 @@ TEST_F(SessionSoakTest, ManySessionsEndingEachWayLeaveNoDescriptorsMemoryOrCallD
             ++uploads;
             break;
         case Ending::RefusedLogin:
-            EXPECT_EQ(seen[k].errorMessage, QStringLiteral("Invalid Username or Password!"));
+            EXPECT_EQ(seen[k].errorMessage,
+                      AsShownWithCause(QStringLiteral("Invalid Username or Password!"), working.Host(),
+                                       working.PortText(), QStringLiteral("530 Authentication failed.")));
             break;
         case Ending::Aborted:
-            EXPECT_EQ(seen[k].errorMessage, QStringLiteral("The file transfer was aborted."));
+            EXPECT_TRUE(IsAbortLeavingPartial(seen[k].errorMessage, {large}, QStringLiteral("8.4 MB")));
             break;
         case Ending::Dropped:
-            EXPECT_EQ(seen[k].errorMessage, QStringLiteral("The server closed the connection."));
+            EXPECT_EQ(seen[k].errorMessage,
+                      AsShownWithCause(QStringLiteral("The server closed the connection."), dropping.Host(),
+                                       dropping.PortText()));
             break;
         }
         EXPECT_FALSE(seen[k].socket1Active);

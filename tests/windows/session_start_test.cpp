@@ -214,14 +214,20 @@ TEST_F(SessionStartTest, ARefusedLoginLeavesTheMainWindowDisabledUntilOK)
     });
 
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("Invalid Username or Password!"));
+    // The first line as ever, then the server and its reply line as it came.
+    const QString refusal = QStringLiteral("530 Authentication failed.");
+    EXPECT_EQ(
+        seen[0].errorMessage,
+        AsShownWithCause(QStringLiteral("Invalid Username or Password!"), server.Host(), server.PortText(), refusal));
     EXPECT_FALSE(seen[0].mainWindowMinimized);
     EXPECT_FALSE(enabledBeforeOK);
     EXPECT_TRUE(enabledAfterOK);
     // The connect countdown ends with the session: an idle program is not woken every second.
     EXPECT_EQ(seen[0].socket1TimerInterval, 0);
     EXPECT_EQ(server.Commands(), QStringList({"USER tester", "PASS wrong"}));
-    EXPECT_TRUE(seen[0].log.endsWith(QStringLiteral("\r\n530 Authentication failed.") + kClosingLines));
+    EXPECT_TRUE(seen[0].log.endsWith(QStringLiteral("\r\n") + refusal
+                                     + CauseLogLine(server.Host(), server.PortText(), refusal) + kClosingLines))
+        << seen[0].log.toStdString();
 }
 
 // Blanks in the host pass the emptiness test but leave nothing to connect to; an IPv6 address is
@@ -246,15 +252,19 @@ TEST_F(SessionStartTest, AnEmptyHostAsksNothingABlankOneFailsTheConnectAndAnIPv6
     EXPECT_TRUE(seen[0].mainWindowEnabled);
     EXPECT_FALSE(seen[0].statusWindowLoaded);
 
+    // A blank host names no server.
     EXPECT_EQ(seen[1].errorMessage, AsShown(kNotConnected));
     EXPECT_EQ(seen[1].log,
               QStringLiteral("\r\nConnecting To    ...\r\nCould Not Connect To FTP Server!") + kClosingLines);
     EXPECT_FALSE(seen[1].mainWindowEnabled);
     EXPECT_FALSE(seen[1].mainWindowBusyPointer);
 
-    EXPECT_EQ(seen[2].errorMessage, AsShown(kNotConnected));
+    const QString refused = QStringLiteral("Connection refused");
+    EXPECT_EQ(seen[2].errorMessage,
+              AsShownWithCause(kNotConnected, QStringLiteral("::1"), QStringLiteral("21"), refused));
     EXPECT_EQ(seen[2].log,
-              QStringLiteral("\r\nConnecting To ::1...\r\nCould Not Connect To FTP Server!") + kClosingLines);
+              QStringLiteral("\r\nConnecting To ::1...\r\nCould Not Connect To FTP Server!")
+                  + CauseLogLine(QStringLiteral("::1"), QStringLiteral("21"), refused) + kClosingLines);
     EXPECT_FALSE(seen[2].mainWindowBusyPointer);
     EXPECT_EQ(seen[2].socket1TimerInterval, 0);
 
@@ -315,14 +325,21 @@ TEST_F(SessionStartTest, ASilentServerAndADroppedConnectionEndWithTheirMessageAn
     });
 
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].errorMessage, QStringLiteral("The server stopped responding."));
+    const QString silentReason = QStringLiteral("No complete reply within 2 seconds.");
+    EXPECT_EQ(seen[0].errorMessage,
+              AsShownWithCause(QStringLiteral("The server stopped responding."), silent.Host(), silent.PortText(),
+                               silentReason));
     EXPECT_GE(seen[0].sessionMs, 1900);
     EXPECT_LT(seen[0].sessionMs, 2000 + 8000);
-    EXPECT_EQ(seen[1].errorMessage, QStringLiteral("The server closed the connection."));
+    EXPECT_EQ(
+        seen[1].errorMessage,
+        AsShownWithCause(QStringLiteral("The server closed the connection."), dropping.Host(), dropping.PortText()));
     EXPECT_LT(seen[1].sessionMs, 2000 + 8000);
+    const QString causes[] = {CauseLogLine(silent.Host(), silent.PortText(), silentReason),
+                              CauseLogLine(dropping.Host(), dropping.PortText())};
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_TRUE(seen[k].log.endsWith(QStringLiteral("\r\nUSER tester") + kClosingLines))
+        EXPECT_TRUE(seen[k].log.endsWith(QStringLiteral("\r\nUSER tester") + causes[k] + kClosingLines))
             << seen[k].log.toStdString();
         EXPECT_FALSE(seen[k].socket1Active);
         EXPECT_FALSE(seen[k].statusWindowLoaded);

@@ -134,7 +134,13 @@ void SessionTlsProfileTest::TrustOnceThenAskNothing(Server& server, const QStrin
     ASSERT_EQ(seen.size(), 2u);
     ASSERT_EQ(answerer.Seen().size(), 3);
     EXPECT_EQ(answerer.Seen().at(1).title, QStringLiteral("Untrusted Server Certificate"));
-    EXPECT_TRUE(answerer.Seen().at(1).text.contains(fingerprint));
+    // Named for its profile and server, the fingerprint under the text in two lines of sixteen.
+    EXPECT_TRUE(answerer.Seen().at(1).text.startsWith(
+        QStringLiteral("Profile: ") + kProfile + QStringLiteral("\nServer: ") + server.Host()
+        + QStringLiteral(", port ") + server.PortText() + QStringLiteral("\n")))
+        << answerer.Seen().at(1).text.toStdString();
+    EXPECT_EQ(QString(answerer.Seen().at(1).informativeText).replace(QLatin1Char('\n'), QLatin1Char(':')), fingerprint);
+    EXPECT_TRUE(answerer.Seen().at(1).informativeFixedPitch);
     EXPECT_EQ(answerer.Seen().at(1).buttons, QStringList({"Trust This Certificate", "Cancel Session"}));
     EXPECT_EQ(answerer.Seen().at(2).title, answerer.Seen().at(0).title);
     for (const AfterSession& session : seen) {
@@ -436,7 +442,12 @@ TEST_P(SessionTrustedRefusalTest, AProfileThatHoldsAFingerprintEndsTheSessionWit
 
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(answerer.Seen().size(), 1);
-    EXPECT_EQ(seen[0].errorMessage, AsShown(row.serverHasTls ? DataProtectionRequiredMessage() : TlsRequiredMessage()));
+    // The server's refusal, as it came, after the message.
+    EXPECT_EQ(seen[0].errorMessage,
+              AsShownWithCause(row.serverHasTls ? DataProtectionRequiredMessage() : TlsRequiredMessage(), server.Host(),
+                               server.PortText(),
+                               row.serverHasTls ? QStringLiteral("536 Protection level not supported.")
+                                                : QStringLiteral("500 Command \"AUTH\" not understood.")));
     const QStringList login = row.serverHasTls ? kEncryptedLogin : QStringList({"AUTH TLS"});
     EXPECT_EQ(Dialogue(server.Commands()), login);
     EXPECT_FALSE(QFileInfo::exists(server.Root() + first));

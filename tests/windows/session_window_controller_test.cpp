@@ -304,7 +304,7 @@ TEST(SessionWindowController, AWorkersQuestionIsAnsweredInItsWindow)
         ASSERT_EQ(answerer.Seen().size(), 1);
         EXPECT_EQ(answerer.Seen()[0].title, QString::fromLatin1(c.title));
         if (c.question == Question::Trust) {
-            EXPECT_TRUE(answerer.Seen()[0].text.contains(QStringLiteral("AB:CD")));
+            EXPECT_TRUE(answerer.Seen()[0].informativeText.startsWith(QStringLiteral("AB:CD")));
         }
         EXPECT_FALSE(controller.HasPending());
     }

@@ -207,10 +207,20 @@ TEST(SysInfoTexts, TheLabelsStartUnknown)
         EXPECT_EQ(texts.lbMemStat[row], QStringLiteral("lbMemStat"));
 }
 
+// Values that fit their boxes: this machine's own may be longer, and grow the window (below).
+void FillWithShortValues(SysInfo& w)
+{
+    SystemRecord system;
+    system.processorType = 486;
+    system.numberOfProcessors = 1;
+    w.Fill(WindowsVersion(1u), system, MemoryRecord{});
+}
+
 TEST_F(SysInfoTest, TheWindowHasItsFramesRowsAndButton)
 {
     Start();
     SysInfo& w = ShowSysInfoWindow();
+    FillWithShortValues(w);
     EXPECT_EQ(w.objectName(), QStringLiteral("SysInfo"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quick System Information"));
     EXPECT_FALSE(w.windowIcon().isNull());
@@ -327,6 +337,62 @@ TEST_F(SysInfoTest, FillShowsWhatTheRecordsHold)
     EXPECT_EQ(w.OEMID->text(), QStringLiteral("0"));
     EXPECT_EQ(w.lbMemStat[1]->text(), KbyteText(67108864));
     EXPECT_EQ(w.lbMemStat[4]->text(), QStringLiteral(" Kbyte"));
+}
+
+// A distribution's full name, and longer: the box wraps it and grows to show all of it, the rows below
+// it, their frames, the button and the window move down and grow with it; filled again with values
+// that fit, every place is as built.
+TEST_F(SysInfoTest, ALongValueWrapsAndItsBoxTheRowsBelowAndTheWindowGrow)
+{
+    Start();
+    SysInfo& w = ShowSysInfoWindow();
+    VersionRecord version = WindowsVersion(std::nullopt);
+    version.systemName = QStringLiteral("Debian GNU/Linux 12 (bookworm), and a name longer than any of these boxes");
+    SystemRecord system;
+    system.processorType = 486;
+    system.numberOfProcessors = 1;
+    w.Fill(version, system, MemoryRecord{});
+
+    EXPECT_EQ(w.OS->text(), version.systemName);
+    ASSERT_TRUE(w.OS->wordWrap());
+    const int rowHeight = TwipsRect(0, 0, 0, 255).height();
+    EXPECT_GT(w.OS->height(), rowHeight);
+    EXPECT_GE(w.OS->height(), w.OS->heightForWidth(w.OS->width()));
+    EXPECT_EQ(w.OS->width(), TwipsRect(2520, 1080, 2535, 255).width());
+    const int grown = w.OS->height() - rowHeight;
+    // The rows above stay; those below move down by as much.
+    EXPECT_EQ(w.CPU->geometry(), TwipsRect(2520, 360, 2535, 255));
+    EXPECT_EQ(w.NumProc->geometry(), TwipsRect(2520, 720, 2535, 255));
+    EXPECT_EQ(w.Label1[2]->geometry().top(), w.OS->geometry().top());
+    EXPECT_EQ(w.OSVer->geometry(), TwipsRect(2520, 1440, 2535, 255).translated(0, grown));
+    EXPECT_EQ(w.Label1[3]->geometry(), TwipsRect(120, 1440, 2295, 255).translated(0, grown));
+    EXPECT_EQ(w.OEMID->geometry(), TwipsRect(2520, 2520, 2535, 255).translated(0, grown));
+    EXPECT_EQ(w.Frame2->geometry(), TwipsRect(120, 120, 5175, 2895).adjusted(0, 0, 0, grown));
+    EXPECT_EQ(w.Frame1->geometry(), TwipsRect(120, 3000, 5175, 2535).translated(0, grown));
+    EXPECT_EQ(w.lbMemStat[1]->geometry(), TwipsRect(2520, 360, 2535, 255));
+    EXPECT_EQ(w.cmdEnd->geometry(), TwipsRect(1920, 5640, 1575, 375).translated(0, grown));
+    EXPECT_EQ(w.size(), QSize(TwipsToPixels(5430), TwipsToPixels(6075) + grown));
+    // Every value's box holds its whole text.
+    for (const QLabel* value : {w.CPU, w.NumProc, w.OS, w.OSVer, w.OSBuild, w.SP, w.OEMID})
+        EXPECT_GE(value->height(), value->heightForWidth(value->width())) << value->objectName().toStdString();
+
+    FillWithShortValues(w);
+    EXPECT_EQ(w.OS->geometry(), TwipsRect(2520, 1080, 2535, 255));
+    EXPECT_EQ(w.OSVer->geometry(), TwipsRect(2520, 1440, 2535, 255));
+    EXPECT_EQ(w.Frame2->geometry(), TwipsRect(120, 120, 5175, 2895));
+    EXPECT_EQ(w.cmdEnd->geometry(), TwipsRect(1920, 5640, 1575, 375));
+    EXPECT_EQ(w.size(), QSize(TwipsToPixels(5430), TwipsToPixels(6075)));
+}
+
+// This machine's own values, whatever their length, show whole.
+TEST_F(SysInfoTest, ThisMachinesValuesShowWhole)
+{
+    Start();
+    SysInfo& w = ShowSysInfoWindow();
+    for (const QLabel* value : {w.CPU, w.NumProc, w.OS, w.OSVer, w.OSBuild, w.SP, w.OEMID})
+        EXPECT_GE(value->height(), value->heightForWidth(value->width())) << value->text().toStdString();
+    EXPECT_GE(w.cmdEnd->geometry().bottom(), w.Frame1->geometry().bottom());
+    EXPECT_LE(w.cmdEnd->geometry().bottom(), w.height());
 }
 
 TEST_F(SysInfoTest, ASecondOpeningBringsItForwardWithoutFillingItAgain)

@@ -156,7 +156,7 @@ TEST_F(UploadDetailsTest, TheExampleDropShowsItsPlanBehindShowDetailsAndIsStored
     // /pub; names inside a folder come in the order the file system lists them.
     const QString docs = drop.at(1);
     const QString pub = QStringLiteral("/pub");
-    QStringList lines{QStringLiteral("5 files and 4 folders, in the order they go. Nothing has been sent yet."),
+    QStringList lines{QStringLiteral("5 Files, 4 Directories, in the order they go. Nothing has been sent yet."),
                       QString()};
     const auto file = [&](const QString& path) { lines << "File: " + path << kStoredAs + pub + path; };
     const auto folder = [&](const QString& path) { lines << "Folder: " + path << kRemoteFolder + pub + path; };
@@ -180,8 +180,12 @@ TEST_F(UploadDetailsTest, TheExampleDropShowsItsPlanBehindShowDetailsAndIsStored
         lines << pub + docs + QLatin1Char('/') + name;
     lines << pub + docs + QStringLiteral("/T/U");
     EXPECT_EQ(box.detailedText.split(QLatin1Char('\n')), lines);
-    // What the opened details showed is that text, whole.
+    // What the opened details showed is that text, whole; its first line fits the area without
+    // scrolling, and counts in the box's own words.
     EXPECT_EQ(box.shownDetails, box.detailedText);
+    EXPECT_GT(box.shownDetailsLineWidth, 0);
+    EXPECT_LE(box.shownDetailsLineWidth, box.shownDetailsTextWidth);
+    EXPECT_TRUE(box.detailedText.startsWith(box.text.section(QLatin1Char('\n'), 0, 0).mid(7) + QStringLiteral(", ")));
 
     // The server holds the start directory, the folders of the plan and the files at the paths it named.
     ASSERT_EQ(seen.size(), 1u);
