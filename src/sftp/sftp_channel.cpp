@@ -1,5 +1,9 @@
 #include "sftp/sftp_channel.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "ftp/connection_lost.h"
 #include "sftp/ssh_connection.h"
 
@@ -8,6 +12,16 @@
 #include <utility>
 
 namespace {
+
+// libssh2 frees a file's handle (and the writes queued on it) only once the server has answered its
+// close, and has no call that lets go of it otherwise: a session that ends in mid-file leaves it behind
+// until the program ends. The leak checker of the sanitizer build is told so.
+void KeptByLibssh2([[maybe_unused]] LIBSSH2_SFTP_HANDLE* handle)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(handle);
+#endif
+}
 
 QByteArray PathBytes(const QString& path)
 {
@@ -216,7 +230,8 @@ SftpChannel::File::~File()
 {
     if (handle && *channelOpen) {
         channel->connection.Abandon();
-        libssh2_sftp_close_handle(handle);
+        if (libssh2_sftp_close_handle(handle) != 0)
+            KeptByLibssh2(handle);
     }
 }
 
