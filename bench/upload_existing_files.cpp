@@ -1,7 +1,8 @@
 // The same tree of 2000 files of 1 KiB in 40 folders dropped twice onto the program, whose profile
 // skips files that are the same, in active mode: the first session stores every file, the second must
 // store none (no server file is written again) and take under a tenth of the first's time. Measured
-// against the local vsftpd, which is asked SIZE and MDTM file by file (it has no MLSD), and, when the
+// against the local vsftpd, which has no MLSD, so each folder's files are asked SIZE and MDTM in bursts
+// of up to 32 files (SIZE for every file, then MDTM for those found, in one write each), and, when the
 // tests' support is built, against their pyftpdlib, which lists each folder once with MLSD. Verified
 // uploads are off for both drops, so the first is the plain upload. Started by bench/run, which starts
 // vsftpd.
@@ -145,7 +146,7 @@ int main(int argc, char** argv)
     qputenv("DROPVANE_BENCH_VERIFY_UPLOADS", "0");
 
     bool met = false;
-    if (!MeasureOn("vsftpd (SIZE and MDTM per file)", server.root, top, met))
+    if (!MeasureOn("vsftpd (SIZE and MDTM in bursts)", server.root, top, met))
         return 1;
 #ifdef DROPVANE_BENCH_TEST_SUPPORT
     // The tests' pyftpdlib, which lists folders with MLSD: one listing per folder instead of two

@@ -1,5 +1,6 @@
 #include "engine/transfer_engine.h"
 
+#include "engine/coming_files.h"
 #include "engine/folder_entry.h"
 #include "engine/ftp_reconnectable.h"
 #include "engine/reconnecting_target.h"
@@ -17,6 +18,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <atomic>
 #include <memory>
@@ -169,7 +171,12 @@ void RunTransfer(Session& session, const UploadList& uploadList)
     if (connections > 1) {
         SendOverSeveralConnections(session, target, uploadList, base);
     } else {
-        for (qsizetype k = 1; k <= uploadList.EntryCount(); ++k) {
+        // One connection sends the list in order, so it may ask about the next files of a folder ahead.
+        qsizetype k = 1;
+        RemoteFileProbes& probes = session.Client().probes;
+        probes.comingFiles = [&](int most) { return ComingFilesAfter(uploadList, k, base, most); };
+        const auto forget = qScopeGuard([&probes] { probes.comingFiles = nullptr; });
+        for (; k <= uploadList.EntryCount(); ++k) {
             // Whoever cancelled the session has shown its end.
             if (!ProcessEntry(target, record, uploadList.Entry(k), uploadList.EntryBytes(k), base))
                 throw SessionUnwind{};

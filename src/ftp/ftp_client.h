@@ -2,6 +2,7 @@
 
 #include "ftp/data_connection_session.h"
 #include "ftp/remote_file_facts.h"
+#include "ftp/remote_file_probes.h"
 #include "ftp/server_features.h"
 #include "ftp/socket_control.h"
 #include "session/cancel_token.h"
@@ -105,6 +106,9 @@ public:
     ServerFeatures features;
     // The folders listed for the files already on the server; starts afresh with the features.
     RemoteListings listings;
+    // The files asked about ahead where the server gives no listings; the facts start afresh with the
+    // features.
+    RemoteFileProbes probes;
     // What the session has learnt about its data connections; starts afresh with each connect.
     DataConnectionSessionRecord dataConnections;
     NegotiatedTls tls;

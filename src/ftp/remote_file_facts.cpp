@@ -15,14 +15,6 @@ constexpr int kListingStarting = 150;
 constexpr int kListingStartingOnOpenConnection = 125;
 constexpr qint64 kListingReadBytes = 64 * 1024;
 
-QString FolderOf(const QString& remotePath)
-{
-    const qsizetype slash = remotePath.lastIndexOf(QLatin1Char('/'));
-    if (slash <= 0)
-        return QStringLiteral("/");
-    return remotePath.left(slash);
-}
-
 QString NameOf(const QString& remotePath)
 {
     return remotePath.mid(remotePath.lastIndexOf(QLatin1Char('/')) + 1);
@@ -161,11 +153,25 @@ void NoteFolderExists(FtpClient& client, const QString& folder)
         client.listings.existing.insert(folder);
 }
 
+QString RemoteFolderOf(const QString& remotePath)
+{
+    const qsizetype slash = remotePath.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return QStringLiteral("/");
+    return remotePath.left(slash);
+}
+
 RemoteFileFacts ProbeRemoteFile(FtpClient& client, const QString& remotePath)
 {
-    if (!ListsRemoteFolders(client))
-        return AskFileByFile(client, remotePath);
-    const QString folder = FolderOf(remotePath);
+    if (!ListsRemoteFolders(client)) {
+        const auto asked = client.probes.ahead.constFind(remotePath);
+        if (asked == client.probes.ahead.cend())
+            return AskFileByFile(client, remotePath);
+        const RemoteFileFacts facts = *asked;
+        client.probes.ahead.erase(asked);
+        return facts;
+    }
+    const QString folder = RemoteFolderOf(remotePath);
     auto listed = client.listings.folders.find(folder);
     if (listed == client.listings.folders.end())
         listed = client.listings.folders.insert(folder, ListFolder(client, folder));

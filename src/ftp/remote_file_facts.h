@@ -46,7 +46,11 @@ bool ListsRemoteFolders(const FtpClient& client);
 bool FolderKnownToExist(const FtpClient& client, const QString& folder);
 void NoteFolderExists(FtpClient& client, const QString& folder);
 
+// The folder of a remote path: what comes before its last slash; "/" for a file at the top.
+QString RemoteFolderOf(const QString& remotePath);
+
 // Asks the server about the remote file: from its folder's MLSD listing when the server lists MLST in
 // FEAT and the data connections are not encrypted (one listing per folder, kept in the client's
-// listings), otherwise by SIZE and, when SIZE finds it, MDTM. Every command is logged as always.
+// listings), otherwise from what was asked ahead (ProbeAhead; taken once) or by SIZE and, when SIZE
+// finds it, MDTM. Every command is logged as always.
 RemoteFileFacts ProbeRemoteFile(FtpClient& client, const QString& remotePath);

@@ -8,6 +8,9 @@ void ExchangeServerFeatures(FtpClient& client)
 {
     client.features = ServerFeatures{};
     client.listings = RemoteListings{};
+    client.probes.ahead.clear();
+    // Nothing has set a type on this login yet: the first file sends its TYPE.
+    client.dataConnections.acceptedType.clear();
     const RemoteFileHandling& handling = client.Config().fileHandling;
     const bool asksAboutFiles = handling.existingFiles != ExistingFiles::Replace || handling.keepTimes;
     if (!client.Config().verifyUploads && !asksAboutFiles)

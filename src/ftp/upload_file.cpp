@@ -5,6 +5,7 @@
 #include "ftp/ftp_client.h"
 #include "ftp/local_file_reader.h"
 #include "ftp/remote_file_facts.h"
+#include "ftp/remote_file_probes.h"
 #include "ftp/remote_file_steps.h"
 #include "ftp/remote_file_texts.h"
 #include "ftp/store_from.h"
@@ -15,6 +16,8 @@
 
 namespace {
 constexpr int kTypeAccepted = 200;
+// How many files of a folder are asked about in one round trip, the one in hand first.
+constexpr int kFilesProbedAhead = 32;
 
 // Skips a file that cannot be sent as it stands, with its note; true when there is something to send.
 bool ReadyToSend(FtpClient& client, LocalFileReader::Standing standing, const QString& localPath,
@@ -43,12 +46,10 @@ bool ReadyToSend(FtpClient& client, LocalFileReader::Standing standing, const QS
     return false;
 }
 
-QString TypeCommand(FtpClient& client, const QString& localPath)
+QString TypeCommandFor(const SessionConfig& config, const QString& localPath)
 {
-    const SessionConfig& config = client.Config();
     switch (config.transferMode) {
     case TransferMode::Auto:
-        client.Events().StatusChanged(QStringLiteral("Determining Transfer Mode"), StatusPaint::AtNextFrame);
         return TransferTypeFor(localPath, config.asciiExtensions) == kBinaryTransfer ? QStringLiteral("TYPE I")
                                                                                      : QStringLiteral("TYPE A");
     case TransferMode::ASCII:
@@ -59,12 +60,20 @@ QString TypeCommand(FtpClient& client, const QString& localPath)
     return QStringLiteral("TYPE I");
 }
 
-// Puts the server in the file's type: TYPE and its 200, or nothing when the connection keeps its type
-// between files and the server already has this one. False when the server did not accept it.
+QString TypeCommand(FtpClient& client, const QString& localPath)
+{
+    if (client.Config().transferMode == TransferMode::Auto)
+        client.Events().StatusChanged(QStringLiteral("Determining Transfer Mode"), StatusPaint::AtNextFrame);
+    return TypeCommandFor(client.Config(), localPath);
+}
+
+// Puts the server in the file's type: TYPE and its 200, or nothing when the server already has this
+// one and the connection keeps its type between files, or asks about each file (whose probes need the
+// type, not a TYPE of their own). False when the server did not accept it.
 bool SetTransferType(FtpClient& client, const QString& typeCommand)
 {
     DataConnectionSessionRecord& session = client.dataConnections;
-    if (session.typeOnlyOnChange && session.acceptedType == typeCommand)
+    if ((session.typeOnlyOnChange || ProbesFileByFile(client)) && session.acceptedType == typeCommand)
         return true;
     session.acceptedType.clear();
     QString replyText;
@@ -78,6 +87,39 @@ void CloseDataConnection(SocketControl& data)
 {
     if (data.Active())
         data.Disconnect();
+}
+
+// The paths a file's turn asks about: the remote file, and under resume with temporary names the
+// temporary file an earlier session left.
+QStringList ProbedPathsOf(const FtpClient& client, const QString& remotePath)
+{
+    const RemoteFileHandling& handling = client.Config().fileHandling;
+    if (handling.existingFiles == ExistingFiles::Resume && handling.temporaryNames)
+        return {remotePath, TemporaryNameOf(remotePath)};
+    return {remotePath};
+}
+
+// Where the server gives no listings, the file and the next files of its folder that go in the same
+// type are asked about together, once, when the file's turn finds nothing asked ahead for it. A file
+// sent alone is asked as always.
+void ProbeAheadOfFile(FtpClient& client, const QString& remotePath, const QString& typeCommand)
+{
+    RemoteFileProbes& probes = client.probes;
+    if (probes.ahead.contains(remotePath) || probes.oneAtATime || !probes.comingFiles)
+        return;
+    probes.ahead.clear();
+    const QString folder = RemoteFolderOf(remotePath);
+    QStringList paths = ProbedPathsOf(client, remotePath);
+    qsizetype files = 1;
+    for (const ComingFile& next : probes.comingFiles(kFilesProbedAhead - 1)) {
+        if (next.remotePath.isEmpty() || HoldsLineBreak(next.remotePath) || RemoteFolderOf(next.remotePath) != folder
+            || TypeCommandFor(client.Config(), next.localPath) != typeCommand)
+            break;
+        paths << ProbedPathsOf(client, next.remotePath);
+        ++files;
+    }
+    if (files > 1)
+        ProbeAhead(client, paths);
 }
 
 // What the profile's rule does with the file, from what the server says of its name and, when a
@@ -169,6 +211,8 @@ bool UploadFile(FtpClient& client, const QString& localPath, const QString& remo
     }
     if (remotePath.isEmpty())
         return false;
+    if (asksAboutFile && !fromListing)
+        ProbeAheadOfFile(client, remotePath, typeCommand);
     if (asksAboutFile && !fromListing
         && !DecideForExistingFile(client, localPath, remotePath, storePath, size, modified, choice))
         return false;

@@ -153,6 +153,11 @@ bool FtpServerFixture::Start()
         arguments << QStringLiteral("--without") << command;
     if (options.refuseRenameOntoExisting)
         arguments << QStringLiteral("--refuse-rename-onto-existing");
+    if (options.burstFault != FtpServerOptions::BurstFault::None) {
+        arguments << QStringLiteral("--burst-fault")
+                  << (options.burstFault == FtpServerOptions::BurstFault::DropReply ? QStringLiteral("drop")
+                                                                                    : QStringLiteral("double"));
+    }
 
     // The server's own log goes to a file: an unread pipe would stall it once full.
     process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -118,6 +118,14 @@ struct FtpServerOptions
     QStringList without;
     // RNTO onto a file that exists is refused with 553; onto a free name it renames as usual.
     bool refuseRenameOntoExisting = false;
+    // Once, the first SIZE that arrives with more commands behind it and finds its file is answered wrongly.
+    enum class BurstFault
+    {
+        None,
+        DropReply, // not answered
+        DoubleReply, // answered twice
+    };
+    BurstFault burstFault = BurstFault::None;
 
     FtpServerOptions& RefusePort() { return Reply(QStringLiteral("PORT"), QStringLiteral("500 PORT refused.")); }
     FtpServerOptions& DenyStore() { return Reply(QStringLiteral("STOR"), QStringLiteral("553 Permission denied.")); }
@@ -261,6 +269,11 @@ struct FtpServerOptions
     FtpServerOptions& NoAppe() { return Without(QStringLiteral("APPE")); }
     FtpServerOptions& NoMfmt() { return Without(QStringLiteral("MFMT")); }
     FtpServerOptions& NoMlst() { return Without(QStringLiteral("MLST")); }
+    FtpServerOptions& AnswerBurstWrongly(BurstFault fault)
+    {
+        burstFault = fault;
+        return *this;
+    }
     FtpServerOptions& RefuseRenameOntoExisting()
     {
         refuseRenameOntoExisting = true;
