@@ -71,8 +71,16 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     setFont(DefaultFormFont());
     UseFormFrameStyle(this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* windowLayout = new QVBoxLayout(this);
+    windowLayout->setSizeConstraint(QLayout::SetFixedSize);
+    // Two columns, so that the window fits a small screen: how the server is reached on the left, what
+    // a session does with the files on the right.
+    auto* columns = new QHBoxLayout;
+    auto* layout = new QVBoxLayout;
+    auto* filesColumn = new QVBoxLayout;
+    columns->addLayout(layout);
+    columns->addLayout(filesColumn);
+    windowLayout->addLayout(columns);
 
     layout->addWidget(MakeProtocolFrame(current));
 
@@ -141,7 +149,7 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     ReconnectWhenDropped->setObjectName(QStringLiteral("ReconnectWhenDropped"));
     ReconnectWhenDropped->setChecked(current.reconnect);
     transfersLayout->addWidget(ReconnectWhenDropped);
-    layout->addWidget(transfersFrame);
+    filesColumn->addWidget(transfersFrame);
 
     QVBoxLayout* linksLayout = nullptr;
     QGroupBox* linksFrame
@@ -156,7 +164,7 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     linksNote->setBuddy(WebAddress);
     linksLayout->addWidget(WebAddress);
     linksLayout->addWidget(linksNote);
-    layout->addWidget(linksFrame);
+    filesColumn->addWidget(linksFrame);
     QVBoxLayout* existingLayout = nullptr;
     QGroupBox* existingFrame
         = MakeChoiceFrame(this, "ExistingFilesFrame", QStringLiteral("Files already on the server"), &existingLayout);
@@ -176,14 +184,16 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     KeepTimes->setObjectName(QStringLiteral("KeepTimes"));
     KeepTimes->setChecked(current.fileHandling.keepTimes);
     existingLayout->addWidget(KeepTimes);
-    layout->addWidget(existingFrame);
+    filesColumn->addWidget(existingFrame);
+    layout->addStretch(1);
+    filesColumn->addStretch(1);
 
     auto* buttons = new QDialogButtonBox(this);
     OkButton = buttons->addButton(QDialogButtonBox::Ok);
     OkButton->setObjectName(QStringLiteral("OkButton"));
     CancelButton = buttons->addButton(QDialogButtonBox::Cancel);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    layout->addWidget(buttons);
+    windowLayout->addWidget(buttons);
 
     // Each frame's options form a group of their own.
     for (const auto& options :
