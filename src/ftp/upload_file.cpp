@@ -11,6 +11,7 @@
 #include "ftp/store_from.h"
 #include "ftp/transfer_type_for.h"
 #include "ftp/upload_texts.h"
+#include "session/queued_share.h"
 
 #include <algorithm>
 
@@ -143,36 +144,6 @@ bool DecideForExistingFile(FtpClient& client, const QString& localPath, const QS
     return false;
 }
 
-// The file's share of the session's queued byte total: its size once it is open, and nothing when it
-// is left before its first byte went out (skipped or refused), so the total stays reachable.
-class QueuedShare
-{
-public:
-    QueuedShare(SessionRecord& record, qint64 listedBytes)
-        : record(record)
-        , bytes(listedBytes)
-    {
-    }
-    ~QueuedShare()
-    {
-        if (!sending)
-            record.QueuedByteTotal -= bytes;
-    }
-    QueuedShare(const QueuedShare&) = delete;
-    QueuedShare& operator=(const QueuedShare&) = delete;
-
-    void Resize(qint64 size)
-    {
-        record.QueuedByteTotal += size - bytes;
-        bytes = size;
-    }
-    void Sending() { sending = true; }
-
-private:
-    SessionRecord& record;
-    qint64 bytes;
-    bool sending = false;
-};
 } // namespace
 
 bool UploadFile(FtpClient& client, const QString& localPath, const QString& remotePath, qint64 listedBytes)

@@ -9,6 +9,7 @@
 #include "ftp/socket_error.h"
 #include "ftp/upload_texts.h"
 #include "platform/unwind.h"
+#include "session/queued_share.h"
 #include "session/tear_down_text.h"
 #include "sftp/host_key.h"
 #include "sftp/sftp_block_progress.h"
@@ -35,37 +36,6 @@ QString HostAndPort(const QString& host, int port)
     return (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host) + QLatin1Char(':')
         + QString::number(port);
 }
-
-// The file's share of the session's queued byte total, as the FTP upload keeps it: its size once it is
-// open, nothing when it is left before its first byte went out.
-class QueuedShare
-{
-public:
-    QueuedShare(SessionRecord& record, qint64 listedBytes)
-        : record(record)
-        , bytes(listedBytes)
-    {
-    }
-    ~QueuedShare()
-    {
-        if (!sending)
-            record.QueuedByteTotal -= bytes;
-    }
-    QueuedShare(const QueuedShare&) = delete;
-    QueuedShare& operator=(const QueuedShare&) = delete;
-
-    void Resize(qint64 size)
-    {
-        record.QueuedByteTotal += size - bytes;
-        bytes = size;
-    }
-    void Sending() { sending = true; }
-
-private:
-    SessionRecord& record;
-    qint64 bytes;
-    bool sending = false;
-};
 
 // The note of a file that cannot be sent as it stands; empty for a readable one.
 QString StandingNote(LocalFileReader::Standing standing, const LocalFileReader& file)
