@@ -182,7 +182,7 @@ CertificateFacts SampleCertificate()
 UnknownHostKey SampleHostKey()
 {
     return {QStringLiteral("ftp.example.org:22"), QStringLiteral("ED25519"),
-            QStringLiteral("SHA256:uNiVztksCsDhcc0u9e8BujQXVUpKZIDTMczCvj3tD2s")};
+            QStringLiteral("SHA256:uNiVztksCsDhcc0u9e8BujQXVUpKZIDTMczCvj3tD2s"), QStringLiteral("Home page")};
 }
 
 // The Connection Settings window switched to SFTP with a key file, as a user fills it in.

@@ -39,6 +39,7 @@ struct UnknownHostKey
     QString hostAndPort; // "host:port"
     QString keyType; // "ED25519", "ECDSA", "RSA"
     QString fingerprint; // as ssh-keygen prints it: "SHA256:" and base64 without padding
+    QString profile; // the description of the profile the session runs for, to name in the question
 };
 
 // The answer to a server that refused encryption.

@@ -178,7 +178,7 @@ void SftpUploadTarget::CheckHostKey(const QString& host, int port)
                    + QStringLiteral(".\r\n\r\nSomeone may be listening in; nothing was sent."));
     }
     if (known.result == KnownHostsVerdict::Result::Unknown && trusted.isEmpty()) {
-        const UnknownHostKey unknown{HostAndPort(host, port), key.typeName, key.fingerprint};
+        const UnknownHostKey unknown{HostAndPort(host, port), key.typeName, key.fingerprint, config.description};
         if (!AskTrustHostKey(requests, unknown, cancel))
             EndSession(QStringLiteral("The server's host key was not trusted, so the session was cancelled. ")
                        + QStringLiteral("Nothing was sent."));

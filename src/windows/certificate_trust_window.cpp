@@ -34,18 +34,36 @@ QString CertificateTrustFingerprint(const CertificateFacts& facts)
 
 QString HostKeyTrustText(const UnknownHostKey& hostKey)
 {
-    return QStringLiteral("The server's host key is not known:\n\n  Server: ") + hostKey.hostAndPort
-        + QStringLiteral("\n  Key type: ") + hostKey.keyType + QStringLiteral("\n\nSHA-256 fingerprint:\n")
-        + hostKey.fingerprint
+    QString text = QStringLiteral("The server's host key is not known:\n\n");
+    if (!hostKey.profile.trimmed().isEmpty())
+        text += QStringLiteral("  Profile: ") + hostKey.profile.trimmed() + QLatin1Char('\n');
+    return text + QStringLiteral("  Server: ") + hostKey.hostAndPort + QStringLiteral("\n  Key type: ")
+        + hostKey.keyType
         + QStringLiteral("\n\nTrust this key for this profile only if you know it is the server's own (ask its "
                          "administrator, or compare it with what ssh-keygen -lf shows on the server). A different "
-                         "key later will be refused.");
+                         "key later will be refused.\n\nSHA-256 fingerprint:");
 }
+
+namespace {
+// A fingerprint is compared character by character with one read out elsewhere: under the question, fixed
+// width, in the face Connection Settings shows it in.
+void ShowFingerprint(QMessageBox& box, const QString& fingerprint)
+{
+    box.setInformativeText(fingerprint);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        QFont fixed = FormFont(QStringLiteral("Courier New"), 8.25);
+        fixed.setStyleHint(QFont::Monospace);
+        label->setFont(fixed);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+}
+} // namespace
 
 bool AskToTrustHostKey(const UnknownHostKey& hostKey, QWidget* parent)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Unknown Host Key"), HostKeyTrustText(hostKey),
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
+    ShowFingerprint(box, hostKey.fingerprint);
     return AskSessionQuestion(box, QStringLiteral("Trust This Key"));
 }
 
@@ -53,14 +71,6 @@ bool AskToTrustCertificate(const CertificateFacts& facts, QWidget* parent)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Untrusted Server Certificate"), CertificateTrustText(facts),
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
-    // The fingerprint is compared character by character with one read out elsewhere: fixed width, in
-    // the face Connection Settings shows it in.
-    box.setInformativeText(CertificateTrustFingerprint(facts));
-    if (auto* fingerprint = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        QFont fixed = FormFont(QStringLiteral("Courier New"), 8.25);
-        fixed.setStyleHint(QFont::Monospace);
-        fingerprint->setFont(fixed);
-        fingerprint->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    }
+    ShowFingerprint(box, CertificateTrustFingerprint(facts));
     return AskSessionQuestion(box, QStringLiteral("Trust This Certificate"));
 }

@@ -98,7 +98,10 @@ TEST_F(SessionSftpTest, AnUnknownHostKeyIsTrustedOnceAndKeptWithTheProfile)
     EXPECT_TRUE(answerer.Seen()[1].text.startsWith(QStringLiteral("The server's host key is not known")));
     EXPECT_TRUE(answerer.Seen()[1].text.contains(QStringLiteral("127.0.0.1:") + server.PortText()));
     EXPECT_TRUE(answerer.Seen()[1].text.contains(QStringLiteral("ED25519")));
-    EXPECT_TRUE(answerer.Seen()[1].text.contains(server.HostKeyFingerprint()));
+    EXPECT_TRUE(answerer.Seen()[1].text.contains(QStringLiteral("  Profile: "))) << "the question names the profile";
+    EXPECT_TRUE(answerer.Seen()[1].informativeText.startsWith(QStringLiteral("SHA256:")));
+    EXPECT_TRUE(answerer.Seen()[1].informativeFixedPitch) << "the fingerprint is in a fixed-width face";
+    EXPECT_TRUE(answerer.Seen()[1].informativeText.contains(server.HostKeyFingerprint()));
     EXPECT_TRUE(answerer.Seen()[1].buttons.contains(QStringLiteral("Trust This Key")));
     EXPECT_EQ(answerer.Seen()[2].title, answerer.Seen()[0].title);
     const SettingsStore store;
