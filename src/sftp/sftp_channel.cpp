@@ -228,11 +228,16 @@ SftpChannel::File& SftpChannel::File::operator=(File&& other) noexcept
 // with it.
 SftpChannel::File::~File()
 {
-    if (handle && *channelOpen) {
-        channel->connection.Abandon();
-        if (libssh2_sftp_close_handle(handle) != 0)
-            KeptByLibssh2(handle);
+    if (!handle)
+        return;
+    if (!*channelOpen) {
+        // The channel went first (a lost connection closed by the reconnect): nothing can close it now.
+        KeptByLibssh2(handle);
+        return;
     }
+    channel->connection.Abandon();
+    if (libssh2_sftp_close_handle(handle) != 0)
+        KeptByLibssh2(handle);
 }
 
 qint64 SftpChannel::File::Write(const char* bytes, qint64 length)
@@ -250,7 +255,9 @@ bool SftpChannel::File::Close()
 {
     LIBSSH2_SFTP_HANDLE* closing = std::exchange(handle, nullptr);
     const int result = channel->connection.Run([closing] { return libssh2_sftp_close_handle(closing); });
-    if (result != 0)
+    if (result != 0) {
         channel->NoteFailure();
+        KeptByLibssh2(closing);
+    }
     return result == 0;
 }
