@@ -7,6 +7,7 @@
 #include "ftp/log_in.h"
 #include "ftp/remote_directory.h"
 #include "ftp/remote_file_facts.h"
+#include "ftp/reply_class.h"
 #include "ftp/server_feature_exchange.h"
 #include "ftp/socket_error.h"
 #include "ftp/tear_down_session.h"
@@ -16,8 +17,6 @@
 #include "text/trim_blanks.h"
 
 namespace {
-
-constexpr int kFileStatus = 213;
 
 LogInOutcome NotConnected(const QString& reason = QString())
 {

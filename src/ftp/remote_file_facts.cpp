@@ -10,7 +10,6 @@
 #include <QDeadlineTimer>
 
 namespace {
-constexpr int kFileStatus = 213;
 constexpr int kListingStarting = 150;
 constexpr int kListingStartingOnOpenConnection = 125;
 constexpr qint64 kListingReadBytes = 64 * 1024;

@@ -8,7 +8,6 @@
 #include <optional>
 
 namespace {
-constexpr int kFileStatus = 213;
 
 struct Reply
 {

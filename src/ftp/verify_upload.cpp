@@ -2,10 +2,10 @@
 
 #include "ftp/control_channel.h"
 #include "ftp/ftp_client.h"
+#include "ftp/reply_class.h"
 #include "ftp/upload_texts.h"
 
 namespace {
-constexpr int kFileStatus = 213;
 // Room for every size a 64-bit count holds.
 constexpr qsizetype kMaxSizeDigits = 18;
 } // namespace

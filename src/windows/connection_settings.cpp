@@ -1,5 +1,6 @@
 #include "windows/connection_settings.h"
 
+#include "ftp/certificate_facts.h"
 #include "platform/unwind.h"
 #include "windows/form_dialogs.h"
 #include "windows/form_font.h"
@@ -46,15 +47,6 @@ QGroupBox* MakeChoiceFrame(QWidget* parent, const char* name, const QString& cap
     (*layout)->setSpacing(1);
     (*layout)->setContentsMargins(8, 12, 8, 6);
     return frame;
-}
-
-// The 32 bytes of a SHA-256 fingerprint on two lines of sixteen, so the window stays narrow.
-QString TwoLineFingerprint(const QString& fingerprint)
-{
-    const QStringList bytes = fingerprint.split(QLatin1Char(':'));
-    if (bytes.size() <= 16)
-        return fingerprint;
-    return bytes.mid(0, 16).join(QLatin1Char(':')) + QLatin1Char('\n') + bytes.mid(16).join(QLatin1Char(':'));
 }
 
 } // namespace
@@ -113,7 +105,7 @@ ConnectionSettings::ConnectionSettings(const ConnectionChoices& current, QWidget
     certificateTexts->setSpacing(1);
     CertificateCaption = new QLabel(QStringLiteral("Trusted certificate (SHA-256):"), CertificateLine);
     CertificateCaption->setObjectName(QStringLiteral("CertificateCaption"));
-    TrustedCertificate = new QLabel(TwoLineFingerprint(trustedCertificate), CertificateLine);
+    TrustedCertificate = new QLabel(FingerprintInTwoLines(trustedCertificate), CertificateLine);
     TrustedCertificate->setObjectName(QStringLiteral("TrustedCertificate"));
     TrustedCertificate->setTextInteractionFlags(Qt::TextSelectableByMouse);
     certificateTexts->addWidget(CertificateCaption);
